@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Kasir
+
+// Base of every dialog and bottom sheet: surface, radius 20 (sheets: top corners 24 with a drag handle),
+// the overlay barrier, and the dismissible rule (tapping outside / Escape closes only when allowed).
+Popup {
+    id: dialog
+    property var arguments: ({})
+    property bool dismissible: true
+    property bool asSheet: false
+    property string title: ""
+    default property alias body: bodyColumn.data
+    property alias actions: actionRow.data
+    signal answered(var value)
+
+    parent: Overlay.overlay
+    modal: true
+    focus: true
+    closePolicy: dismissible ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
+    width: asSheet ? (parent ? parent.width : 400) : Math.min(parent ? parent.width - 48 : 400, 440)
+    x: parent ? (parent.width - width) / 2 : 0
+    y: asSheet ? (parent ? parent.height - height : 0) : (parent ? (parent.height - height) / 2 : 0)
+    padding: 24
+    topPadding: asSheet ? 12 : 24
+
+    Overlay.modal: Rectangle { color: AppColors.overlay }
+
+    background: Rectangle {
+        color: AppColors.surface
+        radius: dialog.asSheet ? 24 : 20
+        Rectangle { // square the bottom corners of a sheet
+            visible: dialog.asSheet
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: 24
+            color: AppColors.surface
+        }
+    }
+
+    enter: Transition {
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 }
+    }
+    exit: Transition {
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 100 }
+    }
+
+    contentItem: Column {
+        spacing: 16
+        Rectangle {
+            visible: dialog.asSheet
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 40
+            height: 4
+            radius: 2
+            color: AppColors.border
+        }
+        AppText {
+            visible: dialog.title.length > 0
+            width: parent.width
+            wrapMode: Text.WordWrap
+            text: dialog.title
+            textStyle: AppTypography.titleLarge
+            font.weight: Font.Bold
+        }
+        Column {
+            id: bodyColumn
+            width: parent.width
+            spacing: 12
+        }
+        Flow {
+            id: actionRow
+            width: parent.width
+            spacing: 8
+            layoutDirection: Qt.RightToLeft
+        }
+    }
+}

@@ -1,0 +1,9 @@
+import QtQuick
+import Kasir
+
+// Base of every screen: the background and the arguments it was opened with.
+Rectangle {
+    id: page
+    property var routeArguments: ({})
+    color: AppColors.background
+}

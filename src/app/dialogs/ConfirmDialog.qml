@@ -1,0 +1,32 @@
+import QtQuick
+import Kasir
+
+// A question with a confirm and a cancel button. Arguments: title, message, confirmText, cancelText,
+// destructive. Answers true on confirm, false on cancel.
+AppDialog {
+    id: dialog
+    objectName: "confirmDialog"
+    title: arguments.title || ""
+
+    AppText {
+        width: parent.width
+        wrapMode: Text.WordWrap
+        text: dialog.arguments.message || ""
+        textStyle: AppTypography.bodyMedium
+    }
+
+    actions: [
+        AppButton {
+            objectName: "confirmButton"
+            kind: dialog.arguments.destructive ? "danger" : "filled"
+            text: dialog.arguments.confirmText || "Ya"
+            onClicked: dialog.answered(true)
+        },
+        AppButton {
+            objectName: "cancelButton"
+            kind: "text"
+            text: dialog.arguments.cancelText || "Batal"
+            onClicked: dialog.answered(false)
+        }
+    ]
+}

@@ -1,0 +1,77 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Kasir
+
+// The root of the screen tree: the navigation stack, the snack host and the dialog host that together
+// implement the Ui port for the C++ screen logic.
+Item {
+    id: root
+    objectName: "root"
+
+    readonly property QmlUi ui: App.qmlUi() as QmlUi
+    property alias stack: stack
+
+    MyAppState {
+        id: appState
+        onThemeAboutToChange: themeFade.freeze()
+    }
+
+    Rectangle {
+        id: content
+        anchors.fill: parent
+        color: AppColors.background
+
+        StackView {
+            id: stack
+            objectName: "navigationStack"
+            anchors.fill: parent
+            initialItem: BootScreen {}
+            Component.onCompleted: root.ui.setFirstScreen("BootScreen")
+        }
+    }
+
+    ThemeFade {
+        id: themeFade
+        anchors.fill: parent
+        source: content
+        durationMs: appState.themeTransitionMs
+    }
+
+    SnackHost {
+        id: snackHost
+        anchors.fill: parent
+    }
+
+    DialogHost {
+        id: dialogHost
+        anchors.fill: parent
+        ui: root.ui
+    }
+
+    Connections {
+        target: root.ui
+        function onSnackRequested(text: string, error: bool, durationMs: int) {
+            snackHost.show(text, error, durationMs);
+        }
+        function onSnackHideRequested() {
+            snackHost.hide();
+        }
+        function onDialogRequested(id: int, kind: string, args: var, dismissible: bool, sheet: bool) {
+            dialogHost.open(id, kind, args, dismissible, sheet);
+        }
+        function onNavigationRequested(operation: string, url: string, args: var) {
+            const props = { routeArguments: args };
+            if (operation === "push")
+                stack.push(url, props);
+            else if (operation === "replace")
+                stack.replace(stack.currentItem, url, props);
+            else if (operation === "clear")
+                stack.replace(null, url, props);
+            else if (operation === "pop")
+                stack.pop();
+            else if (operation === "popToFirst")
+                stack.pop(null);
+        }
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <functional>
+
+class AppServices;
+
+/// The start-up screen's logic: after a short pause it decides where the user must go first
+/// (consent, server settings, login or the catalogue) and replaces itself with that screen.
+class BootScreenState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool checking READ isChecking NOTIFY checkingChanged)
+public:
+    explicit BootScreenState(QObject *parent = nullptr);
+
+    /// Starts the decision chain; the view calls it when the screen is created.
+    Q_INVOKABLE void start();
+    /// The decision chain itself. Stops without navigating as soon as the screen is gone.
+    QCoro::Task<> checkAppState();
+
+    [[nodiscard]] bool isChecking() const { return checking; }
+
+    /// The pause before the first check (800 ms).
+    std::chrono::milliseconds introDelay{800};
+    /// The printer step, run before the catalogue opens; returns false to stop the chain.
+    /// Without one the chain goes straight to the catalogue.
+    std::function<QCoro::Task<bool>()> ensurePrinterSetup;
+
+signals:
+    void checkingChanged();
+
+private:
+    bool checking = false;
+};

@@ -1,0 +1,130 @@
+#include "main/qml_ui.h"
+
+#include "main/routes.h"
+
+#include <QCoro/QCoroSignal>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcUi, "kasir.ui")
+
+class QmlUi::Pending : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+signals:
+    void done(bool answered, const QVariant &value);
+};
+
+QmlUi::QmlUi(QObject *parent) : QObject(parent) {}
+
+void QmlUi::showSnack(QString text, SnackKind kind, int durationMs) {
+    emit snackRequested(text, kind == SnackKind::Error, durationMs);
+}
+
+void QmlUi::hideSnack() { emit snackHideRequested(); }
+
+QCoro::Task<std::optional<QVariant>> QmlUi::ask(DialogRequest request) {
+    const int id = nextId++;
+    auto *waiter = new Pending(this);
+    pending.insert(id, waiter);
+    QPointer<QmlUi> self(this);
+    emit dialogRequested(id, request.kind, request.arguments, request.dismissible, request.sheet);
+    const auto [answered, value] = co_await qCoro(waiter, &Pending::done);
+    if (self) {
+        self->pending.remove(id);
+        waiter->deleteLater();
+    }
+    co_return answered ? std::optional<QVariant>(value) : std::nullopt;
+}
+
+void QmlUi::dialogFinished(int id, bool answered, const QVariant &value) {
+    const auto waiter = pending.value(id);
+    if (waiter)
+        emit waiter->done(answered, value);
+}
+
+bool QmlUi::checkAvailable(const QString &target) {
+    if (Routes::isAvailable(target))
+        return true;
+    qCWarning(lcUi).noquote() << "Navigasi ke" << target
+                              << "diabaikan: layar untuk tujuan ini belum tersedia di versi ini.";
+    return false;
+}
+
+QCoro::Task<std::optional<QVariant>> QmlUi::push(QString target, QVariantMap arguments) {
+    if (!checkAvailable(target))
+        co_return std::nullopt;
+    const int id = nextId++;
+    auto *waiter = new Pending(this);
+    pending.insert(id, waiter);
+    stack.append({target, id});
+    emit navigationRequested(QStringLiteral("push"), Routes::urlFor(target), arguments);
+    emit stackChanged();
+    QPointer<QmlUi> self(this);
+    const auto [answered, value] = co_await qCoro(waiter, &Pending::done);
+    if (self) {
+        self->pending.remove(id);
+        waiter->deleteLater();
+    }
+    co_return answered ? std::optional<QVariant>(value) : std::nullopt;
+}
+
+bool QmlUi::replace(QString target, QVariantMap arguments) {
+    if (!checkAvailable(target))
+        return false;
+    if (!stack.isEmpty()) {
+        const Entry top = stack.takeLast();
+        if (top.pushId)
+            dialogFinished(top.pushId, false, {});
+    }
+    stack.append({target, 0});
+    emit navigationRequested(QStringLiteral("replace"), Routes::urlFor(target), arguments);
+    emit stackChanged();
+    return true;
+}
+
+bool QmlUi::clearAndOpen(QString target, QVariantMap arguments) {
+    if (!checkAvailable(target))
+        return false;
+    while (!stack.isEmpty()) {
+        const Entry top = stack.takeLast();
+        if (top.pushId)
+            dialogFinished(top.pushId, false, {});
+    }
+    stack.append({target, 0});
+    emit navigationRequested(QStringLiteral("clear"), Routes::urlFor(target), arguments);
+    emit stackChanged();
+    return true;
+}
+
+void QmlUi::pop(QVariant result) {
+    if (stack.size() <= 1)
+        return;
+    const Entry top = stack.takeLast();
+    emit navigationRequested(QStringLiteral("pop"), QString(), {});
+    emit stackChanged();
+    if (top.pushId)
+        dialogFinished(top.pushId, true, result);
+}
+
+void QmlUi::popToFirst() {
+    while (stack.size() > 1) {
+        const Entry top = stack.takeLast();
+        if (top.pushId)
+            dialogFinished(top.pushId, false, {});
+    }
+    emit navigationRequested(QStringLiteral("popToFirst"), QString(), {});
+    emit stackChanged();
+}
+
+QString QmlUi::currentRoute() const { return stack.isEmpty() ? QString() : stack.last().name; }
+
+void QmlUi::setFirstScreen(const QString &name) {
+    stack.clear();
+    stack.append({name, 0});
+    emit stackChanged();
+}
+
+QString QmlUi::urlFor(const QString &target) { return Routes::urlFor(target); }
+
+#include "qml_ui.moc"

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/secure_storage.h"
+
+/// Secure storage over QtKeychain: Credential Manager on Windows, Secret Service on Linux.
+class KeychainSecureStorage : public SecureStorage {
+public:
+    explicit KeychainSecureStorage(QString service = QStringLiteral("selvaro_kasir_mobile"));
+    QCoro::Task<SecureResult> read(QString key) override;
+    QCoro::Task<SecureResult> write(QString key, QString value) override;
+    QCoro::Task<SecureResult> remove(QString key) override;
+
+private:
+    QString service;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+/// Opens a web address in the system browser.
+class UrlLauncher {
+public:
+    virtual ~UrlLauncher() = default;
+    [[nodiscard]] virtual bool open(const QUrl &url) = 0;
+};
+
+class QtUrlLauncher : public UrlLauncher {
+public:
+    bool open(const QUrl &url) override;
+};
+
+/// Light haptic feedback; desktops have none, so the default does nothing.
+class Haptics {
+public:
+    virtual ~Haptics() = default;
+    virtual void light() {}
+};
+
+/// The platform directories: where the local database and other per-user files live.
+class AppDirectories {
+public:
+    virtual ~AppDirectories() = default;
+    [[nodiscard]] virtual QString applicationSupport() const;
+};
+
+/// Directories under one fixed root; tests point it at a temporary directory.
+class FixedAppDirectories : public AppDirectories {
+public:
+    explicit FixedAppDirectories(QString root) : root(std::move(root)) {}
+    [[nodiscard]] QString applicationSupport() const override { return root; }
+
+private:
+    QString root;
+};

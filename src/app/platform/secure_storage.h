@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <optional>
+
+/// Outcome of a secure-storage call: `ok` false means the storage itself failed (locked, unreachable).
+struct SecureResult {
+    bool ok = true;
+    std::optional<QString> value; // for reads: none when the key is absent
+    QString error;
+};
+
+/// The per-user store for secrets, protected by the operating system.
+class SecureStorage {
+public:
+    virtual ~SecureStorage() = default;
+    [[nodiscard]] virtual QCoro::Task<SecureResult> read(QString key) = 0;
+    [[nodiscard]] virtual QCoro::Task<SecureResult> write(QString key, QString value) = 0;
+    [[nodiscard]] virtual QCoro::Task<SecureResult> remove(QString key) = 0;
+};
+
+/// Keeps secrets in memory only; tests use it, and it can be told to fail like a locked keyring.
+class MemorySecureStorage : public SecureStorage {
+public:
+    QCoro::Task<SecureResult> read(QString key) override;
+    QCoro::Task<SecureResult> write(QString key, QString value) override;
+    QCoro::Task<SecureResult> remove(QString key) override;
+
+    bool failReads = false;
+    bool failWrites = false;
+    bool failDeletes = false;
+    QHash<QString, QString> values;
+    int writeCount = 0;
+};

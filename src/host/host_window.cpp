@@ -1,0 +1,62 @@
+#include "host_window.h"
+
+#include "main/app_entry.h"
+#include "main/app_services.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+Q_LOGGING_CATEGORY(lcHost, "kasir.host")
+
+HostWindow::HostWindow() { sinceStart.start(); }
+
+HostWindow::~HostWindow() {
+    // The root view refers to the services: tear it down first.
+    delete rootObject();
+}
+
+bool HostWindow::create(const QString &title, QPoint origin, QSize size, const QString &dataDir,
+                        const QStringList &arguments, QString *error) {
+    services = KasirApp::createServices();
+    QCoro::waitFor(KasirApp::prepare(*services, dataDir, arguments));
+
+    setTitle(title);
+    setResizeMode(QQuickView::SizeRootObjectToView);
+    // Logical pixels: Qt applies the screen's scale factor to position and size.
+    setGeometry(QRect(origin, size));
+    engine()->addImportPath(dataDir);
+    setOpacity(0.0);
+
+    connect(this, &QQuickWindow::frameSwapped, this, [this] {
+        if (shown)
+            return;
+        shown = true;
+        setOpacity(1.0);
+        qCDebug(lcHost) << "first frame drawn after" << sinceStart.elapsed() << "ms; window shown";
+        emit firstFrameShown();
+    });
+
+    QQmlComponent component(engine());
+    component.setData(KasirApp::rootQml(), QUrl::fromLocalFile(QDir(dataDir).filePath(QStringLiteral("root.qml"))));
+    if (component.isError()) {
+        *error = component.errorString();
+        return false;
+    }
+    QObject *root = component.create();
+    auto *item = qobject_cast<QQuickItem *>(root);
+    if (!item) {
+        delete root;
+        *error = component.errorString().isEmpty() ? QStringLiteral("root is not a visual item") : component.errorString();
+        return false;
+    }
+    setContent(QUrl(), nullptr, item);
+    item->setSize(size);
+    // Shown transparent, so the first frame can be drawn; it becomes opaque once that frame is on screen.
+    show();
+    requestUpdate();
+    return true;
+}

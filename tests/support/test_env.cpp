@@ -1,0 +1,32 @@
+#include "support/test_env.h"
+
+#include "platform/os_services.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QThread>
+
+TestEnv::TestEnv() {
+    AppServices::Ports ports;
+    ports.preferences = std::make_unique<Preferences>(dir.filePath(QStringLiteral("prefs.ini")));
+    ports.secureStorage = std::make_unique<MemorySecureStorage>();
+    ports.connectivity = std::make_unique<FakeConnectivity>();
+    QDir(dir.path()).mkpath(QStringLiteral("appdata"));
+    ports.directories = std::make_unique<FixedAppDirectories>(dir.filePath(QStringLiteral("appdata")));
+    ports.ui = &ui;
+    services = std::make_unique<AppServices>(std::move(ports));
+}
+
+TestEnv::~TestEnv() = default;
+
+QString TestEnv::dataDir() const { return dir.filePath(QStringLiteral("appdata")); }
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return done();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "main/app_services.h"
+#include "platform/connectivity.h"
+#include "platform/secure_storage.h"
+#include "services/preferences.h"
+#include "support/fake_ui.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+/// A composition root for one test: preferences in a temporary INI file, secure storage in memory,
+/// a scripted Ui, fake connectivity and a temporary application-data directory. It becomes the current
+/// root for as long as it lives.
+class TestEnv {
+public:
+    TestEnv();
+    ~TestEnv();
+
+    QTemporaryDir dir;
+    FakeUi ui;
+    std::unique_ptr<AppServices> services;
+
+    Preferences &prefs() const { return services->preferences(); }
+    MemorySecureStorage &secure() const { return static_cast<MemorySecureStorage &>(services->secureStorage()); }
+    FakeConnectivity &connectivity() const { return static_cast<FakeConnectivity &>(services->connectivity()); }
+    [[nodiscard]] QString dataDir() const;
+};
+
+/// Runs the event loop until `done` is true or `timeoutMs` passes; returns `done()`.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
