@@ -26,6 +26,8 @@ FakeHttpServer::FakeHttpServer() {
     server.Put(".*", handler);
     server.Delete(".*", handler);
     server.Patch(".*", handler);
+    // One request per connection: a kept-alive connection would hold stop() for the keep-alive timeout.
+    server.set_keep_alive_max_count(1);
     boundPort = server.bind_to_any_port("127.0.0.1");
     if (boundPort <= 0)
         throw std::runtime_error("fake server: cannot bind 127.0.0.1");

@@ -27,6 +27,8 @@ AppServices::AppServices(Ports ports, QObject *parent)
     networkAccess->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     if (!uiPort) {
         ownUi = std::make_unique<QmlUi>();
+        // Handed to QML through an invokable; without this the engine would take it over and collect it.
+        QQmlEngine::setObjectOwnership(ownUi.get(), QQmlEngine::CppOwnership);
         uiPort = ownUi.get();
     }
     currentRoot = this;

@@ -5,7 +5,7 @@ import Kasir
 // An icon button for app bars, with a tooltip.
 ToolButton {
     id: button
-    property string icon: ""
+    property string iconName: ""
     property string tooltip: ""
     property color iconColor: AppColors.textPrimary
     implicitWidth: 40
@@ -15,7 +15,7 @@ ToolButton {
     ToolTip.text: tooltip
     ToolTip.delay: 500
     contentItem: AppIcon {
-        name: button.icon
+        name: button.iconName
         size: 24
         color: button.enabled ? button.iconColor : AppColors.textDisabled
     }

@@ -7,7 +7,7 @@ import Kasir
 Button {
     id: button
     property string kind: "filled"
-    property string icon: ""
+    property string iconName: ""
     property real iconSize: 20
     property bool busy: false
     readonly property bool filled: kind === "filled" || kind === "danger"
@@ -34,8 +34,8 @@ Button {
             anchors.verticalCenter: parent.verticalCenter
         }
         AppIcon {
-            visible: button.icon.length > 0 && !button.busy
-            name: button.icon
+            visible: button.iconName.length > 0 && !button.busy
+            name: button.iconName
             size: button.iconSize
             color: button.labelColor
             anchors.verticalCenter: parent.verticalCenter

@@ -7,8 +7,10 @@ Item {
     default property alias content: inner.data
     property real padding: 16
     property color cardColor: AppColors.surface
-    implicitWidth: inner.childrenRect.width + padding * 2
-    implicitHeight: inner.childrenRect.height + padding * 2
+    // Sized by its first child's implicit size, so children may fill the card without a binding loop.
+    readonly property Item contentChild: inner.children.length > 0 ? inner.children[0] : null
+    implicitWidth: (contentChild ? contentChild.implicitWidth : 0) + padding * 2
+    implicitHeight: (contentChild ? contentChild.implicitHeight : 0) + padding * 2
 
     // Soft shadow (blur 16, opacity 0.06, y 6), drawn as a few widening translucent rounds.
     Repeater {
@@ -25,7 +27,8 @@ Item {
     }
     Rectangle {
         id: box
-        anchors.fill: parent
+        width: card.width
+        height: card.height
         radius: 16
         color: card.cardColor
         border.width: 1
@@ -33,8 +36,10 @@ Item {
         clip: true
         Item {
             id: inner
-            anchors.fill: parent
-            anchors.margins: card.padding
+            x: card.padding
+            y: card.padding
+            width: Math.max(0, card.width - card.padding * 2)
+            height: Math.max(0, card.height - card.padding * 2)
         }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Kasir
 
 // Base of every dialog and bottom sheet: surface, radius 20 (sheets: top corners 24 with a drag handle),
@@ -14,7 +15,7 @@ Popup {
     property alias actions: actionRow.data
     signal answered(var value)
 
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     modal: true
     focus: true
     closePolicy: dismissible ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
@@ -24,7 +25,7 @@ Popup {
     padding: 24
     topPadding: asSheet ? 12 : 24
 
-    Overlay.modal: Rectangle { color: AppColors.overlay }
+    T.Overlay.modal: Rectangle { color: AppColors.overlay }
 
     background: Rectangle {
         color: AppColors.surface

@@ -58,7 +58,7 @@ Item {
             visible: empty.hasAction
             anchors.horizontalCenter: parent.horizontalCenter
             kind: "outlined"
-            icon: "add"
+            iconName: "add"
             iconSize: 20
             text: empty.actionLabel
             onClicked: empty.action()

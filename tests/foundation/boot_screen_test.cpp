@@ -1,0 +1,136 @@
+#include "main/boot_screen.h"
+#include "main/routes.h"
+#include "services/api/api_service.h"
+#include "services/preference_keys.h"
+#include "support/fake_http_server.h"
+#include "support/test_env.h"
+
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+namespace {
+// Everything the start-up decision reads, set up before the screen starts.
+struct BootCase {
+    const char *name;
+    bool terms = true;
+    bool baseUrl = true;
+    std::optional<QString> token = QString("tok-1");
+    int meStatus = 200;
+    std::string meBody = R"({"data":{"id":1,"name":"Kasir","store_id":12}})";
+    bool serverDown = false;
+    const char *expectedRoute = Routes::products;
+    bool tokenCleared = false;
+    int expectedMeRequests = 1;
+};
+
+std::ostream &operator<<(std::ostream &os, const BootCase &c) { return os << c.name; }
+
+QString closedPortUrl() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+}
+} // namespace
+
+class BootDecision : public ::testing::TestWithParam<BootCase> {};
+
+TEST_P(BootDecision, replacesTheStartUpScreenWithTheFirstRoute) {
+    const BootCase &c = GetParam();
+    TestEnv env;
+    FakeHttpServer server;
+    server.on("GET", "/api/me", c.meStatus, c.meBody);
+    if (c.terms)
+        env.prefs().setBool(PrefKeys::termsAccepted, true);
+    if (c.baseUrl)
+        env.prefs().setString(PrefKeys::baseUrl,
+                              c.serverDown ? closedPortUrl() : QString::fromStdString(server.baseUrl()));
+    if (c.token)
+        env.secure().values.insert("auth_token", *c.token);
+
+    BootScreenState boot;
+    boot.introDelay = std::chrono::milliseconds(10);
+    QCoro::waitFor(boot.checkAppState());
+
+    ASSERT_EQ(env.ui.navigations.size(), 1u);
+    EXPECT_EQ(env.ui.navigations[0].operation, "replace");
+    EXPECT_EQ(env.ui.navigations[0].target, QString(c.expectedRoute));
+    EXPECT_EQ(server.requestsTo("/api/me").size(), size_t(c.expectedMeRequests));
+    EXPECT_EQ(env.secure().values.contains("auth_token"), !c.tokenCleared);
+    if (c.expectedMeRequests > 0 && !c.serverDown) {
+        const auto auth = server.requestsTo("/api/me")[0].header("Authorization");
+        EXPECT_EQ(auth, std::optional<std::string>("Bearer " + c.token->toStdString()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Branches, BootDecision,
+    ::testing::Values(
+        BootCase{.name = "noTerms", .terms = false, .expectedRoute = Routes::consent, .expectedMeRequests = 0},
+        BootCase{.name = "noAddress", .baseUrl = false, .expectedRoute = Routes::serverSettings,
+                 .expectedMeRequests = 0},
+        BootCase{.name = "noToken", .token = std::nullopt, .expectedRoute = Routes::login, .tokenCleared = true,
+                 .expectedMeRequests = 0},
+        BootCase{.name = "emptyToken", .token = QString(""), .expectedRoute = Routes::login,
+                 .tokenCleared = true, .expectedMeRequests = 0},
+        BootCase{.name = "tokenRejected", .meStatus = 401, .meBody = R"({"message":"Unauthenticated."})",
+                 .expectedRoute = Routes::login, .tokenCleared = true},
+        BootCase{.name = "serverError", .meStatus = 500, .meBody = R"({"message":"Server Error"})"},
+        BootCase{.name = "notJson", .meStatus = 200, .meBody = "<html>maintenance</html>"},
+        BootCase{.name = "nothingListening", .serverDown = true, .expectedMeRequests = 0},
+        BootCase{.name = "tokenValid"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(BootDecisionStoreId, aValidTokenRefreshesTheStoreId) {
+    TestEnv env;
+    FakeHttpServer server;
+    server.on("GET", "/api/me", 200, R"({"data":{"name":"Ani","store_id":42}})");
+    env.prefs().setBool(PrefKeys::termsAccepted, true);
+    env.prefs().setString(PrefKeys::baseUrl, QString::fromStdString(server.baseUrl()) + "/api//");
+    env.secure().values.insert("auth_token", "tok");
+    BootScreenState boot;
+    boot.introDelay = std::chrono::milliseconds(1);
+    QCoro::waitFor(boot.checkAppState());
+    EXPECT_EQ(ApiService::getStoreId(), 42);
+}
+
+TEST(BootDecisionLifetime, aScreenClosedDuringTheWaitDoesNotNavigate) {
+    TestEnv env;
+    auto *boot = new BootScreenState;
+    boot->introDelay = std::chrono::milliseconds(100);
+    boot->start();
+    delete boot; // the start-up screen is gone before the 800 ms pause ends
+    waitUntil([] { return false; }, 300);
+    EXPECT_TRUE(env.ui.navigations.empty());
+}
+
+TEST(BootDecisionLifetime, aScreenClosedWhileTheServerAnswersDoesNotNavigate) {
+    TestEnv env;
+    FakeHttpServer server;
+    FakeHttpServer::Answer slow;
+    slow.body = R"({"data":{"store_id":1}})";
+    slow.delay = std::chrono::milliseconds(300);
+    server.on("GET", "/api/me", slow);
+    env.prefs().setBool(PrefKeys::termsAccepted, true);
+    env.prefs().setString(PrefKeys::baseUrl, QString::fromStdString(server.baseUrl()));
+    env.secure().values.insert("auth_token", "tok");
+    auto *boot = new BootScreenState;
+    boot->introDelay = std::chrono::milliseconds(1);
+    boot->start();
+    ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("/api/me").empty(); }));
+    delete boot;
+    waitUntil([] { return false; }, 600);
+    EXPECT_TRUE(env.ui.navigations.empty());
+}
+
+TEST(BootDecisionTiming, waitsTheIntroPauseBeforeDeciding) {
+    TestEnv env;
+    BootScreenState boot;
+    EXPECT_EQ(boot.introDelay, std::chrono::milliseconds(800));
+    boot.start();
+    waitUntil([] { return false; }, 500);
+    EXPECT_TRUE(env.ui.navigations.empty());
+    EXPECT_TRUE(waitUntil([&] { return !env.ui.navigations.empty(); }, 2000));
+    EXPECT_EQ(env.ui.navigations[0].target, QString(Routes::consent));
+}

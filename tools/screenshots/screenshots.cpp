@@ -1,0 +1,140 @@
+// kasir_screenshots: writes a PNG of every screen (and each dialog) in light and dark, wide and narrow,
+// for review. Screens run against a throw-away profile; no server is needed.
+#include "main/app_entry.h"
+#include "main/app_services.h"
+#include "main/qml_ui.h"
+#include "main/routes.h"
+#include "platform/os_services.h"
+#include "services/theme_service.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+struct Shot {
+    QString name;   // file name stem
+    QString target; // route or screen name; empty: the start-up screen
+    QVariantMap arguments;
+    QString dialog; // dialog kind to open on top, if any
+    QVariantMap dialogArguments;
+    QList<QSize> extraSizes; // sizes beyond the two standard ones
+};
+
+QList<Shot> shots() {
+    return {
+        {"boot", {}, {}, {}, {}, {}},
+        {"dialog-confirm", {}, {}, "Confirm",
+         {{"title", "Keluar dari akun?"}, {"message", "Transaksi yang belum selesai akan hilang."},
+          {"confirmText", "Keluar"}, {"cancelText", "Batal"}, {"destructive", true}}, {}},
+        {"consent", Routes::consent, {}, {}, {}, {}},
+        {"terms", "TermsPrivacyPage", {}, {}, {}, {}},
+        {"server-settings", Routes::serverSettings, {}, {}, {}, {}},
+        {"login", Routes::login, {}, {}, {}, {QSize(979, 720), QSize(980, 720)}},
+        {"dialog-active-session", Routes::login, {}, "ActiveSession",
+         {{"deviceName", "Windows-KASIR-2-1a2b3c4d"}, {"lastSeen", "16 Des 2026, 08:15"}}, {}},
+        {"dialog-two-factor", Routes::login, {}, "TwoFactor", {}, {}},
+    };
+}
+
+void waitFrames(QQuickWindow &window, int frames) {
+    int seen = 0;
+    QEventLoop loop;
+    auto c = QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] {
+        if (++seen >= frames)
+            loop.quit();
+        else
+            window.update();
+    });
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    window.update();
+    loop.exec();
+    QObject::disconnect(c);
+}
+
+void settle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    QDir().mkpath(outDir);
+    const QString dataDir = QDir(QApplication::applicationDirPath()).filePath("data");
+
+    int written = 0;
+    for (const Shot &shot : shots()) {
+        if (!only.isEmpty() && !shot.name.contains(only))
+            continue;
+        if (!shot.target.isEmpty() && !Routes::isAvailable(shot.target))
+            continue; // the screen is not part of this build yet
+        QList<QSize> sizes{QSize(1280, 720), QSize(400, 800)};
+        sizes += shot.extraSizes;
+        for (const bool dark : {false, true}) {
+            for (const QSize size : sizes) {
+                QTemporaryDir profile;
+                AppServices::Ports ports;
+                ports.preferences = std::make_unique<Preferences>(profile.filePath("prefs.ini"));
+                ports.secureStorage = std::make_unique<MemorySecureStorage>();
+                ports.connectivity = std::make_unique<FakeConnectivity>();
+                ports.directories = std::make_unique<FixedAppDirectories>(profile.path());
+                AppServices services(std::move(ports));
+                // Stop the start-up decision from moving on: it would leave the screen being shot.
+                services.preferences().setBool("terms_accepted", true);
+                services.preferences().setString("base_url", "http://127.0.0.1:9");
+                QCoro::waitFor(KasirApp::prepare(services, dataDir, {}));
+                QCoro::waitFor(services.theme().setMode(dark ? ThemeService::Mode::Dark : ThemeService::Mode::Light));
+
+                QQuickView view;
+                view.engine()->addImportPath(dataDir);
+                view.setResizeMode(QQuickView::SizeRootObjectToView);
+                view.resize(size);
+                QQmlComponent component(view.engine());
+                component.setData(KasirApp::rootQml(), QUrl::fromLocalFile(dataDir + "/root.qml"));
+                auto *root = qobject_cast<QQuickItem *>(component.create());
+                if (!root) {
+                    std::fprintf(stderr, "root failed: %s\n", qPrintable(component.errorString()));
+                    return 1;
+                }
+                view.setContent(QUrl(), nullptr, root);
+                view.show();
+                auto *ui = qobject_cast<QmlUi *>(services.qmlUi());
+                if (!shot.target.isEmpty())
+                    ui->replace(shot.target, shot.arguments);
+                waitFrames(view, 3);
+                settle(shot.target.isEmpty() ? 1300 : 500); // let intro animations finish
+                if (!shot.dialog.isEmpty()) {
+                    ui->ask({shot.dialog, shot.dialogArguments, true, false});
+                    waitFrames(view, 2);
+                    settle(300);
+                }
+                waitFrames(view, 2);
+                const QString file = QStringLiteral("%1/%2-%3-%4x%5.png")
+                                         .arg(outDir, shot.name, dark ? "dark" : "light")
+                                         .arg(size.width())
+                                         .arg(size.height());
+                if (!view.grabWindow().save(file)) {
+                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+                    return 1;
+                }
+                std::printf("%s\n", qPrintable(file));
+                ++written;
+                view.setContent(QUrl(), nullptr, nullptr);
+                delete root;
+            }
+        }
+    }
+    std::printf("%d screenshots written\n", written);
+    return 0;
+}
