@@ -130,8 +130,7 @@ int main(int argc, char **argv) {
                 }
                 std::printf("%s\n", qPrintable(file));
                 ++written;
-                view.setContent(QUrl(), nullptr, nullptr);
-                delete root;
+                delete root; // the view only watches its root; the services must outlive the screens
             }
         }
     }

@@ -6,26 +6,26 @@ import Kasir
 AppDialog {
     id: dialog
     objectName: "confirmDialog"
-    title: arguments.title || ""
+    title: dialog.args.title || ""
 
     AppText {
         width: parent.width
         wrapMode: Text.WordWrap
-        text: dialog.arguments.message || ""
+        text: dialog.args.message || ""
         textStyle: AppTypography.bodyMedium
     }
 
     actions: [
         AppButton {
             objectName: "confirmButton"
-            kind: dialog.arguments.destructive ? "danger" : "filled"
-            text: dialog.arguments.confirmText || "Ya"
+            kind: dialog.args.destructive ? "danger" : "filled"
+            text: dialog.args.confirmText || "Ya"
             onClicked: dialog.answered(true)
         },
         AppButton {
             objectName: "cancelButton"
             kind: "text"
-            text: dialog.arguments.cancelText || "Batal"
+            text: dialog.args.cancelText || "Batal"
             onClicked: dialog.answered(false)
         }
     ]

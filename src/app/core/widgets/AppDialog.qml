@@ -7,7 +7,7 @@ import Kasir
 // the overlay barrier, and the dismissible rule (tapping outside / Escape closes only when allowed).
 Popup {
     id: dialog
-    property var arguments: ({})
+    property var args: ({})
     property bool dismissible: true
     property bool asSheet: false
     property string title: ""

@@ -5,7 +5,10 @@ import Kasir
 Text {
     id: label
     property textStyle textStyle: AppTypography.bodyMedium
-    font: textStyle.font
+    // Set per field, so a user may still override one of them (font.weight) without losing the rest.
+    font.pixelSize: textStyle.size
+    font.weight: textStyle.weight
+    font.letterSpacing: textStyle.font.letterSpacing
     color: textStyle.color
     lineHeightMode: Text.ProportionalHeight
     lineHeight: 1.0

@@ -10,15 +10,16 @@ Item {
     required property QmlUi ui
 
     function open(id: int, kind: string, args: var, dismissible: bool, sheet: bool) {
+        const ui = host.ui; // the dialog may close after the host is gone
         const url = "qrc:/Kasir/dialogs/" + kind + "Dialog.qml";
         const component = Qt.createComponent(url);
         if (component.status !== Component.Ready) {
             console.warn("Dialog " + kind + " is not available: " + component.errorString());
-            host.ui.dialogFinished(id, false, undefined);
+            ui.dialogFinished(id, false, undefined);
             return;
         }
         const dialog = component.createObject(host.Window.window ? host.Window.window.contentItem : host, {
-            arguments: args,
+            args: args,
             dismissible: dismissible,
             asSheet: sheet
         });
@@ -27,13 +28,13 @@ Item {
             if (finished)
                 return;
             finished = true;
-            host.ui.dialogFinished(id, true, value);
+            ui.dialogFinished(id, true, value);
             dialog.close();
         });
         dialog.closed.connect(function () {
             if (!finished) {
                 finished = true;
-                host.ui.dialogFinished(id, false, undefined);
+                ui.dialogFinished(id, false, undefined);
             }
             dialog.destroy();
         });
