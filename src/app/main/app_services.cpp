@@ -4,6 +4,7 @@
 #include "platform/connectivity.h"
 #include "platform/keychain_secure_storage.h"
 #include "platform/os_services.h"
+#include "services/local_db_service.h"
 #include "services/preferences.h"
 #include "services/theme_service.h"
 
@@ -22,7 +23,8 @@ AppServices::AppServices(Ports ports, QObject *parent)
       hapticsPort(ports.haptics ? std::move(ports.haptics) : std::make_unique<Haptics>()),
       dirs(ports.directories ? std::move(ports.directories) : std::make_unique<AppDirectories>()),
       networkAccess(std::make_unique<QNetworkAccessManager>()),
-      themeService(std::make_unique<ThemeService>(*prefs)), uiPort(ports.ui), previous(currentRoot) {
+      themeService(std::make_unique<ThemeService>(*prefs)),
+      localDbService(std::make_unique<LocalDbService>(*dirs, *secure)), uiPort(ports.ui), previous(currentRoot) {
     // Redirects are followed only within the same security level; the store server never needs more.
     networkAccess->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     if (!uiPort) {

@@ -14,6 +14,7 @@
 
 #include <QNetworkAccessManager>
 
+class LocalDbService;
 class QmlUi;
 class QQmlEngine;
 class QJSEngine;
@@ -55,6 +56,8 @@ public:
     [[nodiscard]] AppDirectories &directories() const { return *dirs; }
     [[nodiscard]] QNetworkAccessManager &network() const { return *networkAccess; }
     [[nodiscard]] ThemeService &theme() const { return *themeService; }
+    /// The local database of this root (caches and the offline sale queue); opened on first use.
+    [[nodiscard]] LocalDbService &localDb() const { return *localDbService; }
     [[nodiscard]] Ui &ui() const;
     void setUi(Ui *ui) { uiPort = ui; }
     [[nodiscard]] Q_INVOKABLE QObject *qmlUi() const;
@@ -78,6 +81,7 @@ private:
     std::unique_ptr<AppDirectories> dirs;
     std::unique_ptr<QNetworkAccessManager> networkAccess;
     std::unique_ptr<ThemeService> themeService;
+    std::unique_ptr<LocalDbService> localDbService;
     std::unique_ptr<QmlUi> ownUi;
     Ui *uiPort = nullptr;
     AppServices *previous = nullptr;

@@ -1,0 +1,211 @@
+#include "services/local_crypto.h"
+
+#include "platform/secure_storage.h"
+
+#include <QCoro/QCoroSignal>
+#include <QLoggingCategory>
+#include <memory>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+Q_LOGGING_CATEGORY(lcCrypto, "kasir.db")
+
+namespace {
+struct CtxFree {
+    void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
+
+// Fetched once: an implicit fetch on every call costs as much as encrypting a short field.
+const EVP_CIPHER *aesGcm() {
+    static EVP_CIPHER *cipher = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
+    return cipher;
+}
+
+LocalError invalidData() {
+    return LocalError{QStringLiteral("Data terenkripsi tidak valid.")};
+}
+} // namespace
+
+LocalCrypto::LocalCrypto(SecureStorage &storage, QObject *parent) : QObject(parent), storage(storage) {}
+
+bool LocalCrypto::isEncrypted(QStringView text) {
+    return text.startsWith(QLatin1StringView("enc:v1:"));
+}
+
+bool LocalCrypto::isEncrypted(QByteArrayView text) {
+    return text.startsWith(prefix);
+}
+
+QCoro::Task<LocalResult<QString>> LocalCrypto::encrypt(QString plain) {
+    const auto k = co_await key();
+    if (!k)
+        co_return k.failure();
+    const auto encrypted = encryptWith(k.value(), plain.toUtf8());
+    if (!encrypted)
+        co_return encrypted.failure();
+    co_return QString::fromLatin1(encrypted.value());
+}
+
+QCoro::Task<LocalResult<QString>> LocalCrypto::decrypt(QString text) {
+    if (!isEncrypted(QStringView(text)))
+        co_return text;
+    const auto k = co_await key();
+    if (!k)
+        co_return k.failure();
+    // The encrypted form is ASCII; anything else cannot be valid base64 and fails there.
+    const auto plain = decryptWith(k.value(), text.toUtf8());
+    if (!plain)
+        co_return plain.failure();
+    co_return QString::fromUtf8(plain.value());
+}
+
+QCoro::Task<LocalResult<LocalCrypto::Key>> LocalCrypto::key() {
+    // A second caller while the first is still loading waits for it: loading twice could create two
+    // keys, and whatever was encrypted under the one overwritten would be lost.
+    while (loading)
+        co_await qCoro(this, &LocalCrypto::keyLoadFinished);
+    if (heldKey)
+        co_return *heldKey;
+    loading = true;
+    auto loaded = co_await loadOrCreateKey();
+    loading = false;
+    if (loaded)
+        heldKey = loaded.value();
+    emit keyLoadFinished();
+    co_return loaded;
+}
+
+QCoro::Task<LocalResult<LocalCrypto::Key>> LocalCrypto::loadOrCreateKey() {
+    const SecureResult stored = co_await storage.read(QString::fromLatin1(keyName));
+    if (!stored.ok) {
+        // Never create a new key when the storage cannot be read: it may hold the real one.
+        co_return LocalError{
+            QStringLiteral("Kunci enkripsi database lokal tidak dapat dibaca dari penyimpanan aman: %1")
+                .arg(stored.error)};
+    }
+    if (stored.value && !stored.value->isEmpty()) {
+        const auto decoded = QByteArray::fromBase64Encoding(
+            stored.value->toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            co_return LocalError{
+                QStringLiteral("Kunci enkripsi database lokal rusak: bukan base64 yang valid.")};
+        if (decoded.decoded.size() != int(Key{}.size())) {
+            co_return LocalError{
+                QStringLiteral("Kunci enkripsi database lokal rusak: panjangnya %1 byte, seharusnya 32.")
+                    .arg(decoded.decoded.size())};
+        }
+        Key k{};
+        std::copy(decoded.decoded.begin(), decoded.decoded.end(), k.begin());
+        co_return k;
+    }
+    Key k{};
+    if (RAND_priv_bytes(k.data(), int(k.size())) != 1)
+        co_return LocalError{
+            QStringLiteral("Kunci enkripsi database lokal tidak dapat dibuat: sumber acak gagal.")};
+    const QString text = QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char *>(k.data()), qsizetype(k.size())).toBase64());
+    const SecureResult written = co_await storage.write(QString::fromLatin1(keyName), text);
+    if (!written.ok) {
+        // A key that is not stored would be gone after a restart, and with it every field it encrypted.
+        co_return LocalError{
+            QStringLiteral("Kunci enkripsi database lokal tidak dapat disimpan di penyimpanan aman: %1")
+                .arg(written.error)};
+    }
+    qCInfo(lcCrypto) << "created a new local database key";
+    co_return k;
+}
+
+LocalResult<QByteArray> LocalCrypto::encryptWith(const Key &key, QByteArrayView utf8) {
+    const qsizetype bodySize = nonceSize + utf8.size() + tagSize;
+    QByteArray body(bodySize, Qt::Uninitialized);
+    auto *out = reinterpret_cast<unsigned char *>(body.data());
+    if (RAND_bytes(out, nonceSize) != 1)
+        return LocalError{QStringLiteral("Enkripsi gagal: sumber acak tidak tersedia.")};
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    int written = 0;
+    int finalWritten = 0;
+    const bool ok =
+        ctx && aesGcm() && EVP_EncryptInit_ex2(ctx.get(), aesGcm(), key.data(), out, nullptr) == 1 &&
+        EVP_EncryptUpdate(ctx.get(), out + nonceSize, &written,
+                          reinterpret_cast<const unsigned char *>(utf8.data()), int(utf8.size())) == 1 &&
+        EVP_EncryptFinal_ex(ctx.get(), out + nonceSize + written, &finalWritten) == 1 &&
+        written + finalWritten == utf8.size() &&
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagSize, out + nonceSize + utf8.size()) == 1;
+    if (!ok)
+        return LocalError{QStringLiteral("Enkripsi AES-GCM gagal.")};
+    QByteArray text;
+    text.reserve(prefix.size() + (bodySize + 2) / 3 * 4);
+    text.append(prefix);
+    text.append(body.toBase64());
+    return text;
+}
+
+LocalResult<QByteArray> LocalCrypto::decryptWith(const Key &key, QByteArrayView text) {
+    if (!isEncrypted(text))
+        return invalidData();
+    const auto decoded =
+        QByteArray::fromBase64Encoding(text.sliced(prefix.size()).toByteArray(),
+                                       QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return LocalError{QStringLiteral("Data terenkripsi bukan base64 yang valid.")};
+    const QByteArray &body = decoded.decoded;
+    if (body.size() < nonceSize + tagSize)
+        return invalidData();
+    const auto *in = reinterpret_cast<const unsigned char *>(body.constData());
+    const int cipherSize = int(body.size()) - nonceSize - tagSize;
+    QByteArray plain(cipherSize, Qt::Uninitialized);
+    auto *out = reinterpret_cast<unsigned char *>(plain.data());
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    int written = 0;
+    int finalWritten = 0;
+    const bool set = ctx && aesGcm() &&
+                     EVP_DecryptInit_ex2(ctx.get(), aesGcm(), key.data(), in, nullptr) == 1 &&
+                     EVP_DecryptUpdate(ctx.get(), out, &written, in + nonceSize, cipherSize) == 1 &&
+                     EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tagSize,
+                                         const_cast<unsigned char *>(in + nonceSize + cipherSize)) == 1;
+    if (!set)
+        return LocalError{QStringLiteral("Dekripsi AES-GCM gagal.")};
+    if (EVP_DecryptFinal_ex(ctx.get(), out + written, &finalWritten) != 1)
+        return LocalError{
+            QStringLiteral("Data terenkripsi gagal diautentikasi: kunci berbeda atau data telah berubah.")};
+    if (!isValidUtf8(plain))
+        return LocalError{QStringLiteral("Data terdekripsi bukan teks UTF-8 yang valid.")};
+    return plain;
+}
+
+bool LocalCrypto::isValidUtf8(QByteArrayView bytes) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = p + bytes.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra = 0;
+        unsigned min = 0;
+        unsigned cp = 0;
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1, min = 0x80, cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2, min = 0x800, cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3, min = 0x10000, cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= extra)
+            return false;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        // Overlong forms, UTF-16 surrogates and values beyond Unicode are not UTF-8.
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        p += extra + 1;
+    }
+    return true;
+}
