@@ -1,4 +1,4 @@
-#include "services/api/api_service.h"
+#include "services/api/api_internal.h"
 
 #include "main/app_services.h"
 #include "services/preference_keys.h"
@@ -6,39 +6,192 @@
 
 #include <QCoro/QCoroNetworkReply>
 #include <QHostInfo>
-#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QUrl>
 #include <QUuid>
-#include <memory>
+#include <algorithm>
+#include <exception>
 
 Q_LOGGING_CATEGORY(lcApi, "kasir.api")
 
 namespace {
-std::chrono::milliseconds timeoutLimit{15000};
+std::chrono::milliseconds timeoutLimit = ApiService::defaultRequestTimeout;
 
-Preferences &prefs() { return AppServices::current().preferences(); }
+// Real answers nest a handful of levels; anything this deep is hostile or broken, and copying or
+// writing such a value would recurse that deep.
+constexpr int maxJsonDepth = 128;
+
+Preferences &prefs() {
+    return AppServices::current().preferences();
+}
+
+bool isHttpErrorStatus(QNetworkReply::NetworkError error) {
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
+ApiService::Failure classify(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError: // what Qt reports for an unreachable network
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return ApiService::Failure::Connect;
+    case QNetworkReply::TimeoutError:
+        return ApiService::Failure::Timeout;
+    default:
+        return ApiService::Failure::Other;
+    }
+}
 
 // Descriptions for failures without an HTTP answer. Connection problems carry the patterns that
 // friendlyError recognises ("failed host lookup", "connection refused", "network is unreachable").
 QString describe(QNetworkReply::NetworkError error, const QUrl &url, const QString &qtText) {
+    const int port = url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("Connection refused (%1:%2)").arg(url.host()).arg(url.port(url.scheme() == "https" ? 443 : 80));
+    case QNetworkReply::ProxyConnectionRefusedError:
+        return QStringLiteral("Connection refused (%1:%2)").arg(url.host()).arg(port);
     case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyNotFoundError:
         return QStringLiteral("Failed host lookup: '%1'").arg(url.host());
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::UnknownNetworkError:
         return QStringLiteral("Network is unreachable (%1)").arg(qtText);
+    case QNetworkReply::TimeoutError:
+        return QStringLiteral("Waktu tunggu koneksi habis (%1)").arg(url.host());
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("Koneksi aman ke server gagal (%1)").arg(qtText);
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("Koneksi terputus sebelum jawaban server lengkap (%1)").arg(qtText);
     default:
         return qtText;
     }
 }
+
+QString encodeQuery(const ApiService::Query &query) {
+    QByteArray encoded;
+    for (const auto &[name, value] : query) {
+        if (!encoded.isEmpty())
+            encoded += '&';
+        encoded += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return QString::fromLatin1(encoded);
+}
+
+bool nestedTooDeep(const QByteArray &body) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : body) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxJsonDepth)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+bool hasDotSegment(const QString &path) {
+    const auto segments = QStringView(path).split(QLatin1Char('/'));
+    return std::any_of(segments.begin(), segments.end(), [](QStringView segment) {
+        return segment == QLatin1String(".") || segment == QLatin1String("..");
+    });
+}
+
+bool isPrivateIpv4(const QString &host) {
+    static const QRegularExpression dottedQuad(
+        QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
+    const auto match = dottedQuad.match(host);
+    if (!match.hasMatch())
+        return false;
+    for (int i = 1; i <= 4; ++i)
+        if (match.captured(i).toInt() > 255)
+            return false;
+    static const QRegularExpression private172(QStringLiteral("^172\\.(1[6-9]|2\\d|3[01])\\."));
+    return host.startsWith(QLatin1String("10.")) || host.startsWith(QLatin1String("192.168.")) ||
+           private172.match(host).hasMatch();
+}
 } // namespace
 
-QString ApiService::defaultBaseUrl() { return QStringLiteral(KASIR_DEFAULT_SERVER_URL); }
+// --- shared helpers ---
+
+namespace ApiInternal {
+
+Json unexpectedAnswer(int status) {
+    return ApiService::networkError(QStringLiteral("Jawaban server tidak sesuai (HTTP %1)").arg(status));
+}
+
+Decoded decodeAnswer(const ApiService::Response &response) {
+    if (!response.answered())
+        return {std::nullopt, ApiService::networkError(response.errorDescription)};
+    auto answer = ApiService::decode(response.body);
+    if (!answer)
+        return {std::nullopt,
+                ApiService::networkError(
+                    QStringLiteral("Jawaban server tidak dapat dibaca (HTTP %1)").arg(response.status))};
+    return {std::move(answer), Json()};
+}
+
+Json interpret(const ApiService::Response &response, const Rule &rule, Accept accept) {
+    const Decoded decoded = decodeAnswer(response);
+    if (!decoded.answer)
+        return decoded.failure;
+    if (accept == Accept::Object && !decoded.answer->is_object())
+        return unexpectedAnswer(response.status);
+    try {
+        if (auto result = rule(response.status, *decoded.answer))
+            return std::move(*result);
+    } catch (const std::exception &e) {
+        qCWarning(lcApi) << "reading the answer failed:" << e.what();
+    }
+    return unexpectedAnswer(response.status);
+}
+
+QString messageOr(const Json &answer, const QString &fallback) {
+    return JsonRead::textOr(answer, "message", fallback);
+}
+
+Json failure(const Json &answer, const char *fallback) {
+    return Json{{"success", false}, {"message", utf8(messageOr(answer, QString::fromUtf8(fallback)))}};
+}
+
+std::optional<qint64> wholeNumber(const Json &value) {
+    if (!value.is_number())
+        return std::nullopt;
+    return JsonRead::integer(value);
+}
+
+} // namespace ApiInternal
+
+using namespace ApiInternal;
+
+// --- server address ---
+
+QString ApiService::defaultBaseUrl() {
+    return QStringLiteral(KASIR_DEFAULT_SERVER_URL);
+}
 
 QString ApiService::getBaseUrl() {
     QString url = prefs().getString(PrefKeys::baseUrl).value_or(defaultBaseUrl());
@@ -50,45 +203,95 @@ QString ApiService::getBaseUrl() {
     return url;
 }
 
-bool ApiService::hasBaseUrl() { return prefs().contains(PrefKeys::baseUrl); }
+bool ApiService::hasBaseUrl() {
+    return prefs().contains(PrefKeys::baseUrl);
+}
 
-QCoro::Task<std::optional<QString>> ApiService::getToken() { return SecureTokenStore::read(); }
+std::optional<QString> ApiService::validateBaseUrl(const QString &address) {
+    const QString trimmed = address.trimmed();
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (trimmed.isEmpty() || !url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+        return QStringLiteral("Alamat server tidak valid.");
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return std::nullopt;
+    if (scheme != QLatin1String("http"))
+        return QStringLiteral("Gunakan http atau https.");
+    // Plain http would carry the password and token in clear, so it is allowed only where the traffic
+    // stays on this computer or the shop's network. Private ranges count only as real IPv4 addresses:
+    // a public name such as 10.example.com must not pass for one.
+    const QString host = url.host().toLower();
+    if (host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") ||
+        host == QLatin1String("::1") || isPrivateIpv4(host))
+        return std::nullopt;
+    return QStringLiteral("Gunakan HTTPS untuk alamat publik.");
+}
 
-QCoro::Task<SecureResult> ApiService::saveToken(QString token) { return SecureTokenStore::save(std::move(token)); }
+void ApiService::setBaseUrl(const QString &address) {
+    prefs().setString(PrefKeys::baseUrl, address);
+    prefs().sync();
+}
 
-QCoro::Task<> ApiService::clearToken() { return SecureTokenStore::clear(); }
+// --- token ---
+
+QCoro::Task<std::optional<QString>> ApiService::getToken() {
+    return SecureTokenStore::read();
+}
+
+QCoro::Task<SecureResult> ApiService::saveToken(QString token) {
+    return SecureTokenStore::save(std::move(token));
+}
+
+QCoro::Task<> ApiService::clearToken() {
+    return SecureTokenStore::clear();
+}
 
 QCoro::Task<bool> ApiService::isTokenValid() {
     const auto token = co_await getToken();
     if (!token || token->isEmpty())
         co_return false;
     const Response response = co_await send("GET", QStringLiteral("/api/me"));
-    if (!response.transportOk)
+    if (!response.answered())
         co_return true; // an unreachable server does not sign the user out
     const auto body = decode(response.body);
     if (!body)
         co_return true;
-    if (response.status == 200 && body->is_object() && body->contains("data") && (*body)["data"].is_object()) {
-        const Json &storeId = (*body)["data"]["store_id"];
-        if (storeId.is_number())
-            saveStoreId(storeId.get<qint64>());
+    if (response.status == 200) {
+        const Json *data = JsonRead::member(*body, "data");
+        if (data && data->is_object()) {
+            const Json *storeId = JsonRead::member(*data, "store_id");
+            if (storeId && storeId->is_number())
+                saveStoreId(wholeNumber(*storeId));
+        }
     }
     co_return response.status != 401;
 }
 
+// --- store id ---
+
+// Written as text so that ids beyond the range of int survive; the INI store keeps every value as text.
 void ApiService::saveStoreId(std::optional<qint64> id) {
     if (id && *id > 0)
-        prefs().setInt(PrefKeys::storeId, int(*id));
+        prefs().setString(PrefKeys::storeId, QString::number(*id));
     else
         prefs().remove(PrefKeys::storeId);
 }
 
 std::optional<qint64> ApiService::getStoreId() {
-    const auto id = prefs().getInt(PrefKeys::storeId);
-    return id ? std::optional<qint64>(*id) : std::nullopt;
+    const auto stored = prefs().getString(PrefKeys::storeId);
+    if (!stored)
+        return std::nullopt;
+    const auto id = JsonRead::parseInteger(*stored);
+    if (!id || *id <= 0)
+        return std::nullopt;
+    return id;
 }
 
-void ApiService::clearStoreId() { prefs().remove(PrefKeys::storeId); }
+void ApiService::clearStoreId() {
+    prefs().remove(PrefKeys::storeId);
+}
+
+// --- device name, terms ---
 
 QString ApiService::deviceName() {
     const auto stored = prefs().getString(PrefKeys::deviceName);
@@ -97,10 +300,13 @@ QString ApiService::deviceName() {
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
     const QString name = QStringLiteral("Windows-%1-%2").arg(QHostInfo::localHostName(), uuid.left(8));
     prefs().setString(PrefKeys::deviceName, name);
+    prefs().sync();
     return name;
 }
 
-bool ApiService::hasAcceptedTerms() { return prefs().getBool(PrefKeys::termsAccepted).value_or(false); }
+bool ApiService::hasAcceptedTerms() {
+    return prefs().getBool(PrefKeys::termsAccepted).value_or(false);
+}
 
 void ApiService::setTermsAccepted() {
     prefs().setBool(PrefKeys::termsAccepted, true);
@@ -110,13 +316,16 @@ void ApiService::setTermsAccepted() {
 QString ApiService::friendlyError(const QString &error) {
     const QString text = error.trimmed();
     const QString lower = text.toLower();
-    for (const auto *pattern : {"failed host lookup", "socketexception", "clientexception", "connection refused",
-                                "network is unreachable"}) {
+    for (const auto *pattern : {"failed host lookup", "socketexception", "clientexception",
+                                "connection refused", "network is unreachable"}) {
         if (lower.contains(QLatin1String(pattern)))
-            return QStringLiteral("Tidak dapat terhubung ke server. Periksa koneksi internet, lalu coba lagi.");
+            return QStringLiteral(
+                "Tidak dapat terhubung ke server. Periksa koneksi internet, lalu coba lagi.");
     }
     return text.isEmpty() ? QStringLiteral("Terjadi kesalahan. Silakan coba lagi.") : text;
 }
+
+// --- request machinery ---
 
 QCoro::Task<ApiService::Headers> ApiService::headers(bool withAuth) {
     Headers result{{"Content-Type", "application/json"}, {"Accept", "application/json"}};
@@ -128,48 +337,76 @@ QCoro::Task<ApiService::Headers> ApiService::headers(bool withAuth) {
     co_return result;
 }
 
-QCoro::Task<ApiService::Response> ApiService::send(QByteArray method, QString path, QUrlQuery query,
+QCoro::Task<ApiService::Response> ApiService::send(QByteArray method, QString path, Query query,
                                                    std::optional<QByteArray> body, bool withAuth) {
     Response response;
-    QUrl url(getBaseUrl() + path, QUrl::StrictMode);
+    const QString base = getBaseUrl();
+    QUrl url(base + path, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() ||
         (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
-        response.errorDescription = QStringLiteral("Alamat server tidak valid: %1").arg(getBaseUrl());
+        response.failure = Failure::Other;
+        response.errorDescription = QStringLiteral("Alamat server tidak valid: %1").arg(base);
+        co_return response;
+    }
+    if (hasDotSegment(url.path())) {
+        // A value of "." or ".." in the path would move the request to another endpoint; no encoding
+        // survives the normalisation on the way, so such a request is not sent at all.
+        response.failure = Failure::Other;
+        response.errorDescription = QStringLiteral("Alamat permintaan tidak valid: %1").arg(path);
         co_return response;
     }
     if (!query.isEmpty())
-        url.setQuery(query);
+        url.setQuery(encodeQuery(query), QUrl::StrictMode);
 
     QNetworkRequest request(url);
     for (const auto &[name, value] : co_await headers(withAuth))
         request.setRawHeader(name, value);
 
     QNetworkAccessManager &network = AppServices::current().network();
-    std::unique_ptr<QNetworkReply> reply(
-        network.sendCustomRequest(request, method, body.value_or(QByteArray())));
+    // The reply is resumed from inside its own finished() signal, so it is released with deleteLater;
+    // the QPointer notices when the network manager went away (and took the reply with it) meanwhile.
+    QPointer<QNetworkReply> reply = network.sendCustomRequest(request, method, body.value_or(QByteArray()));
+    const auto release = qScopeGuard([&reply] {
+        if (reply)
+            reply->deleteLater();
+    });
     const bool finished = co_await qCoro(reply.get()).waitForFinished(timeoutLimit);
+    if (!reply) {
+        response.errorDescription = QStringLiteral("Permintaan dibatalkan");
+        co_return response;
+    }
     if (!finished) {
         reply->abort();
-        response.errorDescription =
-            QStringLiteral("Waktu tunggu habis setelah %1 detik (%2)").arg(timeoutLimit.count() / 1000.0).arg(url.host());
+        response.failure = Failure::Timeout;
+        response.errorDescription = QStringLiteral("Waktu tunggu habis setelah %1 detik (%2)")
+                                        .arg(double(timeoutLimit.count()) / 1000.0)
+                                        .arg(url.host());
+        qCDebug(lcApi).noquote() << method << path << "timed out";
         co_return response;
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const auto error = reply->error();
-    // An HTTP error status is still an answer; only a missing or broken answer is a transport failure.
-    const bool httpAnswer = status.isValid() && (error == QNetworkReply::NoError || error >= 201);
-    if (!httpAnswer) {
+    // An HTTP error status is still an answer; only a missing or broken answer is a failure.
+    if (!status.isValid() || (error != QNetworkReply::NoError && !isHttpErrorStatus(error))) {
+        response.failure = classify(error);
         response.errorDescription = describe(error, url, reply->errorString());
         qCDebug(lcApi).noquote() << method << path << "failed:" << response.errorDescription;
         co_return response;
     }
-    response.transportOk = true;
+    response.failure = Failure::None;
     response.status = status.toInt();
     response.body = reply->readAll();
+    qCDebug(lcApi).noquote() << method << path << "->" << response.status;
     co_return response;
 }
 
+QString ApiService::pathSegment(const QString &value) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
 std::optional<Json> ApiService::decode(const QByteArray &body) {
+    if (nestedTooDeep(body))
+        return std::nullopt;
     Json parsed = Json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded())
         return std::nullopt;
@@ -177,7 +414,7 @@ std::optional<Json> ApiService::decode(const QByteArray &body) {
 }
 
 Json ApiService::networkError(const QString &description) {
-    return Json{{"success", false}, {"message", ("Error jaringan: " + description).toStdString()}};
+    return Json{{"success", false}, {"message", utf8(QStringLiteral("Error jaringan: ") + description)}};
 }
 
 QByteArray ApiService::encodeBody(const Json &body) {
@@ -185,35 +422,43 @@ QByteArray ApiService::encodeBody(const Json &body) {
     return QByteArray::fromStdString(text);
 }
 
-std::chrono::milliseconds ApiService::requestTimeout() { return timeoutLimit; }
+std::chrono::milliseconds ApiService::requestTimeout() {
+    return timeoutLimit;
+}
 
-void ApiService::setRequestTimeoutForTesting(std::chrono::milliseconds timeout) { timeoutLimit = timeout; }
+void ApiService::setRequestTimeoutForTesting(std::chrono::milliseconds timeout) {
+    timeoutLimit = timeout;
+}
 
 // --- SecureTokenStore ---
 
 QCoro::Task<std::optional<QString>> SecureTokenStore::read() {
     SecureStorage &secure = AppServices::current().secureStorage();
-    const SecureResult stored = co_await secure.read(QStringLiteral("auth_token"));
+    const SecureResult stored = co_await secure.read(QString::fromLatin1(SecureKeys::authToken));
     if (stored.ok && stored.value && !stored.value->isEmpty())
         co_return stored.value;
     const auto legacy = prefs().getString(PrefKeys::legacyAuthToken);
     if (!legacy || legacy->isEmpty())
         co_return std::nullopt;
     // Move the legacy plain copy into the secure storage; the plain copy goes even if the write fails.
-    (void)co_await secure.write(QStringLiteral("auth_token"), *legacy);
+    (void)co_await secure.write(QString::fromLatin1(SecureKeys::authToken), *legacy);
     prefs().remove(PrefKeys::legacyAuthToken);
+    prefs().sync();
     co_return legacy;
 }
 
 QCoro::Task<SecureResult> SecureTokenStore::save(QString token) {
-    const SecureResult result = co_await AppServices::current().secureStorage().write(QStringLiteral("auth_token"), token);
+    const SecureResult result = co_await AppServices::current().secureStorage().write(
+        QString::fromLatin1(SecureKeys::authToken), token);
     if (!result.ok)
         co_return result;
     prefs().remove(PrefKeys::legacyAuthToken);
+    prefs().sync();
     co_return result;
 }
 
 QCoro::Task<> SecureTokenStore::clear() {
-    (void)co_await AppServices::current().secureStorage().remove(QStringLiteral("auth_token"));
+    (void)co_await AppServices::current().secureStorage().remove(QString::fromLatin1(SecureKeys::authToken));
     prefs().remove(PrefKeys::legacyAuthToken);
+    prefs().sync();
 }

@@ -1,28 +1,31 @@
 #pragma once
 
+#include "core/util/json_readers.h"
 #include "platform/secure_storage.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
-#include <QUrlQuery>
 #include <chrono>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
 
-using Json = nlohmann::ordered_json;
-
 /// The application's only client of the store server: static operations without state of their own.
 /// Everything it remembers lives in the preferences and secure storage of the current composition root.
-/// Endpoint operations return result maps ({"success", "message", "data", ...}) and never throw.
+/// Endpoint operations return result maps ({"success", "message", "data", ...}, keys in a fixed order)
+/// and never throw; a few return a boolean or an optional boolean instead.
 class ApiService {
 public:
     // --- server address ---
     [[nodiscard]] static QString defaultBaseUrl();
     [[nodiscard]] static QString getBaseUrl();
     [[nodiscard]] static bool hasBaseUrl();
+    /// None when the typed address may be stored, otherwise the message to show. Plain http is allowed
+    /// only for this computer and private network addresses.
+    [[nodiscard]] static std::optional<QString> validateBaseUrl(const QString &address);
+    /// Stores the address unchanged (the reader normalises it).
+    static void setBaseUrl(const QString &address);
 
     // --- token ---
     [[nodiscard]] static QCoro::Task<std::optional<QString>> getToken();
@@ -34,43 +37,131 @@ public:
     [[nodiscard]] static QCoro::Task<bool> isTokenValid();
 
     // --- store id ---
+    /// Stores ids above 0; none, 0 or a negative id removes the stored one.
     static void saveStoreId(std::optional<qint64> id);
     [[nodiscard]] static std::optional<qint64> getStoreId();
     static void clearStoreId();
 
-    // --- device name, terms ---
-    [[nodiscard]] static QString deviceName();
+    // --- terms ---
     [[nodiscard]] static bool hasAcceptedTerms();
     static void setTermsAccepted();
 
     /// A sentence for the user from an error text (connection problems become one fixed sentence).
     [[nodiscard]] static QString friendlyError(const QString &error);
 
-    // --- request machinery shared by every endpoint ---
-    using Headers = QList<std::pair<QByteArray, QByteArray>>;
-    /// "Content-Type", "Accept" and, with a non-empty token and `withAuth`, "Authorization".
-    [[nodiscard]] static QCoro::Task<Headers> headers(bool withAuth = true);
+    // --- sign-in and session ---
+    /// Result keys beyond success/message/data: "alreadyLoggedIn", "activeDevice", "lastSeenAt" (another
+    /// device holds the session; repeat with force to take it over), "twoFactorRequired", "challenge".
+    [[nodiscard]] static QCoro::Task<Json> login(QString login, QString password, bool force = false);
+    [[nodiscard]] static QCoro::Task<Json> verifyTwoFactor(QString challenge, QString code);
+    /// Always true: the local sign-out happens whatever the server answers.
+    static QCoro::Task<bool> logout();
+    [[nodiscard]] static QCoro::Task<Json> getCurrentUser();
+    /// true: signed in; false: the session has ended (401); none: unknown.
+    [[nodiscard]] static QCoro::Task<std::optional<bool>> checkSession();
+    [[nodiscard]] static QCoro::Task<std::optional<bool>> heartbeat();
 
+    // --- catalogue, customers, store ---
+    [[nodiscard]] static QCoro::Task<Json> getProducts();
+    [[nodiscard]] static QCoro::Task<Json> getBestSellers();
+    /// Adds "session_expired" (401) or "not_found" (404) to a failure.
+    [[nodiscard]] static QCoro::Task<Json> findProductByBarcode(QString barcode);
+    [[nodiscard]] static QCoro::Task<Json> pinProduct(qint64 productId);
+    [[nodiscard]] static QCoro::Task<Json> unpinProduct(qint64 productId);
+    [[nodiscard]] static QCoro::Task<Json> searchCustomers(QString query);
+    [[nodiscard]] static QCoro::Task<Json> createCustomer(std::optional<QString> name,
+                                                          std::optional<QString> phone,
+                                                          std::optional<QString> email,
+                                                          std::optional<QString> address);
+    [[nodiscard]] static QCoro::Task<Json> getStoreInfo();
+
+    // --- sales and cash sessions ---
+    /// One line of a sale as the server needs it (taken from a cart line).
+    struct SaleLine {
+        qint64 productId = 0;
+        qint64 quantity = 0;                 // in the chosen unit
+        std::optional<qint64> productUnitId; // none for a product without units
+        double conversionRate = 1.0;         // base units per chosen unit
+    };
+    /// The values of one sale, shared by the online checkout and the queued (offline) sale.
+    struct Sale {
+        QList<SaleLine> lines;
+        std::optional<qint64> customerId; // the server's id of the customer; none without one
+        QString paymentMethod;            // "cash" or "qris"
+        qint64 redeemPoints = 0;
+        double amountPaid = 0;
+        double discountAmount = 0;
+        double subtotal = 0;
+        double taxAmount = 0;
+        double totalAmount = 0;
+    };
+    /// The body of an online checkout (with "offline_customer": null).
+    [[nodiscard]] static Json checkoutBody(const Sale &sale);
+    /// The body of a sale queued while offline; it is stored and later sent by syncOfflineCheckout.
+    [[nodiscard]] static Json queuedSaleBody(const Sale &sale, const QString &clientReferenceId);
+
+    [[nodiscard]] static QCoro::Task<Json> checkout(QList<SaleLine> lines, std::optional<qint64> customerId,
+                                                    QString paymentMethod, qint64 redeemPoints,
+                                                    double amountPaid, double discountAmount, double subtotal,
+                                                    double taxAmount, double totalAmount);
+    /// Sends a queued sale body unchanged; "data" of a success is the whole answer.
+    [[nodiscard]] static QCoro::Task<Json> syncOfflineCheckout(Json payload);
+    [[nodiscard]] static QCoro::Task<Json> checkSaleStatus(QString invoiceNumber);
+    /// Success carries "cancelled" (false when the payment had already ended).
+    [[nodiscard]] static QCoro::Task<Json> cancelQris(QString invoiceNumber);
+    [[nodiscard]] static QCoro::Task<Json> getSalesHistory();
+    [[nodiscard]] static QCoro::Task<Json> getSaleDetail(qint64 saleId);
+    [[nodiscard]] static QCoro::Task<Json> getSalesSummary();
+    [[nodiscard]] static QCoro::Task<Json> openCashSession(double openingBalance);
+    [[nodiscard]] static QCoro::Task<Json> closeCashSession(double closingBalance);
+    [[nodiscard]] static QCoro::Task<Json> getCashSessionSummary();
+
+    // --- request machinery shared by every endpoint ---
+    /// Query parameters as plain (unencoded) names and values, in order.
+    using Query = QList<std::pair<QString, QString>>;
+
+    /// Why a request got no usable HTTP answer.
+    enum class Failure {
+        None,    // an HTTP answer arrived (any status)
+        Connect, // no connection could be made: refused, unknown host, unreachable network
+        Timeout, // the limit passed
+        Other,   // anything else: invalid address, TLS failure, connection broken during the answer
+    };
     struct Response {
-        bool transportOk = false; // false: no HTTP answer (refused, no host, time-out, broken transfer)
+        Failure failure = Failure::Other;
         int status = 0;
         QByteArray body;
-        QString errorDescription; // set when transportOk is false
+        QString errorDescription; // set when failure is not None
+        [[nodiscard]] bool answered() const { return failure == Failure::None; }
     };
     /// Sends one request to getBaseUrl() + path and waits at most requestTimeout() for the whole answer.
-    [[nodiscard]] static QCoro::Task<Response> send(QByteArray method, QString path, QUrlQuery query = {},
+    /// `path` must already be encoded where it carries a value (see pathSegment).
+    [[nodiscard]] static QCoro::Task<Response> send(QByteArray method, QString path, Query query = {},
                                                     std::optional<QByteArray> body = std::nullopt,
                                                     bool withAuth = true);
-    /// Decodes a body as JSON; none when it is not JSON.
+    /// A value percent-encoded for use as one path segment ("/", "?" and "#" cannot escape it; a path
+    /// with a "." or ".." segment is refused by send).
+    [[nodiscard]] static QString pathSegment(const QString &value);
+    /// Decodes a body as JSON; none when it is not JSON (or nested implausibly deep).
     [[nodiscard]] static std::optional<Json> decode(const QByteArray &body);
     /// {"success": false, "message": "Error jaringan: " + description}
     [[nodiscard]] static Json networkError(const QString &description);
     /// Writes a request body: UTF-8, keys in insertion order, reals always with a fraction (10000.0).
     [[nodiscard]] static QByteArray encodeBody(const Json &body);
 
-    /// The limit for one whole request; 15 s unless a test shortens it.
+    static constexpr std::chrono::milliseconds defaultRequestTimeout{15000};
+    /// The limit for one whole request; defaultRequestTimeout unless a test shortens it.
     [[nodiscard]] static std::chrono::milliseconds requestTimeout();
     static void setRequestTimeoutForTesting(std::chrono::milliseconds timeout);
+
+private:
+    using Headers = QList<std::pair<QByteArray, QByteArray>>;
+    /// "Content-Type", "Accept" and, with a non-empty token and `withAuth`, "Authorization".
+    [[nodiscard]] static QCoro::Task<Headers> headers(bool withAuth = true);
+    /// "Windows-" + host name + "-" + 8 hex digits, made once per installation.
+    [[nodiscard]] static QString deviceName();
+    /// Stores the token and store id of a successful sign-in; none on success, else the catch-all result.
+    [[nodiscard]] static QCoro::Task<std::optional<Json>> storeSignIn(Json answer);
 };
 
 /// The bearer token in the secure storage, with a one-time move of the legacy plain copy.

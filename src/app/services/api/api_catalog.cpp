@@ -1,0 +1,141 @@
+#include "services/api/api_internal.h"
+
+#include <QDateTime>
+
+using namespace ApiInternal;
+
+namespace {
+std::optional<Json> pinResult(int status, const Json &answer, const char *fallback) {
+    if (status != 200)
+        return failure(answer, fallback);
+    return Json{{"success", true},
+                {"pinned_count", JsonRead::valueOr(answer, "pinned_count", 0)},
+                {"pinned_limit", JsonRead::valueOr(answer, "pinned_limit", 3)}};
+}
+
+QString pinPath(qint64 productId) {
+    return QStringLiteral("/api/products/%1/pin").arg(productId);
+}
+} // namespace
+
+QCoro::Task<Json> ApiService::getProducts() {
+    const Response response = co_await send("GET", QStringLiteral("/api/products"));
+    co_return interpret(response, [](int status, const Json &answer) -> std::optional<Json> {
+        if (status != 200)
+            return failure(answer, "Gagal memuat produk");
+        const Json *data = JsonRead::member(answer, "data");
+        if (!data || !data->is_array())
+            return std::nullopt;
+        return Json{{"success", true},
+                    {"data", *data},
+                    {"pinned_count", JsonRead::valueOr(answer, "pinned_count", 0)},
+                    {"pinned_limit", JsonRead::valueOr(answer, "pinned_limit", 3)}};
+    });
+}
+
+QCoro::Task<Json> ApiService::getBestSellers() {
+    const Response response = co_await send("GET", QStringLiteral("/api/products/best-sellers"));
+    co_return interpret(response, [](int status, const Json &answer) -> std::optional<Json> {
+        if (status != 200)
+            return failure(answer, "Gagal memuat produk terlaris");
+        Json data = JsonRead::valueOr(answer, "data", Json::array());
+        if (!data.is_array())
+            return std::nullopt;
+        return Json{{"success", true},
+                    {"data", std::move(data)},
+                    {"period_days", JsonRead::valueOr(answer, "period_days", 30)}};
+    });
+}
+
+namespace {
+// Kept out of the coroutine: GCC 12 rejects some braced initialisers with text literals inside
+// coroutine bodies.
+Json barcodeResult(const ApiService::Response &response) {
+    if (!response.answered())
+        return ApiService::networkError(response.errorDescription);
+    if (response.status == 401)
+        return Json{{"success", false},
+                    {"session_expired", true},
+                    {"message", "Sesi login berakhir. Silakan login ulang."}};
+    if (response.status == 404)
+        return Json{
+            {"success", false},
+            {"not_found", true},
+            {"message", "Barcode tidak terdaftar. Periksa barcode atau tambahkan produk terlebih dahulu."}};
+    std::optional<Json> body = ApiService::decode(response.body);
+    if (body && !body->is_object())
+        body.reset();
+    if (!body)
+        return Json{{"success", false},
+                    {"message",
+                     utf8(QStringLiteral("Server mengembalikan HTTP %1. Periksa koneksi atau hubungi admin.")
+                              .arg(response.status))}};
+    if (response.status == 200)
+        return Json{{"success", true}, {"data", JsonRead::valueOr(*body, "data", Json())}};
+    return failure(*body, "Produk tidak ditemukan");
+}
+} // namespace
+
+QCoro::Task<Json> ApiService::findProductByBarcode(QString barcode) {
+    const Response response = co_await send("GET", QStringLiteral("/api/products/find-by-barcode"),
+                                            queryOf("barcode", barcode.trimmed()));
+    co_return barcodeResult(response);
+}
+
+QCoro::Task<Json> ApiService::pinProduct(qint64 productId) {
+    const Response response = co_await send("POST", pinPath(productId));
+    co_return interpret(response, [](int status, const Json &answer) {
+        return pinResult(status, answer, "Gagal menyimpan pinned");
+    });
+}
+
+QCoro::Task<Json> ApiService::unpinProduct(qint64 productId) {
+    const Response response = co_await send("DELETE", pinPath(productId));
+    co_return interpret(response, [](int status, const Json &answer) {
+        return pinResult(status, answer, "Gagal melepas pinned");
+    });
+}
+
+QCoro::Task<Json> ApiService::searchCustomers(QString query) {
+    const Response response =
+        co_await send("GET", QStringLiteral("/api/customers/search"), queryOf("q", query));
+    co_return interpret(response, [](int status, const Json &answer) -> std::optional<Json> {
+        if (status != 200)
+            return failure(answer, "Gagal mencari pelanggan");
+        const Json *data = JsonRead::member(answer, "data");
+        if (!data || !data->is_array())
+            return std::nullopt;
+        return Json{{"success", true}, {"data", *data}};
+    });
+}
+
+QCoro::Task<Json> ApiService::createCustomer(std::optional<QString> name, std::optional<QString> phone,
+                                             std::optional<QString> email, std::optional<QString> address) {
+    const Json body{{"name", textOrNull(name)},
+                    {"phone", textOrNull(phone)},
+                    {"email", textOrNull(email)},
+                    {"address", textOrNull(address)}};
+    const Response response = co_await send("POST", QStringLiteral("/api/customers"), {}, encodeBody(body));
+    co_return interpret(response, [](int status, const Json &answer) -> std::optional<Json> {
+        if (status == 201)
+            return Json{{"success", true}, {"data", JsonRead::valueOr(answer, "data", Json())}};
+        if (status == 422 && JsonRead::isPresent(answer, "errors")) {
+            const auto message = firstFieldMessage(*JsonRead::member(answer, "errors"));
+            if (!message)
+                return std::nullopt;
+            return Json{{"success", false}, {"message", utf8(*message)}};
+        }
+        return failure(answer, "Gagal menambah pelanggan.");
+    });
+}
+
+QCoro::Task<Json> ApiService::getStoreInfo() {
+    // A fresh value on every call keeps caches between here and the server from answering old details.
+    const QString now = QString::number(QDateTime::currentMSecsSinceEpoch());
+    const Response response = co_await send("GET", QStringLiteral("/api/store-info"), queryOf("t", now));
+    co_return interpret(response, [](int status, const Json &answer) -> std::optional<Json> {
+        if (status != 200)
+            return failure(answer, "Gagal memuat info toko");
+        return Json{{"success", true}, {"data", JsonRead::valueOr(answer, "data", Json())}};
+    });
+}

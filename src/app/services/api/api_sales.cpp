@@ -1,0 +1,185 @@
+#include "services/api/api_internal.h"
+
+using namespace ApiInternal;
+
+namespace {
+Json unitIdOrNull(const std::optional<qint64> &id) {
+    return id ? Json(*id) : Json();
+}
+
+// Amounts always travel as JSON reals (10000.0), ids and counts as integers.
+Json real(double value) {
+    return Json(value);
+}
+
+bool isSuccessStatus(const Json &answer) {
+    return JsonRead::textEquals(answer, "status", "success");
+}
+
+// Operations whose success hands back the whole answer accept any JSON there; a refusal is read from
+// an object only.
+std::optional<Json> wholeAnswerResult(int status, const Json &answer, const char *fallback) {
+    if (status == 200 || status == 201)
+        return Json{{"success", true}, {"data", answer}};
+    if (!answer.is_object())
+        return std::nullopt;
+    return failure(answer, fallback);
+}
+} // namespace
+
+Json ApiService::checkoutBody(const Sale &sale) {
+    Json items = Json::array();
+    for (const SaleLine &line : sale.lines)
+        items.push_back(Json{{"product_id", line.productId},
+                             {"quantity", line.quantity},
+                             {"product_unit_id", unitIdOrNull(line.productUnitId)},
+                             {"conversion_rate", real(line.conversionRate)}});
+    return Json{{"payment_method", utf8(sale.paymentMethod)},
+                {"discount_amount", real(sale.discountAmount)},
+                {"tax_amount", real(sale.taxAmount)},
+                {"amount_paid", real(sale.amountPaid)},
+                {"items", std::move(items)},
+                {"subtotal", real(sale.subtotal)},
+                {"total_amount", real(sale.totalAmount)},
+                {"customer_id", unitIdOrNull(sale.customerId)},
+                {"redeem_points", sale.redeemPoints},
+                {"offline_customer", nullptr}};
+}
+
+Json ApiService::queuedSaleBody(const Sale &sale, const QString &clientReferenceId) {
+    Json items = Json::array();
+    for (const SaleLine &line : sale.lines)
+        items.push_back(Json{{"product_id", line.productId},
+                             {"quantity", line.quantity},
+                             {"conversion_rate", real(line.conversionRate)},
+                             {"product_unit_id", unitIdOrNull(line.productUnitId)}});
+    return Json{{"client_reference_id", utf8(clientReferenceId)},
+                {"payment_method", utf8(sale.paymentMethod)},
+                {"discount_amount", real(sale.discountAmount)},
+                {"tax_amount", real(sale.taxAmount)},
+                {"amount_paid", real(sale.amountPaid)},
+                {"subtotal", real(sale.subtotal)},
+                {"total_amount", real(sale.totalAmount)},
+                {"customer_id", unitIdOrNull(sale.customerId)},
+                {"redeem_points", sale.redeemPoints},
+                {"items", std::move(items)}};
+}
+
+QCoro::Task<Json> ApiService::checkout(QList<SaleLine> lines, std::optional<qint64> customerId,
+                                       QString paymentMethod, qint64 redeemPoints, double amountPaid,
+                                       double discountAmount, double subtotal, double taxAmount,
+                                       double totalAmount) {
+    const Sale sale{std::move(lines), customerId, std::move(paymentMethod),
+                    redeemPoints,     amountPaid, discountAmount,
+                    subtotal,         taxAmount,  totalAmount};
+    const Response response =
+        co_await send("POST", QStringLiteral("/api/checkout"), {}, encodeBody(checkoutBody(sale)));
+    co_return interpret(response, [](int status, const Json &answer) -> std::optional<Json> {
+        if (status == 201)
+            return Json{{"success", true}, {"data", JsonRead::valueOr(answer, "data", Json())}};
+        if (status == 422) {
+            const Json *errors = JsonRead::member(answer, "errors");
+            return Json{
+                {"success", false},
+                {"message", utf8(QStringLiteral("Validasi gagal: ") + textForm(errors ? *errors : Json()))}};
+        }
+        return failure(answer, "Checkout gagal");
+    });
+}
+
+QCoro::Task<Json> ApiService::syncOfflineCheckout(Json payload) {
+    const Response response = co_await send("POST", QStringLiteral("/api/checkout"), {}, encodeBody(payload));
+    co_return interpret(
+        response,
+        [](int status, const Json &answer) {
+            return wholeAnswerResult(status, answer, "Gagal sinkronisasi");
+        },
+        Accept::AnyJson);
+}
+
+QCoro::Task<Json> ApiService::checkSaleStatus(QString invoiceNumber) {
+    const Response response =
+        co_await send("GET", QStringLiteral("/api/sales/status/") + pathSegment(invoiceNumber));
+    co_return interpret(response, [](int status, const Json &answer) -> std::optional<Json> {
+        if (status != 200)
+            return failure(answer, "Gagal cek status");
+        return Json{{"success", true}, {"data", JsonRead::valueOr(answer, "data", answer)}};
+    });
+}
+
+QCoro::Task<Json> ApiService::cancelQris(QString invoiceNumber) {
+    const Json body{{"invoice_number", utf8(invoiceNumber)}};
+    const Response response =
+        co_await send("POST", QStringLiteral("/api/payment/qris/cancel"), {}, encodeBody(body));
+    co_return interpret(response, [](int status, const Json &answer) -> std::optional<Json> {
+        if (status == 200 && isSuccessStatus(answer))
+            return Json{{"success", true}, {"cancelled", JsonRead::valueOr(answer, "cancelled", false)}};
+        return failure(answer, "Gagal membatalkan QRIS.");
+    });
+}
+
+QCoro::Task<Json> ApiService::getSalesHistory() {
+    const Response response = co_await send("GET", QStringLiteral("/api/sales"));
+    co_return interpret(
+        response,
+        [](int status, const Json &answer) -> std::optional<Json> {
+            if (status != 200)
+                return answer.is_object() ? std::optional<Json>(failure(answer, "Gagal memuat riwayat"))
+                                          : std::nullopt;
+            const Json *list = answer.is_array() ? &answer : JsonRead::member(answer, "data");
+            if (!list || !list->is_array())
+                return std::nullopt;
+            return Json{{"success", true}, {"data", *list}};
+        },
+        Accept::AnyJson);
+}
+
+QCoro::Task<Json> ApiService::getSaleDetail(qint64 saleId) {
+    const Response response = co_await send("GET", QStringLiteral("/api/sales/%1").arg(saleId));
+    co_return interpret(
+        response,
+        [](int status, const Json &answer) -> std::optional<Json> {
+            if (status == 200 && answer.is_object() && isSuccessStatus(answer))
+                return Json{{"success", true}, {"data", JsonRead::valueOr(answer, "data", Json())}};
+            return failure(answer, utf8(QStringLiteral("Gagal memuat detail (HTTP %1)").arg(status)).c_str());
+        },
+        Accept::AnyJson);
+}
+
+QCoro::Task<Json> ApiService::getSalesSummary() {
+    const Response response = co_await send("GET", QStringLiteral("/api/sales/summary"));
+    co_return interpret(response, [](int status, const Json &answer) -> std::optional<Json> {
+        if (status != 200)
+            return failure(answer, "Gagal memuat laporan");
+        return Json{{"success", true}, {"data", JsonRead::valueOr(answer, "data", Json())}};
+    });
+}
+
+QCoro::Task<Json> ApiService::openCashSession(double openingBalance) {
+    const Json body{{"opening_balance", real(openingBalance)}};
+    const Response response =
+        co_await send("POST", QStringLiteral("/api/cash-session/open"), {}, encodeBody(body));
+    co_return interpret(
+        response,
+        [](int status, const Json &answer) { return wholeAnswerResult(status, answer, "Gagal buka sesi"); },
+        Accept::AnyJson);
+}
+
+QCoro::Task<Json> ApiService::closeCashSession(double closingBalance) {
+    const Json body{{"closing_balance", real(closingBalance)}};
+    const Response response =
+        co_await send("POST", QStringLiteral("/api/cash-session/close"), {}, encodeBody(body));
+    co_return interpret(
+        response,
+        [](int status, const Json &answer) { return wholeAnswerResult(status, answer, "Gagal tutup sesi"); },
+        Accept::AnyJson);
+}
+
+QCoro::Task<Json> ApiService::getCashSessionSummary() {
+    const Response response = co_await send("GET", QStringLiteral("/api/cash-session/summary"));
+    co_return interpret(response, [](int status, const Json &answer) -> std::optional<Json> {
+        if (status == 200 && isSuccessStatus(answer))
+            return Json{{"success", true}, {"data", JsonRead::valueOr(answer, "data", Json())}};
+        return failure(answer, "Gagal memuat Z-report");
+    });
+}
