@@ -29,9 +29,18 @@ Preferences &prefs() {
     return AppServices::current().preferences();
 }
 
-bool isHttpErrorStatus(QNetworkReply::NetworkError error) {
-    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
-           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+// Qt turns an HTTP error status into an error code of its own (400 even into a "protocol" error, 407
+// into a proxy one); those are answers. Failures of the connection itself keep their own codes.
+bool isAnswer(int status, QNetworkReply::NetworkError error) {
+    if (error == QNetworkReply::NoError)
+        return true;
+    if (status < 400)
+        return false;
+    const bool connectionLevel = (error > QNetworkReply::NoError && error <= QNetworkReply::UnknownNetworkError) ||
+                                 (error >= QNetworkReply::ProxyConnectionRefusedError &&
+                                  error <= QNetworkReply::UnknownProxyError &&
+                                  error != QNetworkReply::ProxyAuthenticationRequiredError);
+    return !connectionLevel;
 }
 
 ApiService::Failure classify(QNetworkReply::NetworkError error) {
@@ -387,7 +396,7 @@ QCoro::Task<ApiService::Response> ApiService::send(QByteArray method, QString pa
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const auto error = reply->error();
     // An HTTP error status is still an answer; only a missing or broken answer is a failure.
-    if (!status.isValid() || (error != QNetworkReply::NoError && !isHttpErrorStatus(error))) {
+    if (!status.isValid() || !isAnswer(status.toInt(), error)) {
         response.failure = classify(error);
         response.errorDescription = describe(error, url, reply->errorString());
         qCDebug(lcApi).noquote() << method << path << "failed:" << response.errorDescription;
