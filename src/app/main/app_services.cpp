@@ -24,7 +24,8 @@ AppServices::AppServices(Ports ports, QObject *parent)
       dirs(ports.directories ? std::move(ports.directories) : std::make_unique<AppDirectories>()),
       networkAccess(std::make_unique<QNetworkAccessManager>()),
       themeService(std::make_unique<ThemeService>(*prefs)),
-      localDbService(std::make_unique<LocalDbService>(*dirs, *secure)), uiPort(ports.ui), previous(currentRoot) {
+      localDbService(std::make_unique<LocalDbService>(*dirs, *secure)),
+      cartService(std::make_unique<CartService>()), uiPort(ports.ui), previous(currentRoot) {
     // Redirects are followed only within the same security level; the store server never needs more.
     networkAccess->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     if (!uiPort) {

@@ -9,6 +9,7 @@
 #include "platform/os_services.h"
 #include "platform/secure_storage.h"
 #include "platform/ui.h"
+#include "services/cart_service.h"
 #include "services/preferences.h"
 #include "services/theme_service.h"
 
@@ -28,6 +29,7 @@ class AppServices : public QObject {
     QML_NAMED_ELEMENT(App)
     QML_SINGLETON
     Q_PROPERTY(ThemeService *theme READ themePtr CONSTANT)
+    Q_PROPERTY(CartService *cart READ cartPtr CONSTANT)
     Q_PROPERTY(QString dataDir READ dataDir NOTIFY dataDirChanged)
 public:
     /// Ports that replace the real implementations; anything left null gets the real one.
@@ -58,6 +60,8 @@ public:
     [[nodiscard]] ThemeService &theme() const { return *themeService; }
     /// The local database of this root (caches and the offline sale queue); opened on first use.
     [[nodiscard]] LocalDbService &localDb() const { return *localDbService; }
+    /// The one cart of the application (each root, so each test, has its own).
+    [[nodiscard]] CartService &cart() const { return *cartService; }
     [[nodiscard]] Ui &ui() const;
     void setUi(Ui *ui) { uiPort = ui; }
     [[nodiscard]] Q_INVOKABLE QObject *qmlUi() const;
@@ -72,6 +76,7 @@ signals:
 
 private:
     ThemeService *themePtr() const { return themeService.get(); }
+    CartService *cartPtr() const { return cartService.get(); }
 
     std::unique_ptr<Preferences> prefs;
     std::unique_ptr<SecureStorage> secure;
@@ -82,6 +87,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> networkAccess;
     std::unique_ptr<ThemeService> themeService;
     std::unique_ptr<LocalDbService> localDbService;
+    std::unique_ptr<CartService> cartService;
     std::unique_ptr<QmlUi> ownUi;
     Ui *uiPort = nullptr;
     AppServices *previous = nullptr;

@@ -1,0 +1,88 @@
+#include "core/util/rupiah.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace Rupiah {
+
+QString groupDigits(double amount) {
+    if (!std::isfinite(amount))
+        amount = 0;
+    const double whole = std::trunc(amount);
+    // Beyond 2^53 a qint64 detour would lose nothing either, but 'f' formatting covers every finite double.
+    QString digits = QString::number(std::fabs(whole), 'f', 0);
+    const bool negative = whole < 0;
+    QString grouped;
+    grouped.reserve(digits.size() + digits.size() / 3 + 1);
+    const qsizetype count = digits.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        grouped.append(digits.at(i));
+        const qsizetype remaining = count - i - 1;
+        if (remaining > 0 && remaining % 3 == 0)
+            grouped.append(QLatin1Char('.'));
+    }
+    return negative ? QLatin1Char('-') + grouped : grouped;
+}
+
+QString format(double amount) {
+    if (!std::isfinite(amount))
+        return QStringLiteral("-");
+    return QStringLiteral("Rp ") + groupDigits(amount);
+}
+
+QString formatValue(const nlohmann::ordered_json &value) {
+    const auto number = readNumber(value);
+    return number ? format(*number) : QStringLiteral("-");
+}
+
+QString formatValue(const QVariant &value) {
+    const auto number = readNumber(value);
+    return number ? format(*number) : QStringLiteral("-");
+}
+
+std::optional<double> parseNumber(const QString &text) {
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
+    if (!pattern.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> readNumber(const nlohmann::ordered_json &value) {
+    if (value.is_number()) {
+        const double number = value.get<double>();
+        return std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+    }
+    if (value.is_string())
+        return parseNumber(QString::fromStdString(value.get<std::string>()));
+    return std::nullopt;
+}
+
+std::optional<double> readNumber(const QVariant &value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        return std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+    }
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return parseNumber(value.toString());
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace Rupiah

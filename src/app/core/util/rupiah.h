@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+/// The one money format of the application: "Rp " and the amount's integer part (truncated toward zero,
+/// never rounded) in groups of three digits separated by "."; a minus sign sits directly before the digits
+/// ("Rp -150.000"). Also the lenient number reading that the money columns of server records need.
+namespace Rupiah {
+
+/// The grouped digits without the prefix: 1234567.8 gives "1.234.567", -1500.99 gives "-1.500".
+/// A value that is not finite counts as 0.
+[[nodiscard]] QString groupDigits(double amount);
+
+/// "Rp " + groupDigits(amount); "-" for a value that is not finite (it is not a number to show).
+[[nodiscard]] QString format(double amount);
+
+/// The format for server values: a number, or a text that reads as a number, is written as money;
+/// anything else (absent, null, a word, a list) gives "-".
+[[nodiscard]] QString formatValue(const nlohmann::ordered_json &value);
+[[nodiscard]] QString formatValue(const QVariant &value);
+
+/// Reads a decimal number from text: blanks around it allowed, an optional sign, digits with an optional
+/// fraction and exponent ("250000.00", " -1.5e3 "). None for anything else, including "NaN" and
+/// "Infinity", and for an empty text.
+[[nodiscard]] std::optional<double> parseNumber(const QString &text);
+
+/// A JSON number, or a JSON text that parseNumber reads; none otherwise.
+[[nodiscard]] std::optional<double> readNumber(const nlohmann::ordered_json &value);
+
+/// A QVariant holding a number, or a text that parseNumber reads; none otherwise (booleans included).
+[[nodiscard]] std::optional<double> readNumber(const QVariant &value);
+
+} // namespace Rupiah

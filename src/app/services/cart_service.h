@@ -1,0 +1,128 @@
+#pragma once
+
+#include "models/cart_item.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+/// What `CartService::addToCart` needs to know about a product; the fields after `stock` are optional and
+/// default to a product without units.
+struct CartAddition {
+    qint64 productId = 0;
+    QString name;
+    double price = 0;
+    int stock = 0;
+    std::optional<qint64> productUnitId;
+    double conversionRate = 1;
+    QString unitName = QStringLiteral("pcs");
+    nlohmann::ordered_json availableUnits = nlohmann::ordered_json::array();
+    double basePrice = 0;
+
+    /// The one way a server product record becomes a cart line: its id, name ("Tanpa Nama" when absent),
+    /// selling price (also the base price), stock truncated to whole units, and the default unit (the
+    /// first with "is_base" true, else the first). None when the record has no usable "id".
+    /// A stock of 0 or less is returned as read: refusing it, with a message, is the caller's business.
+    [[nodiscard]] static std::optional<CartAddition> fromProduct(const nlohmann::ordered_json &product);
+};
+
+/// A cart put aside by `holdCart`: its label, lines, discount and tax rate, and when it was held.
+struct HeldCart {
+    QString label;
+    QList<CartItem> items;
+    double discount = 0;
+    double tax = 0; // the tax percentage, not an amount
+    QDateTime timestamp;
+
+    /// label, items (list of line maps), discount, tax, timestamp, itemCount, subtotal.
+    [[nodiscard]] QVariantMap toVariantMap() const;
+};
+
+/// The sale being rung up: its lines, discount and tax percentage, and the amounts derived from them.
+/// One instance serves the whole application (reach it through the composition root); tests make their
+/// own. Every change emits `changed` synchronously, as described per operation. Amounts are never
+/// rounded here. Lines are handed out as copies, so a copy taken for a receipt stays as it was.
+class CartService : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The cart belongs to the application")
+    Q_PROPERTY(QVariantList items READ itemsForQml NOTIFY changed)
+    Q_PROPERTY(int lineCount READ lineCount NOTIFY changed)
+    Q_PROPERTY(int totalItems READ totalItems NOTIFY changed)
+    Q_PROPERTY(double subtotalAmount READ subtotalAmount NOTIFY changed)
+    Q_PROPERTY(double taxAmount READ taxAmount NOTIFY changed)
+    Q_PROPERTY(double totalAmount READ totalAmount NOTIFY changed)
+    Q_PROPERTY(double discount READ discount NOTIFY changed)
+    Q_PROPERTY(double taxPercentage READ taxPercentage NOTIFY changed)
+    Q_PROPERTY(QVariantList heldCarts READ heldCartsForQml NOTIFY changed)
+
+public:
+    explicit CartService(QObject *parent = nullptr);
+
+    /// The application's cart: the one of the current composition root.
+    [[nodiscard]] static CartService &instance();
+
+    [[nodiscard]] QList<CartItem> items() const { return lines; }
+    [[nodiscard]] int lineCount() const { return static_cast<int>(lines.size()); }
+    [[nodiscard]] bool isEmpty() const { return lines.isEmpty(); }
+    /// The sum of the line quantities, in chosen units.
+    [[nodiscard]] int totalItems() const;
+    [[nodiscard]] double subtotalAmount() const;
+    /// (subtotal − discount) × percentage ÷ 100 when that base is positive, else 0.
+    [[nodiscard]] double taxAmount() const;
+    /// subtotal − discount + tax, and 0 instead of a negative total.
+    [[nodiscard]] double totalAmount() const;
+    [[nodiscard]] double discount() const { return discountAmount; }
+    [[nodiscard]] double taxPercentage() const { return taxRate; }
+
+    /// Merges into the line of the same product and unit (quantity + 1, unless the stock given here
+    /// cannot cover it: then the line stays and "Stok tidak mencukupi" goes to the diagnostic log), or
+    /// appends a new line of quantity 1 when the stock is positive. Always notifies.
+    void addToCart(const CartAddition &addition);
+    /// The first line of the product, in any unit, loses one; a line of 1 goes. Notifies when found.
+    Q_INVOKABLE void decreaseQuantity(qint64 productId);
+    /// Removes every line of the product, whatever its unit. Always notifies.
+    Q_INVOKABLE void removeItem(qint64 productId);
+    /// Switches the first line of the product to another unit, priced at base price × rate; a quantity
+    /// the stock cannot cover in the new unit falls back to 1. Notifies when found.
+    void updateUnit(qint64 productId, qint64 unitId, const QString &unitName, double conversionRate,
+                    double basePrice);
+    /// Empties the lines and resets discount and tax percentage; the held carts stay. Always notifies.
+    Q_INVOKABLE void clear();
+    Q_INVOKABLE void setDiscount(double amount);
+    Q_INVOKABLE void setTaxPercentage(double percentage);
+
+    /// Puts a non-empty cart aside under `label` ("Pesanan HH:MM" when empty) and empties it.
+    /// Does nothing, and notifies nobody, when the cart is empty.
+    Q_INVOKABLE void holdCart(const QString &label);
+    [[nodiscard]] QList<HeldCart> heldCarts() const { return held; }
+    /// Brings the held cart at `index` back (lines, discount, tax percentage) and drops its record.
+    /// Refused (false, nothing changes) when the index is unknown or the cart has lines: those are held
+    /// first, so nothing is overwritten. Notifies on success.
+    [[nodiscard]] Q_INVOKABLE bool restoreHeldCart(int index);
+
+    /// The clock that dates held carts; tests set a fixed one.
+    void setClock(std::function<QDateTime()> now) { clock = std::move(now); }
+
+signals:
+    void changed();
+
+private:
+    [[nodiscard]] QVariantList itemsForQml() const;
+    [[nodiscard]] QVariantList heldCartsForQml() const;
+    [[nodiscard]] qsizetype firstLineOf(qint64 productId) const;
+
+    QList<CartItem> lines;
+    QList<HeldCart> held;
+    double discountAmount = 0;
+    double taxRate = 0;
+    std::function<QDateTime()> clock = [] {
+        return QDateTime::currentDateTime();
+    };
+};

@@ -1,0 +1,295 @@
+#include "services/receipt_pdf.h"
+
+#include "core/util/date_format.h"
+#include "core/util/rupiah.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <cmath>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr double contentWidth = ReceiptPdf::pageWidth - 2 * ReceiptPdf::margin;
+constexpr double ruleSpace = 4; // above and below a horizontal rule
+constexpr double ruleWidth = 0.5;
+constexpr double columnGap = 6; // least space between a row's label and value
+
+QFont font(double points, bool bold = false) {
+    QFont f = QGuiApplication::font();
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+// One piece of a document, laid out top to bottom across the content width.
+struct Block {
+    enum class Kind { Text, Row, Rule, Space } kind = Kind::Text;
+    QString text;  // Text: the text; Row: the label
+    QString value; // Row: the value at the right edge
+    QFont textFont = font(10);
+    QFont valueFont = font(10);
+    Qt::Alignment align = Qt::AlignLeft;
+    double space = 0; // Space: its height
+};
+
+class Document {
+public:
+    void text(const QString &text, QFont f = font(10), Qt::Alignment align = Qt::AlignLeft) {
+        blocks.append({Block::Kind::Text, text, {}, f, f, align, 0});
+    }
+    void row(const QString &label, const QString &value, QFont labelFont = font(10),
+             QFont valueFont = font(10)) {
+        blocks.append({Block::Kind::Row, label, value, labelFont, valueFont, Qt::AlignLeft, 0});
+    }
+    void rule() { blocks.append({Block::Kind::Rule, {}, {}, font(10), font(10), Qt::AlignLeft, 0}); }
+    void space(double points) {
+        blocks.append({Block::Kind::Space, {}, {}, font(10), font(10), Qt::AlignLeft, points});
+    }
+
+    // Two passes: measure every block to size the page, then paint.
+    bool write(QIODevice *device, const QString &title) const {
+        QPdfWriter writer(device);
+        writer.setResolution(72); // one device unit is one point
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Selvaro Kasir"));
+        const double height = std::ceil(measure(&writer)) + 2 * ReceiptPdf::margin;
+        const QPageLayout layout(
+            QPageSize(QSizeF(ReceiptPdf::pageWidth, height), QPageSize::Point, QString(),
+                      QPageSize::ExactMatch),
+            QPageLayout::Portrait,
+            QMarginsF(ReceiptPdf::margin, ReceiptPdf::margin, ReceiptPdf::margin, ReceiptPdf::margin),
+            QPageLayout::Point);
+        if (!writer.setPageLayout(layout))
+            return false;
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return false;
+        paint(painter);
+        return painter.end();
+    }
+
+private:
+    struct RowGeometry {
+        double valueWidth;
+        double labelWidth;
+    };
+
+    static RowGeometry rowGeometry(const Block &block, QPaintDevice *device) {
+        const QFontMetricsF valueMetrics(block.valueFont, device);
+        const double valueWidth = std::min(valueMetrics.horizontalAdvance(block.value), contentWidth);
+        return {valueWidth, std::max(contentWidth - valueWidth - columnGap, contentWidth / 3)};
+    }
+
+    static double wrappedHeight(const QString &text, const QFont &f, double width, QPaintDevice *device) {
+        const QFontMetricsF metrics(f, device);
+        if (text.isEmpty())
+            return metrics.height();
+        return metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignLeft, text)
+            .height();
+    }
+
+    static double blockHeight(const Block &block, QPaintDevice *device) {
+        switch (block.kind) {
+        case Block::Kind::Text:
+            return wrappedHeight(block.text, block.textFont, contentWidth, device);
+        case Block::Kind::Row: {
+            const RowGeometry g = rowGeometry(block, device);
+            return std::max(wrappedHeight(block.text, block.textFont, g.labelWidth, device),
+                            wrappedHeight(block.value, block.valueFont, g.valueWidth, device));
+        }
+        case Block::Kind::Rule:
+            return 2 * ruleSpace + ruleWidth;
+        case Block::Kind::Space:
+            return block.space;
+        }
+        return 0;
+    }
+
+    double measure(QPaintDevice *device) const {
+        double total = 0;
+        for (const Block &block : blocks)
+            total += blockHeight(block, device);
+        return total;
+    }
+
+    void paint(QPainter &painter) const {
+        QPaintDevice *device = painter.device();
+        double y = 0;
+        for (const Block &block : blocks) {
+            const double h = blockHeight(block, device);
+            switch (block.kind) {
+            case Block::Kind::Text:
+                painter.setFont(block.textFont);
+                painter.drawText(QRectF(0, y, contentWidth, h),
+                                 static_cast<int>(block.align) | Qt::TextWordWrap, block.text);
+                break;
+            case Block::Kind::Row: {
+                const RowGeometry g = rowGeometry(block, device);
+                painter.setFont(block.textFont);
+                painter.drawText(QRectF(0, y, g.labelWidth, h),
+                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, block.text);
+                painter.setFont(block.valueFont);
+                painter.drawText(QRectF(contentWidth - g.valueWidth, y, g.valueWidth, h),
+                                 Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap, block.value);
+                break;
+            }
+            case Block::Kind::Rule:
+                painter.setPen(QPen(Qt::black, ruleWidth));
+                painter.drawLine(QPointF(0, y + ruleSpace + ruleWidth / 2),
+                                 QPointF(contentWidth, y + ruleSpace + ruleWidth / 2));
+                break;
+            case Block::Kind::Space:
+                break;
+            }
+            y += h;
+        }
+    }
+
+    QList<Block> blocks;
+};
+
+// Qt 6.4 writes the page box in whole points ("227.000000" for 226.77). The page is 80 mm wide, so the
+// width is put right in place: the text has the same length, which keeps every cross-reference offset.
+void setExactPageWidth(QByteArray &pdf) {
+    const QByteArray rounded =
+        "/MediaBox [0 0 " + QByteArray::number(std::round(ReceiptPdf::pageWidth), 'f', 6) + ' ';
+    const QByteArray exact = "/MediaBox [0 0 " + QByteArray::number(ReceiptPdf::pageWidth, 'f', 6) + ' ';
+    const qsizetype at = pdf.indexOf(rounded);
+    if (rounded.size() == exact.size() && at >= 0 && pdf.indexOf(rounded, at + 1) < 0)
+        pdf.replace(at, rounded.size(), exact);
+}
+
+QByteArray toBytes(const Document &document, const QString &title) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !document.write(&buffer, title))
+        return {};
+    buffer.close();
+    setExactPageWidth(bytes);
+    return bytes;
+}
+
+bool toFile(const QString &path, const QByteArray &bytes) {
+    if (bytes.isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
+Document receiptDocument(const ReceiptData &r, const QDateTime &printedAt) {
+    Document d;
+    d.text(r.shopName.toUpper(), font(16, true), Qt::AlignHCenter);
+    if (!r.shopAddress.isEmpty())
+        d.text(r.shopAddress, font(10), Qt::AlignHCenter);
+    if (!r.shopPhone.isEmpty())
+        d.text(QStringLiteral("Telp: ") + r.shopPhone, font(10), Qt::AlignHCenter);
+    d.rule();
+    d.text(QStringLiteral("No Invoice : ") + r.invoiceNo);
+    d.text(QStringLiteral("Metode     : ") + r.method.toUpper());
+    if (r.customer)
+        d.text(QStringLiteral("Pelanggan  : ") + *r.customer);
+    d.text(QStringLiteral("Tanggal    : ") + DateFormat::yearMonthDayTime(printedAt));
+    d.rule();
+    for (const ReceiptLine &line : r.lines) {
+        d.text(line.name);
+        d.row(QStringLiteral("%1 %2 x %3").arg(line.quantity).arg(line.unitName, Rupiah::format(line.price)),
+              Rupiah::format(line.price * line.quantity));
+        d.space(4);
+    }
+    d.rule();
+    d.row(QStringLiteral("Subtotal"), Rupiah::format(r.subtotal));
+    if (r.discount > 0)
+        d.row(QStringLiteral("Diskon"), QStringLiteral("- ") + Rupiah::format(r.discount));
+    if (r.tax > 0)
+        d.row(QStringLiteral("Pajak"), QStringLiteral("+ ") + Rupiah::format(r.tax));
+    d.rule();
+    d.row(QStringLiteral("TOTAL"), Rupiah::format(r.total), font(12, true), font(12, true));
+    if (r.cashReceived) {
+        d.space(8);
+        d.row(QStringLiteral("Uang Diterima"), Rupiah::format(*r.cashReceived));
+    }
+    if (r.changeGiven)
+        d.row(QStringLiteral("Kembalian"), Rupiah::format(*r.changeGiven), font(10), font(10, true));
+    d.space(20);
+    d.text(QStringLiteral("Terima Kasih Atas Kunjungan Anda"), font(10), Qt::AlignHCenter);
+    return d;
+}
+
+Document zReportDocument(const ZReportSummary &s) {
+    Document d;
+    d.text(QStringLiteral("Z-REPORT"), font(14, true), Qt::AlignHCenter);
+    d.rule();
+    d.row(QStringLiteral("Dibuka"), s.openedAt);
+    d.row(QStringLiteral("Ditutup"), s.closedAt);
+    d.rule();
+    d.row(QStringLiteral("Modal Awal"), s.openingBalance);
+    d.row(QStringLiteral("Penjualan Tunai"), s.cashSales);
+    d.row(QStringLiteral("Penjualan Non-Tunai"), s.nonCashSales);
+    d.row(QStringLiteral("Jumlah Transaksi"), s.transactionCount);
+    d.rule();
+    d.row(QStringLiteral("Uang Seharusnya"), s.expectedCash);
+    d.row(QStringLiteral("Uang Fisik"), s.closingBalance);
+    d.row(QStringLiteral("Selisih"), s.difference);
+    return d;
+}
+
+double number(const Json &summary, const char *key) {
+    const auto it = summary.find(key);
+    return it == summary.end() ? 0 : Rupiah::readNumber(*it).value_or(0);
+}
+
+QString date(const Json &summary, const char *key) {
+    const auto it = summary.find(key);
+    if (it == summary.end() || it->is_null())
+        return QStringLiteral("-");
+    const QString text =
+        it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
+    return DateFormat::serverDayMonthYearTime(text);
+}
+
+} // namespace
+
+ZReportSummary ZReportSummary::fromJson(const Json &summary) {
+    const Json map = summary.is_object() ? summary : Json::object();
+    const double count = std::trunc(number(map, "transaction_count")) + 0.0; // no "-0"
+    const double difference = number(map, "difference");
+    return {
+        .openedAt = date(map, "opened_at"),
+        .closedAt = date(map, "closed_at"),
+        .openingBalance = Rupiah::format(number(map, "opening_balance")),
+        .cashSales = Rupiah::format(number(map, "cash_sales")),
+        .nonCashSales = Rupiah::format(number(map, "non_cash_sales")),
+        .transactionCount = QString::number(count, 'f', 0),
+        .expectedCash = Rupiah::format(number(map, "expected_cash")),
+        .closingBalance = Rupiah::format(number(map, "closing_balance")),
+        .difference = Rupiah::format(difference),
+        .differenceIsZero = difference == 0,
+    };
+}
+
+QByteArray ReceiptPdf::receipt(const ReceiptData &receipt, const QDateTime &printedAt) {
+    return toBytes(receiptDocument(receipt, printedAt), QStringLiteral("Struk_") + receipt.invoiceNo);
+}
+
+bool ReceiptPdf::writeReceipt(const QString &path, const ReceiptData &receipt, const QDateTime &printedAt) {
+    return toFile(path, ReceiptPdf::receipt(receipt, printedAt));
+}
+
+QByteArray ReceiptPdf::zReport(const ZReportSummary &summary, const QString &title) {
+    return toBytes(zReportDocument(summary), title);
+}
+
+bool ReceiptPdf::writeZReport(const QString &path, const ZReportSummary &summary, const QString &title) {
+    return toFile(path, zReport(summary, title));
+}

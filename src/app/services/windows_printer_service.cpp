@@ -1,0 +1,459 @@
+#include "services/windows_printer_service.h"
+
+#include "core/util/date_format.h"
+#include "core/util/rupiah.h"
+#include "main/app_services.h"
+#include "services/preference_keys.h"
+
+#include <QDeadlineTimer>
+#include <QLoggingCategory>
+#include <QTcpSocket>
+#include <QTimer>
+#include <array>
+#include <cmath>
+#include <coroutine>
+#include <functional>
+
+Q_LOGGING_CATEGORY(lcPrint, "kasir.print")
+
+namespace {
+
+WindowsPrinterService::Limits currentLimits;
+
+constexpr char ESC = 27;
+constexpr char FS = 28;
+constexpr char LF = 10;
+
+// 58 mm paper: 384 printable dots, 12-dot characters, two columns of six twelfths with 5 dots between.
+constexpr int charWidth = 12;
+constexpr int columnChars = 15;
+constexpr int columnStart[2] = {0, 191};
+constexpr int columnEnd[2] = {186, 378};
+
+const QByteArray dashRule(32, '-');
+
+enum class Align { Left = 0, Center = 1, Right = 2 };
+
+struct Style {
+    Align align = Align::Left;
+    bool bold = false;
+};
+
+struct Column {
+    QByteArray text;
+    Style style;
+};
+
+// Replaces the typographic characters a shop name or product name often carries with their plain forms,
+// then encodes as Latin-1. Fails on the first character Latin-1 cannot hold.
+std::optional<QByteArray> encodeLatin1(const QString &text, QString *error) {
+    QString plain = text;
+    plain.replace(QChar(0x2019), QLatin1Char('\''))
+        .replace(QChar(0x00B4), QLatin1Char('\''))
+        .replace(QChar(0x00BB), QLatin1Char('"'))
+        .replace(QChar(0x00A0), QLatin1Char(' '))
+        .replace(QChar(0x2022), QLatin1Char('.'));
+    QByteArray bytes;
+    bytes.reserve(plain.size());
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        const QChar c = plain.at(i);
+        if (c.unicode() > 0xFF) {
+            char32_t code = c.unicode();
+            QString shown(c);
+            if (c.isHighSurrogate() && i + 1 < plain.size() && plain.at(i + 1).isLowSurrogate()) {
+                code = QChar::surrogateToUcs4(c, plain.at(i + 1));
+                shown.append(plain.at(i + 1));
+            }
+            *error = QStringLiteral("Karakter \"%1\" (U+%2) tidak dapat dicetak pada printer struk.")
+                         .arg(shown)
+                         .arg(QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+            return std::nullopt;
+        }
+        bytes.append(static_cast<char>(c.unicode()));
+    }
+    return bytes;
+}
+
+// Writes the receipt's ESC/POS stream. Alignment and emphasis are sent only when they change; the
+// printer starts out left-aligned and not bold.
+class ReceiptStream {
+public:
+    QByteArray out;
+    std::optional<QString> error;
+
+    QByteArray encode(const QString &text) {
+        if (error)
+            return {};
+        QString message;
+        auto bytes = encodeLatin1(text, &message);
+        if (!bytes) {
+            error = message;
+            return {};
+        }
+        return *bytes;
+    }
+
+    void text(const QString &content, Style style) {
+        const QByteArray bytes = encode(content);
+        position(0);
+        applyStyle(style);
+        out.append(bytes);
+        out.append(LF);
+    }
+
+    void row(const QString &left, Style leftStyle, const QString &right, Style rightStyle) {
+        std::array<Column, 2> both{Column{encode(left), leftStyle}, Column{encode(right), rightStyle}};
+        columnsRow(both);
+    }
+
+    void feed(int lines) {
+        out.append(ESC);
+        out.append('d');
+        out.append(static_cast<char>(lines));
+    }
+
+    void raw(std::initializer_list<int> bytes) {
+        for (int b : bytes)
+            out.append(static_cast<char>(b));
+    }
+
+private:
+    void position(int dot) {
+        out.append(ESC);
+        out.append('$');
+        out.append(static_cast<char>(dot & 0xFF));
+        out.append(static_cast<char>((dot >> 8) & 0xFF));
+    }
+
+    void applyStyle(Style style) {
+        if (style.align != lastAlign) {
+            out.append(ESC);
+            out.append('a');
+            out.append(static_cast<char>('0' + static_cast<int>(style.align)));
+            lastAlign = style.align;
+        }
+        if (style.bold != lastBold) {
+            out.append(ESC);
+            out.append('E');
+            out.append(static_cast<char>(style.bold ? 1 : 0));
+            lastBold = style.bold;
+        }
+        out.append(FS);
+        out.append('.');
+    }
+
+    // A column longer than its 15 characters prints what fits; the rest goes to a following row in which
+    // the other column is empty.
+    void columnsRow(std::array<Column, 2> columns) {
+        std::array<Column, 2> next;
+        bool overflow = false;
+        for (int i = 0; i < 2; ++i) {
+            Column &column = columns[i];
+            next[i].style = column.style;
+            if (column.text.size() > columnChars) {
+                next[i].text = column.text.mid(columnChars);
+                column.text.truncate(columnChars);
+                overflow = true;
+            }
+            const double width = static_cast<double>(charWidth * column.text.size());
+            double from = columnStart[i];
+            if (column.style.align == Align::Right)
+                from = columnEnd[i] - width;
+            else if (column.style.align == Align::Center)
+                from = columnStart[i] + (columnEnd[i] - columnStart[i]) / 2.0 - width / 2;
+            position(static_cast<int>(std::lround(std::max(from, 0.0))));
+            applyStyle(column.style);
+            out.append(column.text);
+        }
+        out.append(LF);
+        if (overflow)
+            columnsRow(next);
+    }
+
+    Align lastAlign = Align::Left;
+    bool lastBold = false;
+};
+
+QString amount(double value) {
+    return QStringLiteral("Rp ") + Rupiah::groupDigits(value);
+}
+
+void deleteLaterSocket(QTcpSocket *socket) {
+    if (socket)
+        socket->deleteLater();
+}
+
+// Suspends a coroutine until the socket reports a change of state, an error or written bytes, or until
+// the time is up. The coroutine is resumed from the event loop, never from inside the socket's own
+// signal, and at most once.
+class SocketChange {
+public:
+    SocketChange(QAbstractSocket *socket, std::chrono::milliseconds limit) : socket(socket), limit(limit) {}
+    // Moved into the coroutine machinery before it suspends; never moved once suspended.
+    SocketChange(SocketChange &&) noexcept = default;
+    SocketChange &operator=(SocketChange &&) = delete;
+    ~SocketChange() {
+        for (const auto &connection : connections)
+            QObject::disconnect(connection);
+        if (context)
+            context.release()->deleteLater(); // we may be running inside one of its events
+    }
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> coroutine) {
+        awaiting = coroutine;
+        context = std::make_unique<QObject>();
+        auto *timer = new QTimer(context.get());
+        timer->setSingleShot(true);
+        const auto wake = [this] {
+            fire();
+        };
+        connections = {
+            QObject::connect(socket, &QAbstractSocket::stateChanged, context.get(), wake),
+            QObject::connect(socket, &QAbstractSocket::errorOccurred, context.get(), wake),
+            QObject::connect(socket, &QIODevice::bytesWritten, context.get(), wake),
+            QObject::connect(timer, &QTimer::timeout, context.get(), wake),
+        };
+        timer->start(limit);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    void fire() {
+        if (fired)
+            return;
+        fired = true;
+        for (const auto &connection : connections)
+            QObject::disconnect(connection);
+        QMetaObject::invokeMethod(
+            context.get(), [coroutine = awaiting] { coroutine.resume(); }, Qt::QueuedConnection);
+    }
+
+    QAbstractSocket *socket;
+    std::chrono::milliseconds limit;
+    std::coroutine_handle<> awaiting;
+    std::unique_ptr<QObject> context;
+    std::array<QMetaObject::Connection, 4> connections;
+    bool fired = false;
+};
+
+// Waits until `done` holds. The limit counts from the start, or from the last time `progressed` said
+// yes. False when the limit passed first.
+QCoro::Task<bool> waitFor(QAbstractSocket *socket, std::function<bool()> done,
+                          std::chrono::milliseconds limit, std::function<bool()> progressed = {}) {
+    QDeadlineTimer deadline(limit);
+    while (!done()) {
+        if (deadline.hasExpired())
+            co_return false;
+        co_await SocketChange(socket,
+                              std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime())));
+        if (progressed && progressed())
+            deadline.setRemainingTime(limit);
+    }
+    co_return true;
+}
+
+} // namespace
+
+ReceiptLine ReceiptLine::fromCartItem(const CartItem &item) {
+    return {
+        .name = item.name,
+        .quantity = item.quantity,
+        .price = item.price,
+        .totalPrice = item.price * item.quantity,
+        .unitName = item.unitName,
+    };
+}
+
+std::optional<QString> WindowsPrinterService::getHost() {
+    return AppServices::current().preferences().getString(QString::fromLatin1(PrefKeys::printerHost));
+}
+
+int WindowsPrinterService::getPort() {
+    return AppServices::current()
+        .preferences()
+        .getInt(QString::fromLatin1(PrefKeys::printerPort))
+        .value_or(9100);
+}
+
+void WindowsPrinterService::setPrinter(const QString &host, int port) {
+    Preferences &prefs = AppServices::current().preferences();
+    prefs.setString(QString::fromLatin1(PrefKeys::printerHost), host.trimmed());
+    prefs.setInt(QString::fromLatin1(PrefKeys::printerPort), port);
+}
+
+void WindowsPrinterService::setSetupSkipped(bool skipped) {
+    AppServices::current().preferences().setBool(QString::fromLatin1(PrefKeys::printerSetupSkipped), skipped);
+}
+
+bool WindowsPrinterService::isSetupSkipped() {
+    return AppServices::current()
+        .preferences()
+        .getBool(QString::fromLatin1(PrefKeys::printerSetupSkipped))
+        .value_or(false);
+}
+
+WindowsPrinterService::Limits WindowsPrinterService::limits() {
+    return currentLimits;
+}
+
+void WindowsPrinterService::setLimitsForTesting(Limits limits) {
+    currentLimits = limits;
+}
+
+QString WindowsPrinterService::formatNumber(const QVariant &value) {
+    return Rupiah::groupDigits(Rupiah::readNumber(value).value_or(0));
+}
+
+ReceiptBytes WindowsPrinterService::buildReceipt(const ReceiptData &receipt, const QDateTime &printedAt) {
+    const Style left;
+    const Style centre{Align::Center, false};
+    const Style right{Align::Right, false};
+    const Style leftBold{Align::Left, true};
+    const Style rightBold{Align::Right, true};
+
+    ReceiptStream s;
+    s.text(receipt.shopName.toUpper(), {Align::Center, true});
+    if (!receipt.shopAddress.isEmpty())
+        s.text(receipt.shopAddress, centre);
+    if (!receipt.shopPhone.isEmpty())
+        s.text(QStringLiteral("Telp: ") + receipt.shopPhone, centre);
+    s.feed(1);
+    s.text(QString::fromLatin1(dashRule), left);
+    s.text(QStringLiteral("No Invoice : ") + receipt.invoiceNo, left);
+    s.text(QStringLiteral("Metode     : ") + receipt.method.toUpper(), left);
+    if (receipt.customer && !receipt.customer->isEmpty())
+        s.text(QStringLiteral("Pelanggan  : ") + *receipt.customer, left);
+    s.text(QStringLiteral("Tanggal    : ") + DateFormat::yearMonthDayTime(printedAt), left);
+    s.text(QString::fromLatin1(dashRule), left);
+    for (const ReceiptLine &line : receipt.lines) {
+        s.text(line.name, left);
+        s.row(QStringLiteral("  %1 x Rp %2").arg(line.quantity).arg(formatNumber(line.price)), left,
+              QStringLiteral("Rp ") + formatNumber(line.totalPrice), right);
+    }
+    s.text(QString::fromLatin1(dashRule), left);
+    s.row(QStringLiteral("Subtotal"), left, amount(receipt.subtotal), right);
+    if (receipt.discount > 0)
+        s.row(QStringLiteral("Diskon"), left, QStringLiteral("- ") + amount(receipt.discount), right);
+    if (receipt.tax > 0)
+        s.row(QStringLiteral("Pajak"), left, QStringLiteral("+ ") + amount(receipt.tax), right);
+    s.text(QString::fromLatin1(dashRule), left);
+    s.row(QStringLiteral("TOTAL"), leftBold, amount(receipt.total), rightBold);
+    if (receipt.cashReceived) {
+        s.row(QStringLiteral("Uang Diterima"), left, amount(*receipt.cashReceived), right);
+        s.row(QStringLiteral("Kembalian"), left, amount(receipt.changeGiven.value_or(0)), rightBold);
+    }
+    s.feed(2);
+    s.text(QStringLiteral("Terima Kasih"), centre);
+    s.feed(3);
+    // ESC p, pin 0 (connector pin 2), 50 ms on, 500 ms off: every receipt opens the cash drawer.
+    s.raw({27, 112, 0, 25, 250});
+
+    if (s.error)
+        return {{}, s.error};
+    return {s.out, std::nullopt};
+}
+
+QCoro::Task<WindowsPrinterService::Connection> WindowsPrinterService::open(QString host, int port) {
+    if (port < 1 || port > 65535)
+        co_return Connection{nullptr, QStringLiteral("Port printer tidak valid: %1").arg(port)};
+    std::shared_ptr<QTcpSocket> socket(new QTcpSocket, deleteLaterSocket);
+    socket->connectToHost(host, static_cast<quint16>(port));
+    QTcpSocket *raw = socket.get();
+    const bool settled = co_await waitFor(
+        raw,
+        [raw] {
+            return raw->state() == QAbstractSocket::ConnectedState ||
+                   raw->state() == QAbstractSocket::UnconnectedState;
+        },
+        currentLimits.connect);
+    if (raw->state() == QAbstractSocket::ConnectedState)
+        co_return Connection{socket, std::nullopt};
+    if (!settled) {
+        raw->abort();
+        co_return Connection{nullptr, QStringLiteral("Printer %1:%2 tidak menjawab dalam %3 detik.")
+                                          .arg(host)
+                                          .arg(port)
+                                          .arg(currentLimits.connect.count() / 1000.0)};
+    }
+    co_return Connection{nullptr, raw->errorString()};
+}
+
+QCoro::Task<WindowsPrinterService::Connection> WindowsPrinterService::connect() {
+    const auto host = getHost();
+    if (!host || host->isEmpty())
+        co_return Connection{nullptr, QStringLiteral("Exception: ") + missingHostMessage};
+    co_return co_await open(*host, getPort());
+}
+
+QCoro::Task<PrinterResult> WindowsPrinterService::send(QByteArray bytes) {
+    const Connection connection = co_await connect();
+    if (connection.error)
+        co_return PrinterResult{connection.error};
+    QTcpSocket *socket = connection.socket.get();
+
+    if (socket->write(bytes) != bytes.size()) {
+        const QString error = socket->errorString();
+        socket->abort();
+        co_return PrinterResult{error};
+    }
+    socket->flush();
+    qint64 lastPending = socket->bytesToWrite();
+    const bool drained = co_await waitFor(
+        socket,
+        [socket] {
+            return socket->bytesToWrite() == 0 || socket->state() != QAbstractSocket::ConnectedState;
+        },
+        currentLimits.progress,
+        [socket, &lastPending] {
+            const qint64 pending = socket->bytesToWrite();
+            const bool moved = pending < lastPending;
+            lastPending = pending;
+            return moved;
+        });
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        const QString error = socket->errorString();
+        socket->abort();
+        co_return PrinterResult{error};
+    }
+    if (!drained) {
+        socket->abort();
+        co_return PrinterResult{
+            QStringLiteral("Printer berhenti menerima data (tidak ada kemajuan selama %1 detik).")
+                .arg(currentLimits.progress.count() / 1000.0)};
+    }
+
+    socket->disconnectFromHost();
+    const bool closed = co_await waitFor(
+        socket, [socket] { return socket->state() == QAbstractSocket::UnconnectedState; },
+        currentLimits.close);
+    if (!closed) {
+        // Every byte has left this computer; only the goodbye is missing, so the receipt still counts.
+        qCWarning(lcPrint) << "printer connection did not close in time; aborted";
+        socket->abort();
+    }
+    co_return PrinterResult{};
+}
+
+QCoro::Task<PrinterResult> WindowsPrinterService::testConnectionTo(QString host, int port) {
+    const Connection connection = co_await open(host.trimmed(), port);
+    if (connection.error)
+        co_return PrinterResult{connection.error};
+    QTcpSocket *socket = connection.socket.get();
+    socket->disconnectFromHost();
+    if (socket->state() != QAbstractSocket::UnconnectedState) {
+        const bool closed = co_await waitFor(
+            socket, [socket] { return socket->state() == QAbstractSocket::UnconnectedState; },
+            currentLimits.close);
+        if (!closed)
+            socket->abort();
+    }
+    co_return PrinterResult{};
+}
+
+QCoro::Task<PrinterResult> WindowsPrinterService::printReceipt(ReceiptData receipt) {
+    const ReceiptBytes built = buildReceipt(receipt, QDateTime::currentDateTime());
+    if (!built.ok())
+        co_return PrinterResult{built.error};
+    co_return co_await send(built.bytes);
+}

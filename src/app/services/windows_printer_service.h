@@ -1,0 +1,113 @@
+#pragma once
+
+#include "models/cart_item.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QTcpSocket;
+
+/// One sold line of a receipt. `unitName` is shown on the PDF receipt, not on the LAN one.
+struct ReceiptLine {
+    QString name;
+    int quantity = 0;
+    double price = 0;      // one unit
+    double totalPrice = 0; // price × quantity
+    QString unitName;
+
+    /// The receipt line of a cart line: its name, quantity, unit price, price × quantity and unit name.
+    [[nodiscard]] static ReceiptLine fromCartItem(const CartItem &item);
+};
+
+/// Everything a sale receipt shows, LAN or PDF.
+struct ReceiptData {
+    QString shopName;
+    QString shopAddress;
+    QString shopPhone;
+    QString invoiceNo;
+    QString method;
+    std::optional<QString> customer;
+    QList<ReceiptLine> lines;
+    double subtotal = 0;
+    double discount = 0;
+    double tax = 0;
+    double total = 0;
+    std::optional<double> cashReceived;
+    std::optional<double> changeGiven;
+};
+
+/// Outcome of a printer operation: nothing on success, else the error text as the user is shown it.
+struct PrinterResult {
+    std::optional<QString> error;
+    [[nodiscard]] bool ok() const { return !error.has_value(); }
+};
+
+/// The ESC/POS bytes of a receipt, or why they could not be made.
+struct ReceiptBytes {
+    QByteArray bytes;
+    std::optional<QString> error;
+    [[nodiscard]] bool ok() const { return !error.has_value(); }
+};
+
+/// The till's one network receipt printer (ESC/POS over a raw TCP port, 9100 by default). It keeps the
+/// printer's address in the preference store of the current composition root, tests whether the printer
+/// answers, and prints sale receipts. Every operation reads the preferences afresh; there is no state.
+class WindowsPrinterService {
+public:
+    /// The message of the failure when no printer address is stored. Shown as "Exception: " + message.
+    static inline const QString missingHostMessage =
+        QStringLiteral("Alamat printer belum diatur (Settings \u2192 Printer).");
+
+    /// The stored "printer_host", as stored; none when absent.
+    [[nodiscard]] static std::optional<QString> getHost();
+    /// The stored "printer_port", or 9100.
+    [[nodiscard]] static int getPort();
+    /// Stores the host without surrounding blanks, then the port.
+    static void setPrinter(const QString &host, int port);
+    static void setSetupSkipped(bool skipped);
+    [[nodiscard]] static bool isSetupSkipped();
+
+    /// Opens a connection to `host` (blanks removed) and `port` and closes it at once. Uses the given
+    /// address, not the stored one.
+    [[nodiscard]] static QCoro::Task<PrinterResult> testConnectionTo(QString host, int port);
+
+    /// The receipt's ESC/POS stream for 58 mm paper, dated `printedAt`; opens no connection. Fails when a
+    /// text holds a character that Latin-1 cannot encode.
+    [[nodiscard]] static ReceiptBytes buildReceipt(const ReceiptData &receipt,
+                                                   const QDateTime &printedAt = QDateTime::currentDateTime());
+    /// Builds the receipt dated now and sends it to the stored printer.
+    [[nodiscard]] static QCoro::Task<PrinterResult> printReceipt(ReceiptData receipt);
+
+    /// How long the printer may take: to accept the connection, to take more of the bytes (a printer that
+    /// stops reading fails after this long without progress), and to finish closing.
+    struct Limits {
+        std::chrono::milliseconds connect{10000};
+        std::chrono::milliseconds progress{10000};
+        std::chrono::milliseconds close{5000};
+    };
+    [[nodiscard]] static Limits limits();
+    static void setLimitsForTesting(Limits limits);
+
+private:
+    friend struct PrinterTestAccess;
+
+    struct Connection {
+        std::shared_ptr<QTcpSocket> socket; // open when there is no error
+        std::optional<QString> error;
+    };
+    /// Connects to the stored printer.
+    [[nodiscard]] static QCoro::Task<Connection> connect();
+    [[nodiscard]] static QCoro::Task<Connection> open(QString host, int port);
+    /// Connects, writes every byte, flushes and closes.
+    [[nodiscard]] static QCoro::Task<PrinterResult> send(QByteArray bytes);
+    /// The receipt's number rule: the value read as a number (0 when it does not read), truncated
+    /// toward zero and grouped with ".".
+    [[nodiscard]] static QString formatNumber(const QVariant &value);
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "escpos_decoder.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+/// A LAN receipt printer on a TCP port: reads each connection to its end, decodes the ESC/POS stream and
+/// reports it; with an output directory it keeps each receipt there as .bin (the bytes) and .txt (the
+/// decoded text).
+class VirtualPrinter : public QObject {
+    Q_OBJECT
+public:
+    struct Receipt {
+        int number = 0; // 1 for the first receipt since start
+        QString peer;   // "127.0.0.1:53412"
+        QDateTime receivedAt;
+        QByteArray bytes;
+        QString text;    // decoded
+        QString binPath; // empty when not kept
+        QString txtPath;
+    };
+
+    explicit VirtualPrinter(QObject *parent = nullptr);
+
+    /// Starts listening; port 0 picks a free port. False, with errorString(), when it cannot.
+    [[nodiscard]] bool listen(const QHostAddress &address = QHostAddress::LocalHost, quint16 port = 9100);
+    [[nodiscard]] quint16 port() const;
+    [[nodiscard]] QString errorString() const;
+    /// Where receipts are kept; empty (the default) keeps none.
+    void setOutputDirectory(const QString &dir) { outputDir = dir; }
+
+    [[nodiscard]] QList<Receipt> receipts() const { return received; }
+    /// The text shown for a receipt: a heading line, then the decoded lines.
+    [[nodiscard]] static QString describe(const Receipt &receipt);
+
+signals:
+    void receiptPrinted(const VirtualPrinter::Receipt &receipt);
+
+private:
+    void accept();
+    void finish(QTcpSocket *socket);
+
+    QTcpServer server;
+    EscPosDecoder decoder;
+    QString outputDir;
+    QList<Receipt> received;
+    struct Incoming {
+        QString peer;
+        QByteArray bytes;
+    };
+    QHash<QTcpSocket *, Incoming> incoming;
+};
