@@ -76,6 +76,10 @@ struct CartCase {
     bool stockShortLogged = false;
 };
 
+void PrintTo(const CartCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class CartEdgeCases : public ::testing::TestWithParam<CartCase> {};
 
 TEST_P(CartEdgeCases, EndsInTheWrittenState) {
@@ -351,6 +355,10 @@ struct NotifyCase {
     int notifications;
 };
 
+void PrintTo(const NotifyCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class CartNotifications : public ::testing::TestWithParam<NotifyCase> {};
 
 // Each case starts from a cart holding product 1 (two units of line 1) and one held cart.
@@ -465,6 +473,10 @@ struct ProductCase {
     const char *record;
     std::optional<CartAddition> expected;
 };
+
+void PrintTo(const ProductCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class ProductToLine : public ::testing::TestWithParam<ProductCase> {};
 

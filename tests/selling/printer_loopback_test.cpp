@@ -141,6 +141,11 @@ TEST_F(LoopbackPrinting, ConnectionTestTrimsTheAddressAndSendsNothing) {
     // The stored printer is not the one tested.
     EXPECT_EQ(WindowsPrinterService::getPort(), printer.port());
     EXPECT_TRUE(printer.receipts().isEmpty());
+
+    const PrinterResult blank =
+        QCoro::waitFor(WindowsPrinterService::testConnectionTo(QStringLiteral("   "), probe.serverPort()));
+    EXPECT_FALSE(blank.ok());
+    EXPECT_EQ(connections, 1);
 }
 
 TEST_F(LoopbackPrinting, ARefusedConnectionReportsTheSocketError) {

@@ -241,6 +241,20 @@ TEST(ReceiptBytes, NumberRule) {
             << value.toString().toStdString();
 }
 
+TEST(ReceiptBytes, ACartLineBecomesAReceiptLine) {
+    CartItem item;
+    item.name = QStringLiteral("Teh");
+    item.price = 2500.5;
+    item.quantity = 3;
+    item.unitName = QStringLiteral("btl");
+    const ReceiptLine line = ReceiptLine::fromCartItem(item);
+    EXPECT_EQ(line.name, QStringLiteral("Teh"));
+    EXPECT_EQ(line.quantity, 3);
+    EXPECT_DOUBLE_EQ(line.price, 2500.5);
+    EXPECT_DOUBLE_EQ(line.totalPrice, 7501.5);
+    EXPECT_EQ(line.unitName, QStringLiteral("btl"));
+}
+
 TEST(PrinterPreferences, StoredAddressAndDefaults) {
     TestEnv env;
     EXPECT_FALSE(WindowsPrinterService::getHost().has_value());
