@@ -1,94 +1,52 @@
 #include "services/cart_service.h"
 
 #include "core/util/date_format.h"
-#include "core/util/rupiah.h"
+#include "core/util/json_readers.h"
 #include "main/app_services.h"
 
 #include <QJsonDocument>
 #include <QLoggingCategory>
-#include <cmath>
+#include <algorithm>
 #include <limits>
 
 Q_LOGGING_CATEGORY(lcCart, "kasir.cart")
 
-using Json = nlohmann::ordered_json;
-
 namespace {
 
-// An id as the server may send it: a whole JSON number, or a text of digits.
-std::optional<qint64> readId(const Json &value) {
-    if (value.is_number_integer())
-        return value.get<qint64>();
-    if (value.is_number_float()) {
-        const double number = value.get<double>();
-        if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 9.0e15)
-            return static_cast<qint64>(number);
-        return std::nullopt;
-    }
-    if (value.is_string()) {
-        bool ok = false;
-        const qint64 id = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);
-        return ok ? std::optional<qint64>(id) : std::nullopt;
-    }
-    return std::nullopt;
-}
-
-// The text form of a value; none for an absent or null value.
-std::optional<QString> readText(const Json &record, const char *key) {
-    const auto it = record.find(key);
-    if (it == record.end() || it->is_null())
-        return std::nullopt;
-    if (it->is_string())
-        return QString::fromStdString(it->get<std::string>());
-    return QString::fromStdString(it->dump());
-}
-
-Json member(const Json &record, const char *key) {
-    const auto it = record.find(key);
-    return it == record.end() ? Json() : *it;
-}
-
-int truncateToInt(double value) {
-    const double whole = std::trunc(value);
-    if (whole >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (whole <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(whole);
+int clampToInt(qint64 value) {
+    return static_cast<int>(
+        std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 } // namespace
 
 std::optional<CartAddition> CartAddition::fromProduct(const Json &product) {
-    if (!product.is_object())
-        return std::nullopt;
-    const auto id = readId(member(product, "id"));
+    const auto id = JsonRead::integer(product, "id");
     if (!id)
         return std::nullopt;
 
     CartAddition addition;
     addition.productId = *id;
-    addition.name = readText(product, "name").value_or(QStringLiteral("Tanpa Nama"));
-    addition.price = Rupiah::readNumber(member(product, "selling_price")).value_or(0);
+    addition.name = JsonRead::text(product, "name").value_or(QStringLiteral("Tanpa Nama"));
+    addition.price = JsonRead::realOr(product, "selling_price", 0);
     addition.basePrice = addition.price;
-    addition.stock = truncateToInt(Rupiah::readNumber(member(product, "stock_quantity")).value_or(0));
+    addition.stock = clampToInt(JsonRead::truncated(product, "stock_quantity").value_or(0));
 
-    const Json units = member(product, "units");
-    if (units.is_array())
-        addition.availableUnits = units;
+    if (const Json *units = JsonRead::member(product, "units"); units && units->is_array())
+        addition.availableUnits = *units;
     const Json *defaultUnit = nullptr;
     for (const Json &unit : addition.availableUnits) {
-        if (unit.is_object() && member(unit, "is_base") == Json(true)) {
+        if (JsonRead::isTrue(unit, "is_base")) {
             defaultUnit = &unit;
             break;
         }
     }
-    if (!defaultUnit && !addition.availableUnits.empty() && addition.availableUnits.front().is_object())
+    if (!defaultUnit && !addition.availableUnits.empty())
         defaultUnit = &addition.availableUnits.front();
     if (defaultUnit) {
-        addition.productUnitId = readId(member(*defaultUnit, "id"));
-        addition.conversionRate = Rupiah::readNumber(member(*defaultUnit, "conversion_rate")).value_or(1);
-        addition.unitName = readText(*defaultUnit, "abbreviation").value_or(QStringLiteral("pcs"));
+        addition.productUnitId = JsonRead::integer(*defaultUnit, "id");
+        addition.conversionRate = JsonRead::realOr(*defaultUnit, "conversion_rate", 1);
+        addition.unitName = JsonRead::text(*defaultUnit, "abbreviation").value_or(QStringLiteral("pcs"));
     }
     return addition;
 }

@@ -1,6 +1,7 @@
 #include "services/receipt_pdf.h"
 
 #include "core/util/date_format.h"
+#include "core/util/json_readers.h"
 #include "core/util/rupiah.h"
 
 #include <QBuffer>
@@ -13,8 +14,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <cmath>
-
-using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -245,23 +244,17 @@ Document zReportDocument(const ZReportSummary &s) {
 }
 
 double number(const Json &summary, const char *key) {
-    const auto it = summary.find(key);
-    return it == summary.end() ? 0 : Rupiah::readNumber(*it).value_or(0);
+    return JsonRead::realOr(summary, key, 0);
 }
 
 QString date(const Json &summary, const char *key) {
-    const auto it = summary.find(key);
-    if (it == summary.end() || it->is_null())
-        return QStringLiteral("-");
-    const QString text =
-        it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
-    return DateFormat::serverDayMonthYearTime(text);
+    return DateFormat::serverDayMonthYearTime(JsonRead::text(summary, key).value_or(QString()));
 }
 
 } // namespace
 
 ZReportSummary ZReportSummary::fromJson(const Json &summary) {
-    const Json map = summary.is_object() ? summary : Json::object();
+    const Json &map = summary;
     const double count = std::trunc(number(map, "transaction_count")) + 0.0; // no "-0"
     const double difference = number(map, "difference");
     return {

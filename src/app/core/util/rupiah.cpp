@@ -1,6 +1,7 @@
 #include "core/util/rupiah.h"
 
-#include <QRegularExpression>
+#include "core/util/json_readers.h"
+
 #include <cmath>
 
 namespace Rupiah {
@@ -31,35 +32,13 @@ QString format(double amount) {
 }
 
 QString formatValue(const nlohmann::ordered_json &value) {
-    const auto number = readNumber(value);
+    const auto number = JsonRead::real(value);
     return number ? format(*number) : QStringLiteral("-");
 }
 
 QString formatValue(const QVariant &value) {
     const auto number = readNumber(value);
     return number ? format(*number) : QStringLiteral("-");
-}
-
-std::optional<double> parseNumber(const QString &text) {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
-    if (!pattern.match(text).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<double> readNumber(const nlohmann::ordered_json &value) {
-    if (value.is_number()) {
-        const double number = value.get<double>();
-        return std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
-    }
-    if (value.is_string())
-        return parseNumber(QString::fromStdString(value.get<std::string>()));
-    return std::nullopt;
 }
 
 std::optional<double> readNumber(const QVariant &value) {
@@ -79,7 +58,7 @@ std::optional<double> readNumber(const QVariant &value) {
     }
     case QMetaType::QString:
     case QMetaType::QByteArray:
-        return parseNumber(value.toString());
+        return JsonRead::parseReal(value.toString());
     default:
         return std::nullopt;
     }

@@ -7,7 +7,7 @@
 
 /// The one money format of the application: "Rp " and the amount's integer part (truncated toward zero,
 /// never rounded) in groups of three digits separated by "."; a minus sign sits directly before the digits
-/// ("Rp -150.000"). Also the lenient number reading that the money columns of server records need.
+/// ("Rp -150.000").
 namespace Rupiah {
 
 /// The grouped digits without the prefix: 1234567.8 gives "1.234.567", -1500.99 gives "-1.500".
@@ -22,15 +22,7 @@ namespace Rupiah {
 [[nodiscard]] QString formatValue(const nlohmann::ordered_json &value);
 [[nodiscard]] QString formatValue(const QVariant &value);
 
-/// Reads a decimal number from text: blanks around it allowed, an optional sign, digits with an optional
-/// fraction and exponent ("250000.00", " -1.5e3 "). None for anything else, including "NaN" and
-/// "Infinity", and for an empty text.
-[[nodiscard]] std::optional<double> parseNumber(const QString &text);
-
-/// A JSON number, or a JSON text that parseNumber reads; none otherwise.
-[[nodiscard]] std::optional<double> readNumber(const nlohmann::ordered_json &value);
-
-/// A QVariant holding a number, or a text that parseNumber reads; none otherwise (booleans included).
+/// A QVariant holding a finite number, or a text that reads as one; none otherwise (booleans included).
 [[nodiscard]] std::optional<double> readNumber(const QVariant &value);
 
 } // namespace Rupiah
