@@ -4,11 +4,15 @@
 
 #include <QCoro/QCoroSignal>
 #include <QLoggingCategory>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-Q_LOGGING_CATEGORY(lcCrypto, "kasir.db")
+Q_DECLARE_LOGGING_CATEGORY(lcDb)
 
 namespace {
 struct CtxFree {
@@ -77,7 +81,8 @@ QCoro::Task<LocalResult<LocalCrypto::Key>> LocalCrypto::key() {
 }
 
 QCoro::Task<LocalResult<LocalCrypto::Key>> LocalCrypto::loadOrCreateKey() {
-    const SecureResult stored = co_await storage.read(QString::fromLatin1(keyName));
+    const QString name = QString::fromLatin1(keyName);
+    const SecureResult stored = co_await storage.read(name);
     if (!stored.ok) {
         // Never create a new key when the storage cannot be read: it may hold the real one.
         co_return LocalError{
@@ -105,19 +110,21 @@ QCoro::Task<LocalResult<LocalCrypto::Key>> LocalCrypto::loadOrCreateKey() {
             QStringLiteral("Kunci enkripsi database lokal tidak dapat dibuat: sumber acak gagal.")};
     const QString text = QString::fromLatin1(
         QByteArray(reinterpret_cast<const char *>(k.data()), qsizetype(k.size())).toBase64());
-    const SecureResult written = co_await storage.write(QString::fromLatin1(keyName), text);
+    const SecureResult written = co_await storage.write(name, text);
     if (!written.ok) {
         // A key that is not stored would be gone after a restart, and with it every field it encrypted.
         co_return LocalError{
             QStringLiteral("Kunci enkripsi database lokal tidak dapat disimpan di penyimpanan aman: %1")
                 .arg(written.error)};
     }
-    qCInfo(lcCrypto) << "created a new local database key";
+    qCInfo(lcDb) << "created a new local database key";
     co_return k;
 }
 
 LocalResult<QByteArray> LocalCrypto::encryptWith(const Key &key, QByteArrayView utf8) {
     const qsizetype bodySize = nonceSize + utf8.size() + tagSize;
+    if (bodySize > std::numeric_limits<int>::max() / 2)
+        return LocalError{QStringLiteral("Enkripsi gagal: data terlalu besar.")};
     QByteArray body(bodySize, Qt::Uninitialized);
     auto *out = reinterpret_cast<unsigned char *>(body.data());
     if (RAND_bytes(out, nonceSize) != 1)
@@ -134,50 +141,62 @@ LocalResult<QByteArray> LocalCrypto::encryptWith(const Key &key, QByteArrayView 
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagSize, out + nonceSize + utf8.size()) == 1;
     if (!ok)
         return LocalError{QStringLiteral("Enkripsi AES-GCM gagal.")};
-    QByteArray text;
-    text.reserve(prefix.size() + (bodySize + 2) / 3 * 4);
-    text.append(prefix);
-    text.append(body.toBase64());
+    // Standard base64 with padding, written straight behind the prefix.
+    const qsizetype encodedSize = (bodySize + 2) / 3 * 4;
+    QByteArray text(prefix.size() + encodedSize + 1, Qt::Uninitialized);
+    std::memcpy(text.data(), prefix.data(), size_t(prefix.size()));
+    const int encoded =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char *>(text.data() + prefix.size()), out, int(bodySize));
+    text.resize(prefix.size() + encoded); // drops the terminating zero EVP_EncodeBlock writes
     return text;
 }
 
-LocalResult<QByteArray> LocalCrypto::decryptWith(const Key &key, QByteArrayView text) {
-    if (!isEncrypted(text))
+LocalResult<QByteArray> LocalCrypto::decryptWith(const Key &key, QByteArray text) {
+    if (!isEncrypted(QByteArrayView(text)))
         return invalidData();
-    const auto decoded =
-        QByteArray::fromBase64Encoding(text.sliced(prefix.size()).toByteArray(),
-                                       QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    // Decoded and decrypted in the one buffer: bulk reads handle thousands of fields.
+    text.remove(0, prefix.size());
+    auto decoded = QByteArray::fromBase64Encoding(
+        std::move(text), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return LocalError{QStringLiteral("Data terenkripsi bukan base64 yang valid.")};
-    const QByteArray &body = decoded.decoded;
+    QByteArray &body = decoded.decoded;
     if (body.size() < nonceSize + tagSize)
         return invalidData();
-    const auto *in = reinterpret_cast<const unsigned char *>(body.constData());
+    auto *data = reinterpret_cast<unsigned char *>(body.data());
     const int cipherSize = int(body.size()) - nonceSize - tagSize;
-    QByteArray plain(cipherSize, Qt::Uninitialized);
-    auto *out = reinterpret_cast<unsigned char *>(plain.data());
     CipherCtx ctx(EVP_CIPHER_CTX_new());
     int written = 0;
     int finalWritten = 0;
-    const bool set = ctx && aesGcm() &&
-                     EVP_DecryptInit_ex2(ctx.get(), aesGcm(), key.data(), in, nullptr) == 1 &&
-                     EVP_DecryptUpdate(ctx.get(), out, &written, in + nonceSize, cipherSize) == 1 &&
-                     EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tagSize,
-                                         const_cast<unsigned char *>(in + nonceSize + cipherSize)) == 1;
+    const bool set =
+        ctx && aesGcm() && EVP_DecryptInit_ex2(ctx.get(), aesGcm(), key.data(), data, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tagSize, data + nonceSize + cipherSize) == 1 &&
+        EVP_DecryptUpdate(ctx.get(), data + nonceSize, &written, data + nonceSize, cipherSize) == 1;
     if (!set)
         return LocalError{QStringLiteral("Dekripsi AES-GCM gagal.")};
-    if (EVP_DecryptFinal_ex(ctx.get(), out + written, &finalWritten) != 1)
+    if (EVP_DecryptFinal_ex(ctx.get(), data + nonceSize + written, &finalWritten) != 1)
         return LocalError{
             QStringLiteral("Data terenkripsi gagal diautentikasi: kunci berbeda atau data telah berubah.")};
-    if (!isValidUtf8(plain))
+    body.chop(tagSize);
+    body.remove(0, nonceSize);
+    if (!isValidUtf8(body))
         return LocalError{QStringLiteral("Data terdekripsi bukan teks UTF-8 yang valid.")};
-    return plain;
+    return std::move(body);
 }
 
 bool LocalCrypto::isValidUtf8(QByteArrayView bytes) {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = p + bytes.size();
     while (p < end) {
+        // Record texts are mostly ASCII: skip eight such bytes at a time.
+        if (end - p >= 8) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, p, sizeof chunk);
+            if ((chunk & 0x8080808080808080ULL) == 0) {
+                p += 8;
+                continue;
+            }
+        }
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;

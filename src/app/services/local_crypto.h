@@ -42,8 +42,9 @@ public:
     // The same operations on bytes for a key already obtained; they never wait, so bulk work can
     // encrypt or decrypt many fields without a suspension per field.
     [[nodiscard]] static LocalResult<QByteArray> encryptWith(const Key &key, QByteArrayView utf8);
-    /// `text` must carry the prefix; yields the plain UTF-8 bytes, checked to be valid UTF-8.
-    [[nodiscard]] static LocalResult<QByteArray> decryptWith(const Key &key, QByteArrayView text);
+    /// `text` must carry the prefix; yields the plain UTF-8 bytes, checked to be valid UTF-8. The text's
+    /// buffer is reused for the result when the caller hands it over.
+    [[nodiscard]] static LocalResult<QByteArray> decryptWith(const Key &key, QByteArray text);
 
     [[nodiscard]] static bool isValidUtf8(QByteArrayView bytes);
 

@@ -264,9 +264,9 @@ QCoro::Task<LocalResult<Json>> LocalDbService::getCachedProducts(qint64 storeId)
         co_return open.failure();
     SqliteStatement update = db.prepare("UPDATE cached_products SET data = ? WHERE store_id = ? AND id = ?");
     int skipped = 0;
-    for (const auto &[id, data] : rows) {
+    for (auto &[id, data] : rows) {
         if (LocalCrypto::isEncrypted(QByteArrayView(data))) {
-            const auto plain = LocalCrypto::decryptWith(key.value(), data);
+            const auto plain = LocalCrypto::decryptWith(key.value(), std::move(data));
             auto product = plain ? parseObject(plain.value()) : std::nullopt;
             if (!product) {
                 ++skipped;
@@ -389,12 +389,12 @@ QCoro::Task<LocalResult<Json>> LocalDbService::searchCachedCustomers(QString que
     }
     const QString needle = query.toLower();
     Json matches = Json::array();
-    for (const QByteArray &data : rows) {
+    for (QByteArray &data : rows) {
         std::optional<Json> customer;
         if (LocalCrypto::isEncrypted(QByteArrayView(data))) {
             if (!key)
                 continue;
-            const auto plain = LocalCrypto::decryptWith(*key, data);
+            const auto plain = LocalCrypto::decryptWith(*key, std::move(data));
             if (plain)
                 customer = parseObject(plain.value());
         } else {
@@ -520,11 +520,14 @@ QCoro::Task<LocalResult<Json>> LocalDbService::salesWithStatus(const char *statu
             co_return sqlError(failed);
         select.bind(1, QByteArrayView(status));
         select.bind(2, std::int64_t(storeId));
+        std::vector<std::string> columns;
+        for (int c = 0; c < select.columnCount(); ++c)
+            columns.push_back(select.columnName(c).toStdString());
         SqliteStatement::Step step;
         while ((step = select.step()) == SqliteStatement::Step::Row) {
             Json row = Json::object();
-            for (int c = 0; c < select.columnCount(); ++c)
-                row[select.columnName(c).toStdString()] = select.json(c);
+            for (int c = 0; c < int(columns.size()); ++c)
+                row[columns[size_t(c)]] = select.json(c);
             rows.push_back(std::move(row));
         }
         if (step == SqliteStatement::Step::Error)
@@ -546,12 +549,15 @@ QCoro::Task<LocalResult<Json>> LocalDbService::decryptPendingRows(Json rows) {
     for (Json &row : rows) {
         if (!hasPayload(row))
             continue;
-        const std::string payload = row["payload"].get<std::string>();
+        std::string &payload = row["payload"].get_ref<std::string &>();
         if (LocalCrypto::isEncrypted(viewOf(payload))) {
             // An unreadable payload is handed out as null; the row itself stays as it is.
-            const auto plain = key ? LocalCrypto::decryptWith(key.value(), viewOf(payload))
+            const auto plain = key ? LocalCrypto::decryptWith(key.value(), QByteArray::fromStdString(payload))
                                    : LocalResult<QByteArray>(key.failure());
-            row["payload"] = plain ? Json(plain.value().toStdString()) : Json(nullptr);
+            if (plain)
+                payload.assign(plain.value().constData(), size_t(plain.value().size()));
+            else
+                row["payload"] = nullptr;
             continue;
         }
         // A row from before encryption: store it encrypted; the map keeps the plain text.
