@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/connectivity.h"
+
+#include <QColor>
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+class Ui;
+
+/// The logic of the small sync status pill in the catalogue's app bar: whether the machine is online, how
+/// many queued sales wait or failed, and what a tap does (synchronise now, or show the failed sales so the
+/// cashier can retry or delete them). Counts are refreshed every 10 seconds and after each run; a change
+/// of connectivity to a connected state starts a run.
+///
+/// The failed-sales list is asked through the Ui port as dialog kind "FailedSales" with the arguments
+/// "title", "emptyText" (only when the list is empty), "rows" (each {"reference", "title", "subtitle"}),
+/// "deleteTooltip" and "closeText". The dialog answers {"action": "retry" | "delete", "reference": ...}
+/// for a tapped row or its delete button, and nothing when closed.
+class SyncStatusIndicatorState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool showLabel READ showLabel WRITE setShowLabel NOTIFY showLabelChanged)
+    Q_PROPERTY(bool online READ isOnline NOTIFY changed)
+    Q_PROPERTY(bool syncing READ isSyncing NOTIFY changed)
+    Q_PROPERTY(int pendingCount READ pendingCount NOTIFY changed)
+    Q_PROPERTY(int failedCount READ failedCount NOTIFY changed)
+    Q_PROPERTY(QColor color READ color NOTIFY changed)
+    Q_PROPERTY(QString icon READ icon NOTIFY changed)
+    Q_PROPERTY(QString label READ label NOTIFY changed)
+    Q_PROPERTY(QString tooltip READ tooltip NOTIFY changed)
+public:
+    static constexpr int refreshIntervalMs = 10000;
+
+    /// Uses the connectivity monitor and the Ui port of the current composition root.
+    explicit SyncStatusIndicatorState(QObject *parent = nullptr);
+    SyncStatusIndicatorState(Connectivity &connectivity, Ui &ui, QObject *parent = nullptr);
+
+    [[nodiscard]] bool showLabel() const { return labelShown; }
+    void setShowLabel(bool show);
+    [[nodiscard]] bool isOnline() const { return online; }
+    [[nodiscard]] bool isSyncing() const { return syncing; }
+    [[nodiscard]] int pendingCount() const { return pending; }
+    [[nodiscard]] int failedCount() const { return failed; }
+    [[nodiscard]] QColor color() const;
+    /// Material icon name: "cloud_off", "error_outline", "cloud_upload" or "cloud_done".
+    [[nodiscard]] QString icon() const;
+    [[nodiscard]] QString label() const;
+    [[nodiscard]] QString tooltip() const;
+
+    /// The cashier tapped the pill: nothing while syncing; the failed sales when there are any; else a run.
+    Q_INVOKABLE void tap();
+
+    [[nodiscard]] QCoro::Task<> refreshCounts();
+    /// A run started by this indicator; does nothing while its previous run is still going.
+    [[nodiscard]] QCoro::Task<> sync();
+    [[nodiscard]] QCoro::Task<> showFailedSales();
+
+signals:
+    void changed();
+    void showLabelChanged();
+
+private:
+    void onConnectivityChanged(const QList<Connectivity::Kind> &kinds);
+
+    Ui &ui;
+    QTimer refreshTimer;
+    std::optional<QList<Connectivity::Kind>> lastKinds;
+    bool labelShown = false;
+    bool online = true;
+    bool syncing = false;
+    int pending = 0;
+    int failed = 0;
+};

@@ -1,0 +1,173 @@
+#include "services/sync_service.h"
+
+#include "services/api/api_service.h"
+#include "services/local_db_service.h"
+
+#include <QCoro/QCoroSignal>
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_LOGGING_CATEGORY(lcSync, "kasir.sync")
+
+namespace {
+using Json = SyncService::Json;
+
+/// Whether a run is going for one database, and the news of its end for the requests that joined it.
+/// It lives beside the database it guards, so each composition root has its own.
+class SyncRun : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    bool running = false;
+
+signals:
+    void finished(int count, QString error, bool failed);
+};
+
+SyncRun *runOf(LocalDbService &db) {
+    auto *run = db.findChild<SyncRun *>(QString(), Qt::FindDirectChildrenOnly);
+    return run ? run : new SyncRun(&db);
+}
+
+QString textOf(const Json &object, const char *key) {
+    if (!object.is_object())
+        return {};
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return {};
+    if (it->is_string())
+        return QString::fromStdString(it->get<std::string>());
+    return QString::fromStdString(it->dump());
+}
+
+LocalError interrupted() {
+    return LocalError{QStringLiteral("Sinkronisasi terhenti: database lokal sudah ditutup.")};
+}
+
+// One pass over the queue as it is now.
+QCoro::Task<LocalResult<int>> sendQueuedSales(QPointer<LocalDbService> db) {
+    const auto token = co_await ApiService::getToken();
+    if (!token || token->isEmpty())
+        co_return 0;
+    const auto storeId = ApiService::getStoreId();
+    if (!storeId)
+        co_return 0;
+    if (!db)
+        co_return interrupted();
+    const auto sales = co_await db->getPendingSales(*storeId);
+    if (!sales)
+        co_return sales.failure();
+    int sent = 0;
+    for (const Json &sale : sales.value()) {
+        const QString reference = textOf(sale, "client_reference_id");
+        if (reference.isEmpty())
+            continue;
+        const auto payloadIt = sale.find("payload");
+        if (payloadIt == sale.end() || !payloadIt->is_string())
+            continue; // unreadable: it stays queued and is never deleted by the system
+        const std::string &text = payloadIt->get_ref<const std::string &>();
+        Json payload = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+        if (payload.is_discarded() || !payload.is_object())
+            continue;
+
+        const Json result = co_await ApiService::syncOfflineCheckout(std::move(payload));
+        if (!db)
+            co_return interrupted();
+        if (result.is_object() && result.value("success", false) == true) {
+            const auto deleted = co_await db->deletePendingSale(reference);
+            if (deleted) {
+                ++sent;
+            } else {
+                // The server has it; the next run sends the same body with the same reference, which the
+                // server recognises.
+                qCWarning(lcSync).noquote() << "accepted sale" << reference
+                                            << "could not be removed from the queue:" << deleted.error();
+            }
+            continue;
+        }
+        const QString message = textOf(result, "message");
+        if (SyncService::isStockRefusal(message)) {
+            const auto marked = co_await db->markPendingSaleFailed(reference, message);
+            if (!marked)
+                qCWarning(lcSync).noquote()
+                    << "refused sale" << reference << "stays pending:" << marked.error();
+        }
+        if (!db)
+            co_return interrupted();
+    }
+    co_return sent;
+}
+
+// Passes until no sale became pending during the last one, so a request that joined this run is served by
+// a read of the queue made after the request.
+QCoro::Task<LocalResult<int>> runUntilCurrent(QPointer<LocalDbService> db) {
+    int total = 0;
+    for (bool first = true;; first = false) {
+        if (!db)
+            co_return interrupted();
+        const quint64 seen = db->pendingGeneration();
+        const auto pass = co_await sendQueuedSales(db);
+        if (!pass) {
+            if (first)
+                co_return pass;
+            qCWarning(lcSync).noquote() << "sync pass failed:" << pass.error();
+            co_return total;
+        }
+        total += pass.value();
+        if (!db || db->pendingGeneration() == seen)
+            co_return total;
+    }
+}
+} // namespace
+
+QCoro::Task<LocalResult<int>> SyncService::syncPendingSales() {
+    QPointer<LocalDbService> db = &LocalDbService::instance();
+    QPointer<SyncRun> run = runOf(*db);
+    if (run->running) {
+        const auto [count, error, failed] = co_await qCoro(run.data(), &SyncRun::finished);
+        if (failed)
+            co_return LocalError{error};
+        co_return count;
+    }
+    run->running = true;
+    const LocalResult<int> result = co_await runUntilCurrent(db);
+    if (run) {
+        run->running = false;
+        emit run->finished(result.ok() ? result.value() : 0, result.error(), !result.ok());
+    }
+    co_return result;
+}
+
+QCoro::Task<LocalResult<int>> SyncService::pendingCount() {
+    const auto storeId = ApiService::getStoreId();
+    if (!storeId)
+        co_return 0;
+    co_return co_await LocalDbService::instance().pendingSaleCount(*storeId);
+}
+
+QCoro::Task<LocalResult<int>> SyncService::failedCount() {
+    const auto storeId = ApiService::getStoreId();
+    if (!storeId)
+        co_return 0;
+    co_return co_await LocalDbService::instance().failedSaleCount(*storeId);
+}
+
+QCoro::Task<LocalResult<Json>> SyncService::failedSales() {
+    const auto storeId = ApiService::getStoreId();
+    if (!storeId)
+        co_return Json::array();
+    co_return co_await LocalDbService::instance().getFailedSales(*storeId);
+}
+
+bool SyncService::isStockRefusal(const QString &message) {
+    if (message.startsWith(QLatin1String("Error jaringan")))
+        return false;
+    const QString lower = message.toLower();
+    for (const char *word : {"stok", "stock", "tersedia", "habis"}) {
+        if (lower.contains(QLatin1String(word)))
+            return true;
+    }
+    return false;
+}
+
+#include "sync_service.moc"

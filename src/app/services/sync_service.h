@@ -1,0 +1,35 @@
+#pragma once
+
+#include "services/db/local_result.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <nlohmann/json.hpp>
+
+/// Sends the cash sales queued offline (LocalDbService) to the store server, oldest first and one at a
+/// time: a sale the server accepts is deleted from the queue, one refused for lack of stock is set aside
+/// as failed, every other outcome leaves it queued for the next run. Each queued body is sent unchanged,
+/// so its "client_reference_id" lets the server recognise a sale it has already recorded.
+///
+/// Runs never overlap: a run requested while one is going joins it, and that run reads the queue again
+/// before it ends whenever a sale became pending after its last read. A queued sale is therefore never
+/// sent by two runs at once, and no request is left with a queue read from before it was made.
+class SyncService {
+public:
+    using Json = nlohmann::ordered_json;
+
+    /// The number of sales the server accepted in this run; 0 without a token or a store id. Fails only
+    /// when the queue itself cannot be read.
+    [[nodiscard]] static QCoro::Task<LocalResult<int>> syncPendingSales();
+    /// Queued sales of the current store with status "pending" / "failed"; 0 without a store id.
+    [[nodiscard]] static QCoro::Task<LocalResult<int>> pendingCount();
+    [[nodiscard]] static QCoro::Task<LocalResult<int>> failedCount();
+    /// The current store's failed sales, oldest first (maps as LocalDbService::getFailedSales gives them);
+    /// empty without a store id.
+    [[nodiscard]] static QCoro::Task<LocalResult<Json>> failedSales();
+
+    /// Whether a refusal's message speaks of stock ("stok", "stock", "tersedia", "habis"; any letter case).
+    /// A failure to reach the server ("Error jaringan: ...") never does, even when its description
+    /// happens to contain one of those words (a time-out is "Waktu tunggu habis ...").
+    [[nodiscard]] static bool isStockRefusal(const QString &message);
+};

@@ -1,0 +1,149 @@
+#include "core/widgets/sync_status_indicator.h"
+#include "sync_test_support.h"
+
+namespace {
+using Json = nlohmann::ordered_json;
+using Kind = Connectivity::Kind;
+
+class SyncIndicatorTest : public SyncFixture {
+public:
+    void queueFailed(const std::string &reference, const QString &error) {
+        queue(reference);
+        ASSERT_TRUE(run(db().markPendingSaleFailed(QString::fromStdString(reference), error)).ok());
+    }
+    std::unique_ptr<SyncStatusIndicatorState> makeIndicator(int pending, int failed) {
+        auto indicator = std::make_unique<SyncStatusIndicatorState>(env.connectivity(), env.ui);
+        EXPECT_TRUE(waitUntil(
+            [&] { return indicator->pendingCount() == pending && indicator->failedCount() == failed; }));
+        return indicator;
+    }
+    void serverUnreachable() {
+        env.prefs().setString(QString::fromLatin1(PrefKeys::baseUrl), QStringLiteral("http://127.0.0.1:1"));
+    }
+};
+
+TEST_F(SyncIndicatorTest, AppearanceFollowsTheConnectionAndTheCounts) {
+    struct Case {
+        const char *name;
+        bool online;
+        int pending;
+        int failed;
+        QColor color;
+        QString icon;
+        QString label;
+        QString tooltip;
+    };
+    const QColor orange(0xFF, 0x98, 0x00), red(0xF4, 0x43, 0x36), blue(0x21, 0x96, 0xF3),
+        green(0x4C, 0xAF, 0x50);
+    const Case cases[] = {
+        {"online, nothing queued", true, 0, 0, green, "cloud_done", "Tersinkron", "Tersinkron"},
+        {"online, pending", true, 2, 0, blue, "cloud_upload", "2 menunggu", "Tap untuk sinkron sekarang"},
+        {"online, failed and pending", true, 1, 3, red, "error_outline", "3 gagal",
+         "Tap untuk lihat transaksi gagal"},
+        {"offline, nothing queued", false, 0, 0, orange, "cloud_off", "Offline", "Tersinkron"},
+        {"offline, pending", false, 2, 0, orange, "cloud_off", "Offline", "Tap untuk sinkron sekarang"},
+        {"offline, failed", false, 0, 1, orange, "cloud_off", "Offline", "Tap untuk lihat transaksi gagal"},
+    };
+    int serial = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto &ref : pendingRefs())
+            ASSERT_TRUE(run(db().deletePendingSale(QString::fromStdString(ref))).ok());
+        for (const auto &ref : failedRefs())
+            ASSERT_TRUE(run(db().deletePendingSale(QString::fromStdString(ref))).ok());
+        for (int i = 0; i < c.pending; ++i)
+            queue("p" + std::to_string(++serial));
+        for (int i = 0; i < c.failed; ++i)
+            queueFailed("f" + std::to_string(++serial), QStringLiteral("Stok habis"));
+        env.connectivity().set({c.online ? Kind::Ethernet : Kind::None});
+
+        const auto indicator = makeIndicator(c.pending, c.failed);
+        EXPECT_EQ(indicator->isOnline(), c.online);
+        EXPECT_EQ(indicator->color(), c.color);
+        EXPECT_EQ(indicator->icon(), c.icon);
+        EXPECT_EQ(indicator->label(), c.label);
+        EXPECT_EQ(indicator->tooltip(), c.tooltip);
+    }
+}
+
+TEST_F(SyncIndicatorTest, OfflineATapStartsARunThatLeavesThePendingSales) {
+    queue("ref-1");
+    queue("ref-2");
+    serverUnreachable();
+    env.connectivity().set({Kind::None});
+    const auto indicator = makeIndicator(2, 0);
+    EXPECT_EQ(indicator->label(), QStringLiteral("Offline"));
+    EXPECT_EQ(indicator->tooltip(), QStringLiteral("Tap untuk sinkron sekarang"));
+
+    indicator->tap();
+    EXPECT_TRUE(indicator->isSyncing());
+    indicator->tap(); // ignored while its run is going
+    ASSERT_TRUE(waitUntil([&] { return !indicator->isSyncing(); }));
+    EXPECT_EQ(pendingRefs(), (std::vector<std::string>{"ref-1", "ref-2"}));
+    EXPECT_EQ(indicator->pendingCount(), 2);
+    EXPECT_TRUE(env.ui.questions.empty());
+}
+
+TEST_F(SyncIndicatorTest, FailedSalesCanBeRetriedOrDeletedFromTheDialog) {
+    queueFailed("ref-a", QStringLiteral("Stok Kopi habis"));
+    queueFailed("ref-b", QString());
+    serverAcceptsExcept({}, 0, "");
+    const auto indicator = makeIndicator(0, 2);
+
+    env.ui.answer = [](const DialogRequest &) {
+        return std::optional<QVariant>(QVariantMap{{"action", "retry"}, {"reference", "ref-a"}});
+    };
+    indicator->tap();
+    ASSERT_TRUE(waitUntil([&] { return sentRefs().size() == 1 && !indicator->isSyncing(); }));
+    ASSERT_EQ(env.ui.questions.size(), 1u);
+    const DialogRequest &dialog = env.ui.questions[0];
+    EXPECT_EQ(dialog.kind, QStringLiteral("FailedSales"));
+    EXPECT_EQ(dialog.arguments.value("title").toString(), QStringLiteral("Transaksi gagal (2)"));
+    EXPECT_FALSE(dialog.arguments.contains("emptyText"));
+    const QVariantList rows = dialog.arguments.value("rows").toList();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].toMap().value("title").toString(), QStringLiteral("ref-a"));
+    EXPECT_EQ(rows[0].toMap().value("subtitle").toString(), QStringLiteral("Stok Kopi habis"));
+    EXPECT_EQ(rows[1].toMap().value("subtitle").toString(), QStringLiteral("Gagal sinkron"));
+    EXPECT_EQ(sentRefs(), std::vector<std::string>{"ref-a"});
+    ASSERT_TRUE(waitUntil([&] { return indicator->failedCount() == 1; }));
+
+    env.ui.answer = [](const DialogRequest &) {
+        return std::optional<QVariant>(QVariantMap{{"action", "delete"}, {"reference", "ref-b"}});
+    };
+    indicator->tap();
+    ASSERT_TRUE(waitUntil([&] { return indicator->failedCount() == 0; }));
+    EXPECT_EQ(failedRefs(), std::vector<std::string>{});
+    EXPECT_EQ(pendingRefs(), std::vector<std::string>{});
+    EXPECT_EQ(sentRefs(), std::vector<std::string>{"ref-a"});
+    EXPECT_EQ(indicator->label(), QStringLiteral("Tersinkron"));
+
+    env.ui.answer = nullptr;
+    run(indicator->showFailedSales());
+    EXPECT_EQ(env.ui.questions.back().arguments.value("title").toString(),
+              QStringLiteral("Transaksi gagal (0)"));
+    EXPECT_EQ(env.ui.questions.back().arguments.value("emptyText").toString(),
+              QStringLiteral("Tidak ada transaksi gagal."));
+}
+
+TEST_F(SyncIndicatorTest, AConnectionThatReturnsStartsARunAndRepeatedStatesAreIgnored) {
+    queue("ref-1");
+    serverAcceptsExcept({"ref-1"}, 503, "Server sedang sibuk"); // stays pending
+    const auto indicator = makeIndicator(1, 0);
+
+    env.connectivity().set({Kind::Wifi});
+    EXPECT_TRUE(indicator->isSyncing());
+    ASSERT_TRUE(waitUntil([&] { return !indicator->isSyncing(); }));
+    env.connectivity().set({Kind::Wifi});
+    EXPECT_FALSE(indicator->isSyncing());
+
+    env.connectivity().set({Kind::None});
+    EXPECT_FALSE(indicator->isSyncing());
+    EXPECT_FALSE(indicator->isOnline());
+    env.connectivity().set({Kind::Wifi});
+    EXPECT_TRUE(indicator->isOnline());
+    EXPECT_TRUE(indicator->isSyncing());
+    ASSERT_TRUE(waitUntil([&] { return !indicator->isSyncing(); }));
+    EXPECT_EQ(sentRefs(), (std::vector<std::string>{"ref-1", "ref-1"}));
+}
+} // namespace
