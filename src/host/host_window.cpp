@@ -10,6 +10,11 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 
+#ifdef Q_OS_WIN
+#include "win32/windows_integration.h"
+#include <windows.h>
+#endif
+
 Q_LOGGING_CATEGORY(lcHost, "kasir.host")
 
 HostWindow::HostWindow() { sinceStart.start(); }
@@ -55,8 +60,21 @@ bool HostWindow::create(const QString &title, QPoint origin, QSize size, const Q
     }
     setContent(QUrl(), nullptr, item);
     item->setSize(size);
+#ifdef Q_OS_WIN
+    WindowsIntegration::applyTitleBarTheme(reinterpret_cast<void *>(winId()));
+#endif
     // Shown transparent, so the first frame can be drawn; it becomes opaque once that frame is on screen.
     show();
     requestUpdate();
     return true;
+}
+
+bool HostWindow::nativeEvent(const QByteArray &eventType, void *message, qintptr *result) {
+#ifdef Q_OS_WIN
+    // The title bar follows the system's light or dark setting while the program runs.
+    const auto *msg = static_cast<MSG *>(message);
+    if (WindowsIntegration::isThemeChangeMessage(msg->message))
+        WindowsIntegration::applyTitleBarTheme(reinterpret_cast<void *>(winId()));
+#endif
+    return QQuickView::nativeEvent(eventType, message, result);
 }

@@ -23,6 +23,9 @@ public:
 signals:
     void firstFrameShown();
 
+protected:
+    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
+
 private:
     std::unique_ptr<AppServices> services;
     QElapsedTimer sinceStart;

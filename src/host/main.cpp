@@ -8,14 +8,28 @@
 #include <QTimer>
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include "win32/windows_integration.h"
+#endif
+
 int main(int argc, char **argv) {
+#ifdef Q_OS_WIN
+    WindowsIntegration::attachConsole();
+    const bool comReady = WindowsIntegration::initializeCom();
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("selvaro_kasir_mobile"));
     QApplication::setOrganizationName(QStringLiteral("Selvaro"));
     QApplication::setApplicationVersion(QStringLiteral(KASIR_VERSION));
 
     // Arguments without the program name; the application logic receives them and does not use them.
+#ifdef Q_OS_WIN
+    QStringList arguments;
+    for (const std::string &a : WindowsIntegration::commandLineArguments())
+        arguments << QString::fromStdString(a);
+#else
     const QStringList arguments = QApplication::arguments().mid(1);
+#endif
 
     const QString dataDir = QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("data"));
     if (!QFileInfo::exists(dataDir + QStringLiteral("/Kasir/qmldir"))) {
@@ -43,5 +57,9 @@ int main(int argc, char **argv) {
     }
     const int rc = QApplication::exec();
     window.reset();
+#ifdef Q_OS_WIN
+    if (comReady)
+        WindowsIntegration::uninitializeCom();
+#endif
     return rc;
 }

@@ -91,7 +91,11 @@ TEST(QmlSmoke, everyQmlFileOfTheModuleLoadsWithoutWarnings) {
         QObject *object = component.isReady() ? component.createWithInitialProperties({}) : nullptr;
         // A component that needs its required properties from its user cannot stand alone; compiling it
         // is the check that matters here.
-        if (component.isError() && !component.errorString().contains("Required property"))
+        if (component.isError() && component.errorString().contains("Required property")) {
+            delete object; // bindings of a half-made object complain about the missing property
+            continue;
+        }
+        if (component.isError())
             ADD_FAILURE() << file.toStdString() << ": " << component.errorString().toStdString();
         if (auto *item = qobject_cast<QQuickItem *>(object))
             item->setParentItem(env.window.contentItem());

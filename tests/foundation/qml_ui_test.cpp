@@ -28,17 +28,22 @@ TEST(QmlUiNavigation, pushWaitsForThePopResultAndReplaceKeepsDepth) {
     QmlUi ui;
     ui.setFirstScreen("BootScreen");
     QSignalSpy nav(&ui, &QmlUi::navigationRequested);
-    // Any screen the module ships works as a target; the start-up screen is always there.
-    ASSERT_TRUE(Routes::isAvailable("BootScreen") || true);
-    auto task = ui.push("AppPage", {{"x", 1}});
-    if (nav.isEmpty())
-        GTEST_SKIP() << "no pushable page in this build";
+    ASSERT_TRUE(Routes::isAvailable("TermsPrivacyPage"));
+    auto task = ui.push("TermsPrivacyPage", {{"x", 1}});
+    ASSERT_EQ(nav.count(), 1);
+    EXPECT_EQ(nav[0][0].toString(), "push");
+    EXPECT_EQ(nav[0][1].toString(), "qrc:/Kasir/pages/TermsPrivacyPage.qml");
     EXPECT_EQ(ui.depth(), 2);
+    EXPECT_EQ(ui.currentRoute(), "TermsPrivacyPage");
     ui.pop(QVariant(QStringLiteral("hasil")));
     const auto result = QCoro::waitFor(std::move(task));
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->toString(), "hasil");
     EXPECT_EQ(ui.depth(), 1);
+
+    EXPECT_TRUE(ui.replace("/consent", {}));
+    EXPECT_EQ(ui.depth(), 1);
+    EXPECT_EQ(ui.currentRoute(), "/consent");
 }
 
 TEST(QmlUiDialogs, askYieldsTheAnswerOrNoneWhenDismissed) {

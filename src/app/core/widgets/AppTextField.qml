@@ -16,6 +16,7 @@ Column {
     property alias inputMethodHints: input.inputMethodHints
     property alias validator: input.validator
     property alias suffix: suffixSlot.data
+    property color fillColor: AppColors.surface
     signal accepted
     spacing: 4
 
@@ -30,7 +31,7 @@ Column {
         width: parent.width
         height: 48
         radius: 12
-        color: AppColors.surface
+        color: field.fillColor
         border.width: input.activeFocus || field.errorText.length > 0 ? 1.6 : 1
         border.color: field.errorText.length > 0 ? AppColors.danger
                      : !field.enabled ? AppColors.disabled

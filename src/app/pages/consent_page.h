@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+/// The one-time request to accept the terms of use and the privacy policy.
+class ConsentPageState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool agreed READ isAgreed WRITE setAgreed NOTIFY changed)
+    Q_PROPERTY(bool saving READ isSaving NOTIFY changed)
+    Q_PROPERTY(bool canContinue READ canContinue NOTIFY changed)
+public:
+    explicit ConsentPageState(QObject *parent = nullptr);
+
+    [[nodiscard]] bool isAgreed() const { return agreed; }
+    [[nodiscard]] bool isSaving() const { return saving; }
+    [[nodiscard]] bool canContinue() const { return agreed && !saving && !accepted; }
+    void setAgreed(bool value);
+
+    Q_INVOKABLE void toggleAgreed() { setAgreed(!agreed); }
+    /// Opens the terms and privacy texts on top; reading them is not required.
+    Q_INVOKABLE void openDocuments();
+    /// Stores the acceptance and moves on to the server settings, once.
+    Q_INVOKABLE void agree() { handleAgree(); }
+    QCoro::Task<> handleAgree();
+
+signals:
+    void changed();
+
+private:
+    bool agreed = false;
+    bool saving = false;
+    bool accepted = false; // set once the screen has moved on; later taps find nothing to do
+};

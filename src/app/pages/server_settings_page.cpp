@@ -1,0 +1,82 @@
+#include "pages/server_settings_page.h"
+
+#include "main/app_services.h"
+#include "main/routes.h"
+#include "services/api/api_service.h"
+
+#include <QCoro/QCoroTimer>
+#include <QPointer>
+#include <QUrl>
+
+ServerSettingsPageState::ServerSettingsPageState(QObject *parent) : QObject(parent) {}
+
+QString ServerSettingsPageState::onlineServerUrl() { return ApiService::defaultBaseUrl(); }
+
+QString ServerSettingsPageState::onlineInfo() {
+    return QStringLiteral("Anda akan terhubung ke server online VPS (%1). Pastikan perangkat Anda terhubung ke "
+                          "internet.")
+        .arg(onlineServerUrl());
+}
+
+void ServerSettingsPageState::setMode(const QString &mode) {
+    if (mode != QLatin1String("local") && mode != QLatin1String("online"))
+        return;
+    if (currentMode == mode)
+        return;
+    currentMode = mode;
+    emit changed();
+}
+
+void ServerSettingsPageState::setAddress(const QString &address) {
+    if (addressText == address)
+        return;
+    addressText = address;
+    emit addressChanged();
+}
+
+void ServerSettingsPageState::loadCurrentSettings() {
+    const QString current = ApiService::getBaseUrl();
+    setAddress(current);
+    const QString onlineDomain = QUrl(onlineServerUrl()).host();
+    currentMode = !onlineDomain.isEmpty() && current.contains(onlineDomain) ? QStringLiteral("online")
+                                                                            : QStringLiteral("local");
+    loading = false;
+    emit changed();
+}
+
+QCoro::Task<> ServerSettingsPageState::saveUrl() {
+    if (saving)
+        co_return;
+    Ui &ui = AppServices::current().ui();
+    QString address;
+    if (currentMode == QLatin1String("online")) {
+        address = onlineServerUrl();
+    } else {
+        address = addressText.trimmed();
+        if (address.isEmpty()) {
+            ui.showSnack(QStringLiteral("Alamat server lokal tidak boleh kosong."), SnackKind::Error);
+            co_return;
+        }
+    }
+    if (const auto problem = ApiService::validateBaseUrl(address)) {
+        ui.showSnack(*problem, SnackKind::Error);
+        co_return;
+    }
+
+    QPointer<ServerSettingsPageState> self(this);
+    saving = true;
+    emit changed();
+    ApiService::setBaseUrl(address);
+    saving = false;
+    emit changed();
+    ui.showSnack(QStringLiteral("Alamat server berhasil disimpan."));
+    // Stays disabled during the pause so a second tap cannot save and navigate twice.
+    saving = true;
+    emit changed();
+    co_await QCoro::sleepFor(pauseBeforeLogin);
+    if (!self)
+        co_return;
+    saving = false;
+    emit changed();
+    ui.replace(QStringLiteral("/login"));
+}

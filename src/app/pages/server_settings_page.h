@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+
+/// Choice of the store server: the default online server or a server on the shop's own network.
+class ServerSettingsPageState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool loading READ isLoading NOTIFY changed)
+    Q_PROPERTY(bool saving READ isSaving NOTIFY changed)
+    Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY changed)
+    Q_PROPERTY(QString address READ address WRITE setAddress NOTIFY addressChanged)
+    Q_PROPERTY(QString onlineServerUrl READ onlineServerUrl CONSTANT)
+    Q_PROPERTY(QString onlineInfo READ onlineInfo CONSTANT)
+public:
+    explicit ServerSettingsPageState(QObject *parent = nullptr);
+
+    [[nodiscard]] bool isLoading() const { return loading; }
+    [[nodiscard]] bool isSaving() const { return saving; }
+    [[nodiscard]] QString mode() const { return currentMode; }
+    [[nodiscard]] QString address() const { return addressText; }
+    [[nodiscard]] static QString onlineServerUrl();
+    [[nodiscard]] static QString onlineInfo();
+    void setMode(const QString &mode);
+    void setAddress(const QString &address);
+
+    /// Reads the current address and chooses the initial mode; the view calls it when it is created.
+    Q_INVOKABLE void loadCurrentSettings();
+    Q_INVOKABLE void save() { saveUrl(); }
+    QCoro::Task<> saveUrl();
+
+    /// The pause between the success message and the login screen.
+    std::chrono::milliseconds pauseBeforeLogin{800};
+
+signals:
+    void changed();
+    void addressChanged();
+
+private:
+    bool loading = true;
+    bool saving = false;
+    QString currentMode = QStringLiteral("local");
+    QString addressText;
+};
