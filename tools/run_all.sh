@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Starts the whole system on this machine: the demo store server and the virtual receipt printer on free
+# loopback ports, then the application with a fresh profile. Everything started here is stopped again
+# when the application exits. Called by `./dev run` (which builds first and provides a display).
+#
+# usage: tools/run_all.sh BUILD_DIR [--keep-profile] [application arguments...]
+#   --keep-profile  keep the profile (application settings, keyring, server data, printed receipts) in
+#                   BUILD_DIR/run-profile and use it again next time, with the same ports when they are free
+set -euo pipefail
+
+BUILD_DIR="$(cd "${1:?usage: run_all.sh BUILD_DIR [--keep-profile] [app args...]}" && pwd)"
+shift
+keep_profile=0
+app_args=()
+for arg in "$@"; do
+  case "$arg" in
+    --keep-profile) keep_profile=1 ;;
+    *) app_args+=("$arg") ;;
+  esac
+done
+
+say() { printf '\033[1;36m[run]\033[0m %s\n' "$*" >&2; }
+
+server_bin="$BUILD_DIR/bin/kasir_demo_server"
+printer_bin="$BUILD_DIR/bin/kasir_virtual_printer"
+app_bin="$BUILD_DIR/bin/selvaro_kasir_mobile"
+[[ -x "$server_bin" ]] || { say "missing $server_bin (build first)"; exit 1; }
+[[ -x "$app_bin" ]] || { say "missing $app_bin (build first)"; exit 1; }
+
+if [[ $keep_profile -eq 1 ]]; then
+  profile="$BUILD_DIR/run-profile"
+  mkdir -p "$profile"
+else
+  profile="$(mktemp -d /tmp/kasir-run.XXXXXX)"
+fi
+runtime_dir="$(mktemp -d /tmp/kasir-run-runtime.XXXXXX)"
+chmod 700 "$runtime_dir"
+mkdir -p "$profile/home" "$profile/server-data" "$profile/receipts"
+
+started_pids=()
+cleanup() {
+  local pid
+  for pid in "${started_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${started_pids[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$runtime_dir"
+  if [[ $keep_profile -eq 0 ]]; then
+    rm -rf "$profile"
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+port_is_free() { ! ss -Htln "sport = :$1" 2>/dev/null | grep -q .; }
+free_port() {
+  local port
+  for _ in $(seq 100); do
+    port=$((20000 + RANDOM % 40000))
+    if port_is_free "$port"; then
+      echo "$port"
+      return 0
+    fi
+  done
+  return 1
+}
+# A kept profile remembers the server address, so the same ports are taken again when they are free.
+remembered_port() {
+  local file="$profile/$1.port"
+  if [[ $keep_profile -eq 1 && -f "$file" ]] && port_is_free "$(cat "$file")"; then
+    cat "$file"
+  fi
+}
+
+# --- demo store server -------------------------------------------------------------------------------
+server_port="$(remembered_port server)"
+server_log="$profile/server.log"
+: >"$server_log"
+"$server_bin" --host 127.0.0.1 --port "${server_port:-0}" --data "$profile/server-data" --control \
+  >>"$server_log" 2>&1 &
+server_pid=$!
+started_pids+=("$server_pid")
+server_url=""
+for _ in $(seq 300); do
+  server_url="$(sed -n 's/^Listening on \(http:[^ ]*\)$/\1/p' "$server_log" | head -n1)"
+  [[ -n "$server_url" ]] && break
+  if ! kill -0 "$server_pid" 2>/dev/null; then
+    cat "$server_log" >&2
+    say "the demo store server did not start"
+    exit 1
+  fi
+  sleep 0.1
+done
+[[ -n "$server_url" ]] || { say "the demo store server did not answer in time (log: $server_log)"; exit 1; }
+if [[ $keep_profile -eq 1 && -f "$profile/server.port" && "$(cat "$profile/server.port")" != "${server_url##*:}" ]]; then
+  say "the previous server port was taken: type the new server address in the application's settings"
+fi
+echo "${server_url##*:}" >"$profile/server.port"
+# Second-factor codes and errors appear in this terminal; every request is in the log.
+tail -n 0 --pid="$server_pid" -F "$server_log" 2>/dev/null | grep --line-buffered -E '2FA code|error' | sed -u 's/^/[demo server] /' >&2 &
+started_pids+=("$!")
+
+# --- virtual receipt printer ---------------------------------------------------------------------------
+printer_line="not built (build/bin/kasir_virtual_printer is missing)"
+if [[ -x "$printer_bin" ]]; then
+  printer_port="$(remembered_port printer)"
+  printer_port="${printer_port:-$(free_port)}"
+  "$printer_bin" --host 127.0.0.1 --port "$printer_port" --out "$profile/receipts" >"$profile/printer.log" 2>&1 &
+  printer_pid=$!
+  started_pids+=("$printer_pid")
+  for _ in $(seq 100); do
+    port_is_free "$printer_port" || break
+    kill -0 "$printer_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$printer_pid" 2>/dev/null && ! port_is_free "$printer_port"; then
+    echo "$printer_port" >"$profile/printer.port"
+    printer_line="127.0.0.1 port $printer_port (receipts in $profile/receipts)"
+  else
+    printer_line="failed to start (log: $profile/printer.log)"
+  fi
+fi
+
+# --- summary -----------------------------------------------------------------------------------------
+cashier="$(sed -n 's/^  Cashier: *//p' "$server_log" | head -n1)"
+admin="$(sed -n 's/^  Admin: *//p' "$server_log" | head -n1)"
+cat >&2 <<SUMMARY
+
+  Demo store server : $server_url   (log: $server_log)
+  Virtual printer   : $printer_line
+  Cashier account   : $cashier
+  Admin account     : $admin
+  Profile           : $profile$([[ $keep_profile -eq 1 ]] && echo " (kept)" || echo " (thrown away at exit; --keep-profile keeps it)")
+  Pay a QRIS code at once: curl -X POST $server_url/control/qris/pay
+
+SUMMARY
+
+# --- application -------------------------------------------------------------------------------------
+# The application keeps its token in the Secret Service: give it a private session bus with an unlocked
+# keyring, and a profile of its own.
+say "starting the application"
+app_status=0
+env HOME="$profile/home" XDG_CONFIG_HOME="$profile/home/.config" XDG_DATA_HOME="$profile/home/.local/share" \
+  XDG_CACHE_HOME="$profile/home/.cache" XDG_RUNTIME_DIR="$runtime_dir" \
+  dbus-run-session -- bash -c \
+  'echo -n kasir | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; exec "$@"' \
+  _ "$app_bin" "${app_args[@]}" || app_status=$?
+say "application ended (exit code $app_status); stopping the demo server and printer"
+exit "$app_status"
