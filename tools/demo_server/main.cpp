@@ -81,10 +81,16 @@ int main(int argc, char **argv) {
                       << "\n";
             return 1;
         }
-        const std::string address = "http://" + options.host + ":" + std::to_string(port);
+        const bool everyAddress = options.host == "0.0.0.0" || options.host == "::";
+        const std::string address =
+            "http://" + (everyAddress ? std::string("127.0.0.1") : options.host) + ":" + std::to_string(port);
 
         say("Selvaro Kasir demo store server");
         say("  Server address: " + address + "   (type this address in the application)");
+        if (everyAddress)
+            say("                  listening on every network address: from another device use this "
+                "computer's LAN address with port " +
+                std::to_string(port));
         say("  Data folder:    " + std::filesystem::absolute(options.dataDir).string());
         say("  Cashier:        " + options.cashier.login + " / " + options.cashier.password +
             "   (no second factor)");

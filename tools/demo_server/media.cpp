@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -80,8 +81,11 @@ bool writeProductPictures(const std::filesystem::path &full, const std::filesyst
         nameFont.setPixelSize(34);
         p.setFont(nameFont);
         p.setPen(base.darker(180));
+        // A short last word ("85 g", "1,5 L") stays on the line of the number before it.
+        QString caption = QString::fromStdString(name);
+        caption.replace(QRegularExpression(QStringLiteral(" (?=\\S{1,3}$)")), QString(QChar(0x00A0)));
         p.drawText(QRectF(size * 0.06, size * 0.72, size * 0.88, size * 0.26),
-                   Qt::AlignCenter | Qt::TextWordWrap, QString::fromStdString(name));
+                   Qt::AlignCenter | Qt::TextWordWrap, caption);
     }
     const QImage small = image.scaled(160, 160, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // Written under a temporary name and renamed, so that a reader never sees half a file.
