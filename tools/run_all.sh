@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the whole system on this machine: the demo store server and the virtual receipt printer on free
-# loopback ports, then the application with a fresh profile. Everything started here is stopped again
+# loopback ports (each picks its own with port 0), then the application with a fresh profile. Everything started here is stopped again
 # when the application exits. Called by `./dev run` (which builds first and provides a display).
 #
 # usage: tools/run_all.sh BUILD_DIR [--keep-profile] [application arguments...]
@@ -56,17 +56,6 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 port_is_free() { ! ss -Htln "sport = :$1" 2>/dev/null | grep -q .; }
-free_port() {
-  local port
-  for _ in $(seq 100); do
-    port=$((20000 + RANDOM % 40000))
-    if port_is_free "$port"; then
-      echo "$port"
-      return 0
-    fi
-  done
-  return 1
-}
 # A kept profile remembers the server address, so the same ports are taken again when they are free.
 remembered_port() {
   local file="$profile/$1.port"
@@ -106,21 +95,28 @@ started_pids+=("$!")
 # --- virtual receipt printer ---------------------------------------------------------------------------
 printer_line="not built (build/bin/kasir_virtual_printer is missing)"
 if [[ -x "$printer_bin" ]]; then
+  printer_log="$profile/printer.log"
+  : >"$printer_log"
   printer_port="$(remembered_port printer)"
-  printer_port="${printer_port:-$(free_port)}"
-  "$printer_bin" --host 127.0.0.1 --port "$printer_port" --out "$profile/receipts" >"$profile/printer.log" 2>&1 &
+  "$printer_bin" --host 127.0.0.1 --port "${printer_port:-0}" --out "$profile/receipts" >>"$printer_log" 2>&1 &
   printer_pid=$!
   started_pids+=("$printer_pid")
+  printer_address=""
   for _ in $(seq 100); do
-    port_is_free "$printer_port" || break
+    printer_address="$(sed -n 's/^virtual printer listening on \([^,]*\),.*$/\1/p' "$printer_log" | head -n1)"
+    [[ -n "$printer_address" ]] && break
     kill -0 "$printer_pid" 2>/dev/null || break
     sleep 0.1
   done
-  if kill -0 "$printer_pid" 2>/dev/null && ! port_is_free "$printer_port"; then
+  if [[ -n "$printer_address" ]]; then
+    printer_port="${printer_address##*:}"
     echo "$printer_port" >"$profile/printer.port"
-    printer_line="127.0.0.1 port $printer_port (receipts in $profile/receipts)"
+    printer_line="host 127.0.0.1, port $printer_port   (receipts in $profile/receipts)"
+    # Receipts the application prints appear in this terminal as text.
+    tail -n 0 --pid="$printer_pid" -F "$printer_log" 2>/dev/null | sed -u 's/^/[printer] /' >&2 &
+    started_pids+=("$!")
   else
-    printer_line="failed to start (log: $profile/printer.log)"
+    printer_line="failed to start (log: $printer_log)"
   fi
 fi
 
@@ -139,14 +135,27 @@ cat >&2 <<SUMMARY
 SUMMARY
 
 # --- application -------------------------------------------------------------------------------------
-# The application keeps its token in the Secret Service: give it a private session bus with an unlocked
-# keyring, and a profile of its own.
+# The application keeps its token in the Secret Service: it gets a private session bus with an unlocked
+# keyring of its own, and a profile of its own. The keyring daemon runs in the foreground so that it can be
+# stopped with the application.
 say "starting the application"
 app_status=0
 env HOME="$profile/home" XDG_CONFIG_HOME="$profile/home/.config" XDG_DATA_HOME="$profile/home/.local/share" \
   XDG_CACHE_HOME="$profile/home/.cache" XDG_RUNTIME_DIR="$runtime_dir" \
-  dbus-run-session -- bash -c \
-  'echo -n kasir | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; exec "$@"' \
-  _ "$app_bin" "${app_args[@]}" || app_status=$?
+  dbus-run-session -- bash -c '
+    echo -n kasir | env -u DISPLAY -u WAYLAND_DISPLAY \
+      gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
+    keyring=$!
+    trap "kill $keyring 2>/dev/null; wait $keyring 2>/dev/null" EXIT
+    trap "exit 130" INT
+    trap "exit 143" TERM
+    for _ in $(seq 100); do
+      dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true" && break
+      sleep 0.1
+    done
+    status=0
+    "$@" || status=$?
+    exit "$status"' _ "$app_bin" "${app_args[@]}" || app_status=$?
 say "application ended (exit code $app_status); stopping the demo server and printer"
 exit "$app_status"
