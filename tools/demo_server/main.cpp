@@ -114,16 +114,22 @@ int main(int argc, char **argv) {
 
         // The event loop quits only after the HTTP server has finished every request, so that no request
         // thread is left waiting for a picture.
-        std::thread listener([&front, &app] {
+        std::atomic<bool> served{false};
+        std::thread listener([&front, &app, &served] {
             front.run();
+            served = true;
             QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
         });
-        std::thread signalWaiter([&front, stopSignals] {
+        std::thread signalWaiter([&front, &served, stopSignals] {
             int signal = 0;
             sigwait(&stopSignals, &signal);
             if (signal != SIGUSR1)
                 say("Stopping");
-            front.stop();
+            // A signal that comes while the server is still starting to listen would be lost: repeat.
+            while (!served) {
+                front.stop();
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
         });
         std::atomic<bool> running{true};
         std::thread ticker([&store, &running] {
