@@ -176,22 +176,24 @@ TEST_F(SalesTest, GetSalesHistoryTable) {
 }
 
 TEST_F(SalesTest, GetSaleDetailTable) {
-    expectTable("GET", "/api/sales/15", [] {
-        return ApiService::getSaleDetail(15); },
-                {
-                    {"detail", 200, R"({"status":"success","data":{"id":15,"items":[]}})",
-                     R"({"success":true,"data":{"id":15,"items":[]}})"},
-                    {"no status", 200, R"({"data":{"id":15}})",
-                     R"j({"success":false,"message":"Gagal memuat detail (HTTP 200)"})j"},
-                    {"404 with message", 404, R"({"message":"Transaksi tidak ditemukan"})",
-                     R"({"success":false,"message":"Transaksi tidak ditemukan"})"},
-                    {"message of another type", 404, R"({"message":404})", R"({"success":false,"message":"404"})"},
-                    {"500 empty list", 500, R"([])", R"j({"success":false,"message":"Gagal memuat detail (HTTP 500)"})j"},
-                    {"500 message null", 500, R"({"message":null})",
-                     R"j({"success":false,"message":"Gagal memuat detail (HTTP 500)"})j"},
-                    {"200 a text", 200, R"("ok")", R"j({"success":false,"message":"Gagal memuat detail (HTTP 200)"})j"},
-                    {"HTML", 500, "<html/>", unreadable(500), "text/html"},
-                });
+    expectTable(
+        "GET", "/api/sales/15", [] { return ApiService::getSaleDetail(15); },
+        {
+            {"detail", 200, R"({"status":"success","data":{"id":15,"items":[]}})",
+             R"({"success":true,"data":{"id":15,"items":[]}})"},
+            {"no status", 200, R"({"data":{"id":15}})",
+             R"j({"success":false,"message":"Gagal memuat detail (HTTP 200)"})j"},
+            {"404 with message", 404, R"({"message":"Transaksi tidak ditemukan"})",
+             R"({"success":false,"message":"Transaksi tidak ditemukan"})"},
+            {"message of another type", 404, R"({"message":404})", R"({"success":false,"message":"404"})"},
+            {"500 empty list", 500, R"([])",
+             R"j({"success":false,"message":"Gagal memuat detail (HTTP 500)"})j"},
+            {"500 message null", 500, R"({"message":null})",
+             R"j({"success":false,"message":"Gagal memuat detail (HTTP 500)"})j"},
+            {"200 a text", 200, R"("ok")",
+             R"j({"success":false,"message":"Gagal memuat detail (HTTP 200)"})j"},
+            {"HTML", 500, "<html/>", unreadable(500), "text/html"},
+        });
 }
 
 TEST_F(SalesTest, GetSalesSummaryTable) {

@@ -136,8 +136,8 @@ TEST_F(TransportTest, BrokenAnswersEndInTheCatchAll) {
 TEST_F(TransportTest, EveryHttpStatusIsAnAnswer) {
     // Qt reports some statuses as errors of its own (400 as a protocol error, 407 as a proxy error);
     // the server's message must still come through.
-    for (const int status : {202, 400, 401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 413, 418, 419, 422, 429,
-                             500, 501, 502, 503, 504, 599}) {
+    for (const int status : {202, 400, 401, 402, 403, 404, 405, 406, 407, 408, 409, 410,
+                             413, 418, 419, 422, 429, 500, 501, 502, 503, 504, 599}) {
         SCOPED_TRACE(status);
         server.on("GET", "/api/sales/summary", status, R"({"message":"Pesan server"})");
         EXPECT_EQ(QCoro::waitFor(ApiService::getSalesSummary()).dump(),

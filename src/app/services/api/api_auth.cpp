@@ -1,5 +1,7 @@
 #include "services/api/api_internal.h"
 
+#include "services/local_db_service.h"
+
 using namespace ApiInternal;
 
 QCoro::Task<std::optional<Json>> ApiService::storeSignIn(Json answer) {
@@ -103,6 +105,12 @@ QCoro::Task<bool> ApiService::logout() {
     // The server is told when it can be reached; the local sign-out happens in every case.
     (void)co_await send("POST", QStringLiteral("/api/logout"));
     co_await clearToken();
+    // The store's cached customers and queued sales stay: they belong to the store, not to the session.
+    if (const auto storeId = getStoreId()) {
+        const LocalStatus cleared = co_await LocalDbService::instance().clearProductCache(*storeId);
+        if (!cleared)
+            qCWarning(lcApi).noquote() << "product cache not cleared at sign-out:" << cleared.error();
+    }
     clearStoreId();
     co_return true;
 }

@@ -36,10 +36,10 @@ bool isAnswer(int status, QNetworkReply::NetworkError error) {
         return true;
     if (status < 400)
         return false;
-    const bool connectionLevel = (error > QNetworkReply::NoError && error <= QNetworkReply::UnknownNetworkError) ||
-                                 (error >= QNetworkReply::ProxyConnectionRefusedError &&
-                                  error <= QNetworkReply::UnknownProxyError &&
-                                  error != QNetworkReply::ProxyAuthenticationRequiredError);
+    const bool connectionLevel =
+        (error > QNetworkReply::NoError && error <= QNetworkReply::UnknownNetworkError) ||
+        (error >= QNetworkReply::ProxyConnectionRefusedError && error <= QNetworkReply::UnknownProxyError &&
+         error != QNetworkReply::ProxyAuthenticationRequiredError);
     return !connectionLevel;
 }
 

@@ -68,7 +68,9 @@ public:
     [[nodiscard]] static QCoro::Task<Json> findProductByBarcode(QString barcode);
     [[nodiscard]] static QCoro::Task<Json> pinProduct(qint64 productId);
     [[nodiscard]] static QCoro::Task<Json> unpinProduct(qint64 productId);
+    /// Answers from the local customer cache when no connection to the server could be made.
     [[nodiscard]] static QCoro::Task<Json> searchCustomers(QString query);
+    /// Saves the customer locally ("offline": true) when no connection to the server could be made.
     [[nodiscard]] static QCoro::Task<Json> createCustomer(std::optional<QString> name,
                                                           std::optional<QString> phone,
                                                           std::optional<QString> email,
@@ -162,6 +164,11 @@ private:
     [[nodiscard]] static QString deviceName();
     /// Stores the token and store id of a successful sign-in; none on success, else the catch-all result.
     [[nodiscard]] static QCoro::Task<std::optional<Json>> storeSignIn(Json answer);
+    [[nodiscard]] static QCoro::Task<Json> searchCustomersOffline(QString query);
+    [[nodiscard]] static QCoro::Task<Json> createCustomerOffline(std::optional<QString> name,
+                                                                 std::optional<QString> phone,
+                                                                 std::optional<QString> email,
+                                                                 std::optional<QString> address);
 };
 
 /// The bearer token in the secure storage, with a one-time move of the legacy plain copy.
