@@ -110,8 +110,10 @@ int main(int argc, char **argv) {
                 view.setContent(QUrl(), nullptr, root);
                 view.show();
                 auto *ui = qobject_cast<QmlUi *>(services.qmlUi());
-                if (!shot.target.isEmpty())
-                    ui->replace(shot.target, shot.arguments);
+                if (!shot.target.isEmpty()) {
+                    settle(1000); // the start-up decision runs first; the shot's screen replaces its result
+                    ui->clearAndOpen(shot.target, shot.arguments);
+                }
                 waitFrames(view, 3);
                 settle(shot.target.isEmpty() ? 1300 : 500); // let intro animations finish
                 if (!shot.dialog.isEmpty()) {

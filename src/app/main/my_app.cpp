@@ -2,6 +2,7 @@
 
 #include "core/theme/app_colors.h"
 #include "main/app_services.h"
+#include "services/sync_trigger.h"
 #include "services/theme_service.h"
 
 #include <QGuiApplication>
@@ -15,6 +16,8 @@ MyAppState::MyAppState(QObject *parent) : QObject(parent) {
     ThemeService &theme = ThemeService::instance();
     connect(&theme, &ThemeService::changed, this, &MyAppState::applyTheme);
     applyTheme();
+    // Queued sales go out whenever the connection returns, for as long as the application runs.
+    new SyncTrigger(AppServices::current().connectivity(), this);
 }
 
 bool MyAppState::systemPrefersDark() {

@@ -23,28 +23,36 @@ Button {
     bottomPadding: topPadding
     focusPolicy: Qt.StrongFocus
 
-    contentItem: Row {
-        spacing: 8
-        AppBusyIndicator {
-            visible: button.busy
-            running: button.busy
-            width: 20
-            height: 20
-            color: button.labelColor
-            anchors.verticalCenter: parent.verticalCenter
-        }
-        AppIcon {
-            visible: button.iconName.length > 0 && !button.busy
-            name: button.iconName
-            size: button.iconSize
-            color: button.labelColor
-            anchors.verticalCenter: parent.verticalCenter
-        }
-        AppText {
-            text: button.text
-            textStyle: button.kind === "text" ? AppTypography.labelLarge : AppTypography.button
-            color: button.labelColor
-            anchors.verticalCenter: parent.verticalCenter
+    contentItem: Item {
+        implicitWidth: contentRow.implicitWidth
+        implicitHeight: contentRow.implicitHeight
+        Row {
+            id: contentRow
+            anchors.centerIn: parent
+            spacing: 8
+            AppBusyIndicator {
+                visible: button.busy
+                running: button.busy
+                width: 20
+                height: 20
+                color: button.labelColor
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            AppIcon {
+                visible: button.iconName.length > 0 && !button.busy
+                name: button.iconName
+                size: button.iconSize
+                color: button.labelColor
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            AppText {
+                // While busy the spinner replaces the label.
+                visible: !button.busy
+                text: button.text
+                textStyle: button.kind === "text" ? AppTypography.labelLarge : AppTypography.button
+                color: button.labelColor
+                anchors.verticalCenter: parent.verticalCenter
+            }
         }
     }
     background: Rectangle {
