@@ -7,6 +7,7 @@
 //   drawer      27 112 0 25 250
 // ESC a and ESC E appear only when they change; the stream starts left-aligned and not bold.
 #include "services/windows_printer_service.h"
+#include "receipt_fixtures.h"
 
 #include "support/test_env.h"
 
@@ -44,25 +45,6 @@ const QByteArray drawer = bytes({27, 112, 0, 25, 250});
 const QByteArray dashes = "--------------------------------";
 
 const QDateTime printedAt(QDate(2025, 3, 7), QTime(14, 5, 42));
-
-ReceiptData fullReceipt() {
-    ReceiptData r;
-    r.shopName = QStringLiteral("Toko Maju");
-    r.shopAddress = QStringLiteral("Jl. Merdeka 1");
-    r.shopPhone = QStringLiteral("0812-3456");
-    r.invoiceNo = QStringLiteral("INV-001");
-    r.method = QStringLiteral("cash");
-    r.customer = QStringLiteral("Budi");
-    r.lines = {{QStringLiteral("Kopi"), 2, 15000, 30000, QStringLiteral("pcs")},
-               {QStringLiteral("Gula"), 1, 12500.75, 12500.75, QStringLiteral("kg")}};
-    r.subtotal = 42500.75;
-    r.discount = 2500;
-    r.tax = 4400.08;
-    r.total = 44400.83;
-    r.cashReceived = 50000;
-    r.changeGiven = 5599.17;
-    return r;
-}
 
 TEST(ReceiptBytes, FullReceipt) {
     const QByteArray expected =

@@ -1,5 +1,6 @@
 // The PDF documents read back with poppler's pdftotext (white space normalised) and pdfinfo/pdffonts.
 #include "services/receipt_pdf.h"
+#include "receipt_fixtures.h"
 
 #include <QFile>
 #include <QProcess>
@@ -56,27 +57,8 @@ private:
     QTemporaryDir dir;
 };
 
-ReceiptData cashReceipt() {
-    ReceiptData r;
-    r.shopName = QStringLiteral("Toko Maju");
-    r.shopAddress = QStringLiteral("Jl. Merdeka 1");
-    r.shopPhone = QStringLiteral("0812-3456");
-    r.invoiceNo = QStringLiteral("INV-001");
-    r.method = QStringLiteral("cash");
-    r.customer = QStringLiteral("Budi");
-    r.lines = {{QStringLiteral("Kopi"), 2, 15000, 30000, QStringLiteral("pcs")},
-               {QStringLiteral("Gula"), 1, 12500.75, 12500.75, QStringLiteral("kg")}};
-    r.subtotal = 42500.75;
-    r.discount = 2500;
-    r.tax = 4400.08;
-    r.total = 44400.83;
-    r.cashReceived = 50000;
-    r.changeGiven = 5599.17;
-    return r;
-}
-
 TEST(ReceiptPdf, CashReceiptRows) {
-    const PdfFile pdf(ReceiptPdf::receipt(cashReceipt(), printedAt));
+    const PdfFile pdf(ReceiptPdf::receipt(fullReceipt(), printedAt));
     const QStringList expected = {
         QStringLiteral("TOKO MAJU"),
         QStringLiteral("Jl. Merdeka 1"),
@@ -114,7 +96,7 @@ TEST(ReceiptPdf, CashReceiptRows) {
 }
 
 TEST(ReceiptPdf, ReceiptWithoutCashOrDiscount) {
-    ReceiptData r = cashReceipt();
+    ReceiptData r = fullReceipt();
     r.shopAddress.clear();
     r.shopPhone.clear();
     r.customer = QString(); // given but empty: the row stays
@@ -145,8 +127,8 @@ TEST(ReceiptPdf, ReceiptWithoutCashOrDiscount) {
 }
 
 TEST(ReceiptPdf, ThePageIsAsLongAsTheContent) {
-    ReceiptData shortOne = cashReceipt();
-    ReceiptData longOne = cashReceipt();
+    ReceiptData shortOne = fullReceipt();
+    ReceiptData longOne = fullReceipt();
     for (int i = 0; i < 40; ++i)
         longOne.lines.append({QStringLiteral("Barang %1").arg(i), 1, 1000, 1000, QStringLiteral("pcs")});
     const double shortHeight = PdfFile(ReceiptPdf::receipt(shortOne, printedAt)).pageHeight();
@@ -160,11 +142,11 @@ TEST(ReceiptPdf, ThePageIsAsLongAsTheContent) {
 TEST(ReceiptPdf, WritesToAFileOrReportsWhyNot) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("struk.pdf"));
-    ASSERT_TRUE(ReceiptPdf::writeReceipt(path, cashReceipt(), printedAt));
+    ASSERT_TRUE(ReceiptPdf::writeReceipt(path, fullReceipt(), printedAt));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("%PDF-"));
-    EXPECT_FALSE(ReceiptPdf::writeReceipt(dir.filePath(QStringLiteral("missing/struk.pdf")), cashReceipt(),
+    EXPECT_FALSE(ReceiptPdf::writeReceipt(dir.filePath(QStringLiteral("missing/struk.pdf")), fullReceipt(),
                                           printedAt));
 }
 
