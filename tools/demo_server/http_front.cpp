@@ -107,6 +107,8 @@ HttpFront::HttpFront(DemoStore &store, const ServerOptions &options, FaultBoard 
         return new httplib::ThreadPool(32);
     };
     server.set_payload_max_length(1024 * 1024);
+    // An idle keep-alive connection holds its worker until this passes, and stopping waits for every worker.
+    server.set_keep_alive_timeout(2);
     auto handler = [this](const httplib::Request &req, httplib::Response &res) {
         handle(req, res);
     };
