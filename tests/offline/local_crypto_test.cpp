@@ -75,7 +75,15 @@ TEST_F(LocalCryptoTest, MalformedBodiesFail) {
          QStringLiteral("enc:v1:") +
              QString::fromLatin1(QByteArray(30, '\xfb').toBase64(QByteArray::Base64UrlEncoding)),
          "Data terenkripsi bukan base64 yang valid."},
+        {"padding left off", withBody(QByteArray(29, 'p')).chopped(2),
+         "Data terenkripsi bukan base64 yang valid."},
+        {"padding in the middle", withBody(QByteArray(28, 'p')).insert(11, QStringLiteral("==")),
+         "Data terenkripsi bukan base64 yang valid."},
+        {"white space", withBody(QByteArray(30, 'p')) + QStringLiteral("\n"),
+         "Data terenkripsi bukan base64 yang valid."},
         {"28 bytes, wrong tag", withBody(QByteArray(28, '\0')), authFailure},
+        {"29 bytes with padding, wrong tag", withBody(QByteArray(29, '\0')), authFailure},
+        {"30 bytes with padding, wrong tag", withBody(QByteArray(30, '\0')), authFailure},
     };
     for (const Case &c : cases) {
         const auto result = run(crypto.decrypt(c.text));

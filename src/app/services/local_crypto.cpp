@@ -29,6 +29,53 @@ const EVP_CIPHER *aesGcm() {
 LocalError invalidData() {
     return LocalError{QStringLiteral("Data terenkripsi tidak valid.")};
 }
+
+// Standard base64 with its padding, decoded from `buffer[from...]` into the front of the same buffer (the
+// output never overtakes the input). Anything else (another alphabet, missing padding, white space) is
+// refused. Qt's decoder works bit by bit and costs several times the decryption itself.
+bool decodeBase64InPlace(QByteArray &buffer, qsizetype from) {
+    static const std::array<signed char, 256> table = [] {
+        std::array<signed char, 256> t{};
+        t.fill(-1);
+        const char *alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int i = 0; i < 64; ++i)
+            t[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+        return t;
+    }();
+    const qsizetype n = buffer.size() - from;
+    if (n < 0 || n % 4 != 0)
+        return false;
+    auto *out = reinterpret_cast<unsigned char *>(buffer.data());
+    const unsigned char *in = out + from;
+    qsizetype o = 0;
+    for (qsizetype i = 0; i < n; i += 4) {
+        const int a = table[in[i]];
+        const int b = table[in[i + 1]];
+        if (a < 0 || b < 0)
+            return false;
+        const bool last = i + 4 == n;
+        if (last && in[i + 2] == '=' && in[i + 3] == '=') {
+            out[o++] = static_cast<unsigned char>((a << 2) | (b >> 4));
+            break;
+        }
+        const int c = table[in[i + 2]];
+        if (c < 0)
+            return false;
+        if (last && in[i + 3] == '=') {
+            out[o++] = static_cast<unsigned char>((a << 2) | (b >> 4));
+            out[o++] = static_cast<unsigned char>(((b & 0x0F) << 4) | (c >> 2));
+            break;
+        }
+        const int d = table[in[i + 3]];
+        if (d < 0)
+            return false;
+        out[o++] = static_cast<unsigned char>((a << 2) | (b >> 4));
+        out[o++] = static_cast<unsigned char>(((b & 0x0F) << 4) | (c >> 2));
+        out[o++] = static_cast<unsigned char>(((c & 0x03) << 6) | d);
+    }
+    buffer.resize(o);
+    return true;
+}
 } // namespace
 
 LocalCrypto::LocalCrypto(SecureStorage &storage, QObject *parent) : QObject(parent), storage(storage) {}
@@ -155,12 +202,9 @@ LocalResult<QByteArray> LocalCrypto::decryptWith(const Key &key, QByteArray text
     if (!isEncrypted(QByteArrayView(text)))
         return invalidData();
     // Decoded and decrypted in the one buffer: bulk reads handle thousands of fields.
-    text.remove(0, prefix.size());
-    auto decoded = QByteArray::fromBase64Encoding(
-        std::move(text), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
+    QByteArray body = std::move(text);
+    if (!decodeBase64InPlace(body, prefix.size()))
         return LocalError{QStringLiteral("Data terenkripsi bukan base64 yang valid.")};
-    QByteArray &body = decoded.decoded;
     if (body.size() < nonceSize + tagSize)
         return invalidData();
     auto *data = reinterpret_cast<unsigned char *>(body.data());
@@ -181,7 +225,7 @@ LocalResult<QByteArray> LocalCrypto::decryptWith(const Key &key, QByteArray text
     body.remove(0, nonceSize);
     if (!isValidUtf8(body))
         return LocalError{QStringLiteral("Data terdekripsi bukan teks UTF-8 yang valid.")};
-    return std::move(body);
+    return body;
 }
 
 bool LocalCrypto::isValidUtf8(QByteArrayView bytes) {
