@@ -203,6 +203,61 @@ struct RawDb {
     }
 };
 
+// The queue's own table and statements (same columns, unique reference, one commit per sale), without
+// anything around them.
+struct RawSales {
+    sqlite3 *db = nullptr;
+    explicit RawSales(const QString &path) {
+        sqlite3_open(QFile::encodeName(path).constData(), &db);
+        sqlite3_exec(db,
+                     "CREATE TABLE IF NOT EXISTS pending_sales (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                     "client_reference_id TEXT UNIQUE, payload TEXT, created_at TEXT, status TEXT DEFAULT "
+                     "'pending', last_error TEXT, store_id INTEGER)",
+                     nullptr, nullptr, nullptr);
+    }
+    ~RawSales() { sqlite3_close(db); }
+    void clear() { sqlite3_exec(db, "DELETE FROM pending_sales", nullptr, nullptr, nullptr); }
+    void queueEach(const std::vector<Json> &sales, const std::vector<std::string> &payloads,
+                   bool oneTransaction) {
+        if (oneTransaction)
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(
+            db,
+            "INSERT OR IGNORE INTO pending_sales (client_reference_id, payload, created_at, status, "
+            "store_id) VALUES (?, ?, ?, 'pending', 1)",
+            -1, &stmt, nullptr);
+        static const std::string createdAt = "2024-05-01T10:15:30.123456";
+        for (size_t i = 0; i < payloads.size(); ++i) {
+            const std::string &reference = sales[i]["client_reference_id"].get_ref<const std::string &>();
+            sqlite3_bind_text(stmt, 1, reference.data(), int(reference.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, 2, payloads[i].data(), int(payloads[i].size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, 3, createdAt.data(), int(createdAt.size()), SQLITE_TRANSIENT);
+            sqlite3_step(stmt);
+            sqlite3_reset(stmt);
+        }
+        sqlite3_finalize(stmt);
+        if (oneTransaction)
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    size_t readAll(std::vector<std::vector<std::string>> &out) {
+        out.clear();
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(
+            db, "SELECT * FROM pending_sales WHERE status = 'pending' AND store_id = 1 ORDER BY id ASC", -1,
+            &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::vector<std::string> &row = out.emplace_back();
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+                row.emplace_back(text ? text : "", size_t(sqlite3_column_bytes(stmt, c)));
+            }
+        }
+        sqlite3_finalize(stmt);
+        return out.size();
+    }
+};
+
 std::vector<std::string> bodiesOf(const std::vector<std::string> &ciphertexts) {
     std::vector<std::string> bodies;
     for (const std::string &c : ciphertexts)
@@ -303,9 +358,13 @@ void Sales_Write_LocalStore(benchmark::State &state) {
 }
 
 void Sales_Write_SqliteAlone(benchmark::State &state) {
-    RawDb raw(fixture->dir.filePath(QStringLiteral("raw_sales.db")));
-    for (auto _ : state)
-        raw.replaceAll(fixture->saleCiphertexts, /*oneTransaction=*/false);
+    RawSales raw(fixture->dir.filePath(QStringLiteral("raw_sales.db")));
+    for (auto _ : state) {
+        state.PauseTiming();
+        raw.clear();
+        state.ResumeTiming();
+        raw.queueEach(fixture->sales, fixture->saleCiphertexts, /*oneTransaction=*/false);
+    }
 }
 
 void Sales_Write_OpenSslAlone(benchmark::State &state) {
@@ -341,9 +400,10 @@ void Sales_Read_LocalStore(benchmark::State &state) {
 }
 
 void Sales_Read_SqliteAlone(benchmark::State &state) {
-    RawDb raw(fixture->dir.filePath(QStringLiteral("raw_sales.db")));
-    raw.replaceAll(fixture->saleCiphertexts, true);
-    std::vector<std::string> out;
+    RawSales raw(fixture->dir.filePath(QStringLiteral("raw_sales.db")));
+    raw.clear();
+    raw.queueEach(fixture->sales, fixture->saleCiphertexts, true);
+    std::vector<std::vector<std::string>> out;
     for (auto _ : state)
         benchmark::DoNotOptimize(raw.readAll(out));
 }
