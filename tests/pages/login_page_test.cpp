@@ -208,8 +208,7 @@ TEST(LoginPage, aScreenClosedWhileWaitingDoesNothingFurther) {
 }
 
 TEST(LoginPageLastSeen, isShownInLocalTimeWithIndonesianMonths) {
-    qputenv("TZ", "Asia/Jakarta"); // UTC+7 all year
-    tzset();
+    const ScopedTimeZone zone("WIB-7"); // UTC+7 all year, as Jakarta
     struct Row {
         const char *iso;
         const char *shown;

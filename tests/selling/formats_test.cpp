@@ -1,3 +1,4 @@
+#include "support/test_env.h"
 #include "core/util/date_format.h"
 #include "core/util/rupiah.h"
 
@@ -70,20 +71,7 @@ TEST(Rupiah, ServerValuesReadAsNumbersOrShowADash) {
 // The dates are checked in a fixed zone seven hours ahead of UTC, as in western Indonesia.
 class DateFormatTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char *old = std::getenv("TZ");
-        previous = old ? std::optional<std::string>(old) : std::nullopt;
-        setenv("TZ", "WIB-7", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (previous)
-            setenv("TZ", previous->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    std::optional<std::string> previous;
+    ScopedTimeZone zone{"WIB-7"};
 };
 
 TEST_F(DateFormatTest, ServerDateTimesShowInLocalTime) {

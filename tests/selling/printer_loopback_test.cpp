@@ -1,6 +1,8 @@
 // Printing over loopback to the virtual printer, and to printers that refuse or stop listening.
 #include "services/windows_printer_service.h"
 
+#include "receipt_fixtures.h"
+
 #include "support/test_env.h"
 #include "virtual_printer.h"
 
@@ -18,14 +20,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The shared cash sale with a line whose left column runs past the first row.
 ReceiptData saleReceipt() {
-    ReceiptData r;
-    r.shopName = QStringLiteral("Toko Maju");
-    r.shopAddress = QStringLiteral("Jl. Merdeka 1");
-    r.shopPhone = QStringLiteral("0812-3456");
-    r.invoiceNo = QStringLiteral("INV-001");
-    r.method = QStringLiteral("cash");
-    r.customer = QStringLiteral("Budi");
+    ReceiptData r = fullReceipt();
     r.lines = {{QStringLiteral("Kopi"), 2, 15000, 30000, QStringLiteral("pcs")},
                {QStringLiteral("Laptop"), 12, 1250000, 15000000, QStringLiteral("unit")}};
     r.subtotal = 15030000;

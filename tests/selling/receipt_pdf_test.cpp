@@ -1,4 +1,5 @@
 // The PDF documents read back with poppler's pdftotext (white space normalised) and pdfinfo/pdffonts.
+#include "support/test_env.h"
 #include "services/receipt_pdf.h"
 #include "receipt_fixtures.h"
 
@@ -153,20 +154,7 @@ TEST(ReceiptPdf, WritesToAFileOrReportsWhyNot) {
 // The Z-report's dates are checked in a zone seven hours ahead of UTC.
 class ZReportPdf : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char *old = std::getenv("TZ");
-        previous = old ? std::optional<std::string>(old) : std::nullopt;
-        setenv("TZ", "WIB-7", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (previous)
-            setenv("TZ", previous->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    std::optional<std::string> previous;
+    ScopedTimeZone zone{"WIB-7"};
 };
 
 TEST_F(ZReportPdf, SummaryValuesAreReadLeniently) {

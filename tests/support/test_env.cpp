@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QThread>
+#include <cstdlib>
+#include <ctime>
 
 TestEnv::TestEnv() {
     AppServices::Ports ports;
@@ -29,4 +31,19 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs) {
         QThread::msleep(1);
     }
     return done();
+}
+
+ScopedTimeZone::ScopedTimeZone(const char *zone) {
+    if (const char *old = std::getenv("TZ"))
+        previous = old;
+    setenv("TZ", zone, 1);
+    tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone() {
+    if (previous)
+        setenv("TZ", previous->c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }

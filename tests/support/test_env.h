@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
+#include <string>
 
 /// A composition root for one test: preferences in a temporary INI file, secure storage in memory,
 /// a scripted Ui, fake connectivity and a temporary application-data directory. It becomes the current
@@ -25,6 +27,19 @@ public:
     MemorySecureStorage &secure() const { return static_cast<MemorySecureStorage &>(services->secureStorage()); }
     FakeConnectivity &connectivity() const { return static_cast<FakeConnectivity &>(services->connectivity()); }
     [[nodiscard]] QString dataDir() const;
+};
+
+/// Puts the process in a fixed time zone (POSIX TZ text, e.g. "WIB-7") for as long as it lives, then
+/// restores the previous one; date tests use it so they read the same everywhere.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char *zone);
+    ~ScopedTimeZone();
+    ScopedTimeZone(const ScopedTimeZone &) = delete;
+    ScopedTimeZone &operator=(const ScopedTimeZone &) = delete;
+
+private:
+    std::optional<std::string> previous;
 };
 
 /// Runs the event loop until `done` is true or `timeoutMs` passes; returns `done()`.

@@ -23,18 +23,33 @@ void QmlUi::showSnack(QString text, SnackKind kind, int durationMs) {
 
 void QmlUi::hideSnack() { emit snackHideRequested(); }
 
-QCoro::Task<std::optional<QVariant>> QmlUi::ask(DialogRequest request) {
+int QmlUi::newPending() {
     const int id = nextId++;
-    auto *waiter = new Pending(this);
-    pending.insert(id, waiter);
+    pending.insert(id, new Pending(this));
+    return id;
+}
+
+QCoro::Task<std::optional<QVariant>> QmlUi::waitForAnswer(int id) {
+    QPointer<Pending> waiter = pending.value(id);
     QPointer<QmlUi> self(this);
-    emit dialogRequested(id, request.kind, request.arguments, request.dismissible, request.sheet);
-    const auto [answered, value] = co_await qCoro(waiter, &Pending::done);
+    const auto [answered, value] = co_await qCoro(waiter.get(), &Pending::done);
     if (self) {
         self->pending.remove(id);
         waiter->deleteLater();
     }
     co_return answered ? std::optional<QVariant>(value) : std::nullopt;
+}
+
+QCoro::Task<std::optional<QVariant>> QmlUi::ask(DialogRequest request) {
+    const int id = newPending();
+    emit dialogRequested(id, request.kind, request.arguments, request.dismissible, request.sheet);
+    return waitForAnswer(id);
+}
+
+void QmlUi::dropTop() {
+    const Entry top = stack.takeLast();
+    if (top.pushId)
+        dialogFinished(top.pushId, false, {});
 }
 
 void QmlUi::dialogFinished(int id, bool answered, const QVariant &value) {
@@ -54,29 +69,18 @@ bool QmlUi::checkAvailable(const QString &target) {
 QCoro::Task<std::optional<QVariant>> QmlUi::push(QString target, QVariantMap arguments) {
     if (!checkAvailable(target))
         co_return std::nullopt;
-    const int id = nextId++;
-    auto *waiter = new Pending(this);
-    pending.insert(id, waiter);
+    const int id = newPending();
     stack.append({target, id});
     emit navigationRequested(QStringLiteral("push"), Routes::urlFor(target), arguments);
     emit stackChanged();
-    QPointer<QmlUi> self(this);
-    const auto [answered, value] = co_await qCoro(waiter, &Pending::done);
-    if (self) {
-        self->pending.remove(id);
-        waiter->deleteLater();
-    }
-    co_return answered ? std::optional<QVariant>(value) : std::nullopt;
+    co_return co_await waitForAnswer(id);
 }
 
 bool QmlUi::replace(QString target, QVariantMap arguments) {
     if (!checkAvailable(target))
         return false;
-    if (!stack.isEmpty()) {
-        const Entry top = stack.takeLast();
-        if (top.pushId)
-            dialogFinished(top.pushId, false, {});
-    }
+    if (!stack.isEmpty())
+        dropTop();
     stack.append({target, 0});
     emit navigationRequested(QStringLiteral("replace"), Routes::urlFor(target), arguments);
     emit stackChanged();
@@ -86,11 +90,8 @@ bool QmlUi::replace(QString target, QVariantMap arguments) {
 bool QmlUi::clearAndOpen(QString target, QVariantMap arguments) {
     if (!checkAvailable(target))
         return false;
-    while (!stack.isEmpty()) {
-        const Entry top = stack.takeLast();
-        if (top.pushId)
-            dialogFinished(top.pushId, false, {});
-    }
+    while (!stack.isEmpty())
+        dropTop();
     stack.append({target, 0});
     emit navigationRequested(QStringLiteral("clear"), Routes::urlFor(target), arguments);
     emit stackChanged();
@@ -108,11 +109,8 @@ void QmlUi::pop(QVariant result) {
 }
 
 void QmlUi::popToFirst() {
-    while (stack.size() > 1) {
-        const Entry top = stack.takeLast();
-        if (top.pushId)
-            dialogFinished(top.pushId, false, {});
-    }
+    while (stack.size() > 1)
+        dropTop();
     emit navigationRequested(QStringLiteral("popToFirst"), QString(), {});
     emit stackChanged();
 }

@@ -51,6 +51,11 @@ private:
         int pushId = 0; // non-zero when someone awaits its result
     };
     bool checkAvailable(const QString &target);
+    /// Registers a waiter for an answer (dialog or pushed screen) and returns its id.
+    int newPending();
+    QCoro::Task<std::optional<QVariant>> waitForAnswer(int id);
+    /// Removes the topmost screen; whoever awaits it gets no result.
+    void dropTop();
 
     class Pending;
     QHash<int, QPointer<Pending>> pending;

@@ -64,15 +64,11 @@ QCoro::Task<> ServerSettingsPageState::saveUrl() {
     }
 
     QPointer<ServerSettingsPageState> self(this);
+    // Stays disabled through the pause as well, so a second tap cannot save and navigate twice.
     saving = true;
     emit changed();
     ApiService::setBaseUrl(address);
-    saving = false;
-    emit changed();
     ui.showSnack(QStringLiteral("Alamat server berhasil disimpan."));
-    // Stays disabled during the pause so a second tap cannot save and navigate twice.
-    saving = true;
-    emit changed();
     co_await QCoro::sleepFor(pauseBeforeLogin);
     if (!self)
         co_return;

@@ -16,6 +16,20 @@ Q_LOGGING_CATEGORY(lcDb, "kasir.db")
 namespace {
 using Json = LocalDbService::Json;
 
+// Writes (store id, id, encrypted data) rows with one prepared statement; false at the first failure.
+template <typename Id>
+bool insertRows(SqliteStatement &insert, qint64 storeId, const std::vector<std::pair<Id, QByteArray>> &rows) {
+    for (const auto &[id, data] : rows) {
+        insert.bind(1, std::int64_t(storeId));
+        insert.bind(2, id);
+        insert.bind(3, QByteArrayView(data));
+        if (!insert.run())
+            return false;
+        insert.reset();
+    }
+    return true;
+}
+
 // The schema of version 5, table by table, as a new file gets it.
 constexpr const char *createPendingSales =
     "CREATE TABLE pending_sales (id INTEGER PRIMARY KEY AUTOINCREMENT, client_reference_id TEXT UNIQUE, "
@@ -221,14 +235,8 @@ QCoro::Task<LocalStatus> LocalDbService::saveProductsToCache(Json products, qint
     SqliteStatement insert = db.prepare("INSERT INTO cached_products (store_id, id, data) VALUES (?, ?, ?)");
     if (!insert.isValid())
         co_return sqlError(failed);
-    for (const auto &[id, data] : rows) {
-        insert.bind(1, std::int64_t(storeId));
-        insert.bind(2, id);
-        insert.bind(3, QByteArrayView(data));
-        if (!insert.run())
-            co_return sqlError(failed);
-        insert.reset();
-    }
+    if (!insertRows(insert, storeId, rows))
+        co_return sqlError(failed);
     if (!tx.commit())
         co_return sqlError(failed);
     co_return LocalStatus{};
@@ -346,14 +354,8 @@ QCoro::Task<LocalStatus> LocalDbService::saveCustomersToCache(Json customers, qi
         db.prepare("INSERT OR REPLACE INTO cached_customers (store_id, id, data) VALUES (?, ?, ?)");
     if (!insert.isValid())
         co_return sqlError(failed);
-    for (const auto &[id, data] : rows) {
-        insert.bind(1, std::int64_t(storeId));
-        insert.bind(2, id);
-        insert.bind(3, QByteArrayView(data));
-        if (!insert.run())
-            co_return sqlError(failed);
-        insert.reset();
-    }
+    if (!insertRows(insert, storeId, rows))
+        co_return sqlError(failed);
     if (!tx.commit())
         co_return sqlError(failed);
     co_return LocalStatus{};
