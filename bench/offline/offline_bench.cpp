@@ -2,6 +2,7 @@
 // from SQLite with nothing else around them, and the same texts encrypted and decrypted by OpenSSL alone.
 // At the end a table relates each operation to its baseline (SQLite alone + OpenSSL alone).
 
+#include "support/fake_ports.h"
 #include "platform/os_services.h"
 #include "platform/secure_storage.h"
 #include "services/local_db_service.h"

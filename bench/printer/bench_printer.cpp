@@ -1,6 +1,7 @@
 // A 30-line receipt from its data to the virtual printer on loopback: building the ESC/POS stream,
 // connecting, writing, closing, and the printer reading it to the end and decoding it.
 // Goal: at most 50 ms end to end.
+#include "support/fake_ports.h"
 #include "main/app_services.h"
 #include "platform/connectivity.h"
 #include "platform/os_services.h"
@@ -18,6 +19,7 @@
 namespace {
 
 VirtualPrinter *printer = nullptr;
+WindowsPrinterService *printerService = nullptr;
 
 ReceiptData thirtyLines() {
     ReceiptData r;
@@ -57,7 +59,7 @@ void BM_PrintReceipt30LinesToVirtualPrinter(benchmark::State &state) {
     const ReceiptData receipt = thirtyLines();
     for (auto _ : state) {
         const qsizetype before = printer->receipts().size();
-        const PrinterResult result = QCoro::waitFor(WindowsPrinterService::printReceipt(receipt));
+        const PrinterResult result = QCoro::waitFor(printerService->printReceipt(receipt));
         if (!result.ok()) {
             state.SkipWithError(result.error->toStdString().c_str());
             break;
@@ -94,7 +96,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     printer = &virtualPrinter;
-    WindowsPrinterService::setPrinter(QStringLiteral("127.0.0.1"), virtualPrinter.port());
+    printerService = &services.printer();
+    printerService->setPrinter(QStringLiteral("127.0.0.1"), virtualPrinter.port());
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -28,6 +28,9 @@ bool HostWindow::create(const QString &title, QPoint origin, QSize size, const Q
                         const QStringList &arguments, QString *error) {
     services = KasirApp::createServices();
     QCoro::waitFor(KasirApp::prepare(*services, dataDir, arguments));
+    services->attachTo(*engine());
+    // Queued sales go out whenever the connection returns, for as long as the program runs.
+    services->startBackgroundWork();
 
     setTitle(title);
     setResizeMode(QQuickView::SizeRootObjectToView);

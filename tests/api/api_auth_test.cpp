@@ -78,22 +78,22 @@ TEST_F(AuthTest, LoginTable) {
     for (const auto &row : rows) {
         SCOPED_TRACE(row.label);
         env.secure().values.clear();
-        ApiService::saveStoreId(99);
+        api().saveStoreId(99);
         server.on("POST", "/api/login", row.status, row.body);
         const Json result =
-            QCoro::waitFor(ApiService::login(QStringLiteral("ani"), QStringLiteral("rahasia")));
+            QCoro::waitFor(api().login(QStringLiteral("ani"), QStringLiteral("rahasia")));
         EXPECT_EQ(result.dump(), Json::parse(row.expected).dump());
         EXPECT_EQ(storedToken(), row.tokenAfter);
-        EXPECT_EQ(ApiService::getStoreId(), row.storeIdAfter);
+        EXPECT_EQ(api().getStoreId(), row.storeIdAfter);
     }
 }
 
 TEST_F(AuthTest, LoginBodiesAreExact) {
     setToken(QStringLiteral("old-token")); // sign-in never sends a token
     server.on("POST", "/api/login", 200, okAnswer);
-    (void)QCoro::waitFor(ApiService::login(QStringLiteral("kasir@toko.id"), QStringLiteral(" pa\"ss ")));
+    (void)QCoro::waitFor(api().login(QStringLiteral("kasir@toko.id"), QStringLiteral(" pa\"ss ")));
     (void)QCoro::waitFor(
-        ApiService::login(QStringLiteral("kasir@toko.id"), QStringLiteral(" pa\"ss "), true));
+        api().login(QStringLiteral("kasir@toko.id"), QStringLiteral(" pa\"ss "), true));
     const auto requests = server.requestsTo("/api/login");
     ASSERT_EQ(requests.size(), 2u);
 
@@ -117,20 +117,20 @@ TEST_F(AuthTest, LoginBodiesAreExact) {
 TEST_F(AuthTest, StoredDeviceNameIsReused) {
     env.prefs().setString(PrefKeys::deviceName, QStringLiteral("Windows-KASIR2-0badcafe"));
     server.on("POST", "/api/login", 200, okAnswer);
-    (void)QCoro::waitFor(ApiService::login(QStringLiteral("a"), QStringLiteral("b")));
+    (void)QCoro::waitFor(api().login(QStringLiteral("a"), QStringLiteral("b")));
     EXPECT_EQ(onlyRequestTo("/api/login").body,
               R"({"login":"a","password":"b","device_name":"Windows-KASIR2-0badcafe"})");
 }
 
 TEST_F(AuthTest, BrokenSecureStorageFailsTheSignIn) {
     env.secure().failWrites = true;
-    ApiService::saveStoreId(99);
+    api().saveStoreId(99);
     server.on("POST", "/api/login", 200, okAnswer);
-    const Json result = QCoro::waitFor(ApiService::login(QStringLiteral("a"), QStringLiteral("b")));
+    const Json result = QCoro::waitFor(api().login(QStringLiteral("a"), QStringLiteral("b")));
     EXPECT_EQ(result["success"], false);
     EXPECT_EQ(result["message"].get<std::string>().rfind("Error jaringan: Token tidak dapat disimpan", 0), 0u)
         << result.dump();
-    EXPECT_EQ(ApiService::getStoreId(), 99);
+    EXPECT_EQ(api().getStoreId(), 99);
 }
 
 TEST_F(AuthTest, VerifyTwoFactorTable) {
@@ -154,13 +154,13 @@ TEST_F(AuthTest, VerifyTwoFactorTable) {
     for (const auto &row : rows) {
         SCOPED_TRACE(row.label);
         env.secure().values.clear();
-        ApiService::saveStoreId(99);
+        api().saveStoreId(99);
         server.on("POST", "/api/2fa/verify", row.status, row.body);
         const Json result =
-            QCoro::waitFor(ApiService::verifyTwoFactor(QStringLiteral("c-1"), QStringLiteral("123456")));
+            QCoro::waitFor(api().verifyTwoFactor(QStringLiteral("c-1"), QStringLiteral("123456")));
         EXPECT_EQ(result.dump(), Json::parse(row.expected).dump());
         EXPECT_EQ(storedToken(), row.tokenAfter);
-        EXPECT_EQ(ApiService::getStoreId(), row.storeIdAfter);
+        EXPECT_EQ(api().getStoreId(), row.storeIdAfter);
     }
     const auto request = server.requestsTo("/api/2fa/verify").front();
     EXPECT_EQ(request.body, R"({"challenge":"c-1","code":"123456"})");
@@ -187,21 +187,21 @@ TEST_F(AuthTest, LogoutSignsOutLocallyWhateverTheServerDoes) {
          }},
         {"unreachable",
          [this] {
-             ApiService::setBaseUrl(QString::fromStdString(closedPortUrl()));
+             api().setBaseUrl(QString::fromStdString(closedPortUrl()));
          }},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.label);
-        ApiService::setBaseUrl(QString::fromStdString(server.baseUrl()));
+        api().setBaseUrl(QString::fromStdString(server.baseUrl()));
         server.clearRequests();
         row.script();
         setToken(QStringLiteral("tok"));
         env.prefs().setString(PrefKeys::legacyAuthToken, QStringLiteral("lama"));
-        ApiService::saveStoreId(12);
-        EXPECT_TRUE(QCoro::waitFor(ApiService::logout()));
+        api().saveStoreId(12);
+        EXPECT_TRUE(QCoro::waitFor(api().logout()));
         EXPECT_EQ(storedToken(), std::nullopt);
         EXPECT_FALSE(env.prefs().contains(PrefKeys::legacyAuthToken));
-        EXPECT_EQ(ApiService::getStoreId(), std::nullopt);
+        EXPECT_EQ(api().getStoreId(), std::nullopt);
         for (const auto &request : server.requestsTo("/api/logout")) {
             EXPECT_EQ(request.method, "POST");
             EXPECT_EQ(request.header("Authorization"), "Bearer tok");
@@ -213,7 +213,7 @@ TEST_F(AuthTest, LogoutSignsOutLocallyWhateverTheServerDoes) {
 
 TEST_F(AuthTest, GetCurrentUserTable) {
     setToken(QStringLiteral("tok"));
-    expectTable("GET", "/api/me", [] { return ApiService::getCurrentUser(); },
+    expectTable("GET", "/api/me", [this] { return api().getCurrentUser(); },
                 {
                     {"profile", 200, R"({"data":{"name":"Ani","store_id":3}})",
                      R"({"success":true,"data":{"name":"Ani","store_id":3}})"},
@@ -249,22 +249,22 @@ TEST_F(AuthTest, CheckSessionAndHeartbeatTables) {
         SCOPED_TRACE(row.label);
         server.on("GET", "/api/me", row.status, row.body);
         server.on("POST", "/api/session/heartbeat", row.status, row.body);
-        EXPECT_EQ(QCoro::waitFor(ApiService::checkSession()), row.expected);
-        EXPECT_EQ(QCoro::waitFor(ApiService::heartbeat()), row.expected);
+        EXPECT_EQ(QCoro::waitFor(api().checkSession()), row.expected);
+        EXPECT_EQ(QCoro::waitFor(api().heartbeat()), row.expected);
     }
     EXPECT_EQ(server.requestsTo("/api/session/heartbeat").front().method, "POST");
     EXPECT_EQ(server.requestsTo("/api/session/heartbeat").front().header("Authorization"), "Bearer tok");
 
-    ApiService::setBaseUrl(QString::fromStdString(closedPortUrl()));
-    EXPECT_EQ(QCoro::waitFor(ApiService::checkSession()), std::nullopt);
-    EXPECT_EQ(QCoro::waitFor(ApiService::heartbeat()), std::nullopt);
+    api().setBaseUrl(QString::fromStdString(closedPortUrl()));
+    EXPECT_EQ(QCoro::waitFor(api().checkSession()), std::nullopt);
+    EXPECT_EQ(QCoro::waitFor(api().heartbeat()), std::nullopt);
 
     FakeHttpServer::Answer stall;
     stall.delay = 2s;
     server.on("GET", "/api/me", stall);
-    ApiService::setBaseUrl(QString::fromStdString(server.baseUrl()));
-    ApiService::setRequestTimeoutForTesting(200ms);
-    EXPECT_EQ(QCoro::waitFor(ApiService::checkSession()), std::nullopt);
+    api().setBaseUrl(QString::fromStdString(server.baseUrl()));
+    api().setRequestTimeout(200ms);
+    EXPECT_EQ(QCoro::waitFor(api().checkSession()), std::nullopt);
 }
 
 } // namespace

@@ -16,7 +16,7 @@ protected:
 
 TEST_F(CatalogTest, GetProductsTable) {
     expectTable(
-        "GET", "/api/products", [] { return ApiService::getProducts(); },
+        "GET", "/api/products", [this] { return api().getProducts(); },
         {
             {"list with pin fields", 200,
              R"({"data":[{"id":1,"name":"Kopi"}],"pinned_count":2,"pinned_limit":5})",
@@ -44,7 +44,7 @@ TEST_F(CatalogTest, GetProductsTable) {
 }
 
 TEST_F(CatalogTest, GetBestSellersTable) {
-    expectTable("GET", "/api/products/best-sellers", [] { return ApiService::getBestSellers(); },
+    expectTable("GET", "/api/products/best-sellers", [this] { return api().getBestSellers(); },
                 {
                     {"list", 200, R"({"data":[{"id":3}],"period_days":7})",
                      R"({"success":true,"data":[{"id":3}],"period_days":7})"},
@@ -63,7 +63,7 @@ TEST_F(CatalogTest, FindProductByBarcodeTable) {
     const std::string httpText = "Periksa koneksi atau hubungi admin.";
     expectTable(
         "GET", "/api/products/find-by-barcode",
-        [] { return ApiService::findProductByBarcode(QStringLiteral("  8991234567890 ")); },
+        [this] { return api().findProductByBarcode(QStringLiteral("  8991234567890 ")); },
         {
             {"found", 200, R"({"data":{"id":9,"barcode":"8991234567890"}})",
              R"({"success":true,"data":{"id":9,"barcode":"8991234567890"}})"},
@@ -101,12 +101,12 @@ TEST_F(CatalogTest, PinAndUnpinTables) {
     pinRows.push_back(
         {"default text", 500, R"({})", R"({"success":false,"message":"Gagal menyimpan pinned"})"});
     expectTable(
-        "POST", "/api/products/42/pin", [] { return ApiService::pinProduct(42); }, pinRows);
+        "POST", "/api/products/42/pin", [this] { return api().pinProduct(42); }, pinRows);
     auto unpinRows = common;
     unpinRows.push_back(
         {"default text", 500, R"({})", R"({"success":false,"message":"Gagal melepas pinned"})"});
     expectTable(
-        "DELETE", "/api/products/42/pin", [] { return ApiService::unpinProduct(42); }, unpinRows);
+        "DELETE", "/api/products/42/pin", [this] { return api().unpinProduct(42); }, unpinRows);
 
     for (const auto &request : server.requestsTo("/api/products/42/pin")) {
         EXPECT_TRUE(request.body.empty());
@@ -116,7 +116,7 @@ TEST_F(CatalogTest, PinAndUnpinTables) {
 
 TEST_F(CatalogTest, SearchCustomersTable) {
     expectTable("GET", "/api/customers/search",
-                [] { return ApiService::searchCustomers(QStringLiteral("ani")); },
+                [this] { return api().searchCustomers(QStringLiteral("ani")); },
                 {
                     {"found", 200, R"({"data":[{"id":15,"name":"Ani","phone":"0812"}]})",
                      R"({"success":true,"data":[{"id":15,"name":"Ani","phone":"0812"}]})"},
@@ -132,8 +132,8 @@ TEST_F(CatalogTest, SearchCustomersTable) {
 TEST_F(CatalogTest, CreateCustomerTable) {
     expectTable(
         "POST", "/api/customers",
-        [] {
-            return ApiService::createCustomer(QStringLiteral("Ani"), QStringLiteral("0812"), std::nullopt,
+        [this] {
+            return api().createCustomer(QStringLiteral("Ani"), QStringLiteral("0812"), std::nullopt,
                                               std::nullopt);
         },
         {
@@ -156,7 +156,7 @@ TEST_F(CatalogTest, CreateCustomerTable) {
 
 TEST_F(CatalogTest, GetStoreInfoTable) {
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
-    expectTable("GET", "/api/store-info", [] { return ApiService::getStoreInfo(); },
+    expectTable("GET", "/api/store-info", [this] { return api().getStoreInfo(); },
                 {
                     {"details", 200, R"({"data":{"store_name":"Toko Maju","point_value":100}})",
                      R"({"success":true,"data":{"store_name":"Toko Maju","point_value":100}})"},
@@ -178,19 +178,19 @@ TEST_F(CatalogTest, GetStoreInfoTable) {
 
 class CustomerFallbackTest : public CatalogTest {
 protected:
-    void goOffline() { ApiService::setBaseUrl(QString::fromStdString(closedPortUrl())); }
+    void goOffline() { api().setBaseUrl(QString::fromStdString(closedPortUrl())); }
     void stallServer(const std::string &method, const std::string &path) {
         FakeHttpServer::Answer stall;
         stall.body = R"({"data":[]})";
         stall.delay = 2s;
         server.on(method, path, stall);
-        ApiService::setRequestTimeoutForTesting(200ms);
+        api().setRequestTimeout(200ms);
     }
-    Json search(const QString &query) { return QCoro::waitFor(ApiService::searchCustomers(query)); }
+    Json search(const QString &query) { return QCoro::waitFor(api().searchCustomers(query)); }
 };
 
 TEST_F(CustomerFallbackTest, OnlineSearchFillsTheCacheThatAnswersOffline) {
-    ApiService::saveStoreId(4);
+    api().saveStoreId(4);
     Json customers = Json::array();
     for (int i = 1; i <= 12; ++i)
         customers.push_back(
@@ -207,13 +207,13 @@ TEST_F(CustomerFallbackTest, OnlineSearchFillsTheCacheThatAnswersOffline) {
               (Json{{"success", true}, {"data", {customers[4]}}}).dump());
 
     // Another store sees nothing of it.
-    ApiService::saveStoreId(5);
+    api().saveStoreId(5);
     EXPECT_EQ(search(QStringLiteral("ani")).dump(), R"({"success":true,"data":[]})");
 }
 
 TEST_F(CustomerFallbackTest, UnknownHostCountsAsOffline) {
-    ApiService::saveStoreId(4);
-    ApiService::setBaseUrl(QStringLiteral("http://kasir-tidak-ada.invalid"));
+    api().saveStoreId(4);
+    api().setBaseUrl(QStringLiteral("http://kasir-tidak-ada.invalid"));
     EXPECT_EQ(search(QStringLiteral("x")).dump(), R"({"success":true,"data":[]})");
 }
 
@@ -222,13 +222,13 @@ TEST_F(CustomerFallbackTest, WithoutStoreIdTheOfflineAnswerIsInvalidSession) {
     EXPECT_EQ(search(QStringLiteral("ani")).dump(),
               R"({"success":false,"message":"Sesi toko tidak valid."})");
     EXPECT_EQ(QCoro::waitFor(
-                  ApiService::createCustomer(QStringLiteral("Ani"), std::nullopt, std::nullopt, std::nullopt))
+                  api().createCustomer(QStringLiteral("Ani"), std::nullopt, std::nullopt, std::nullopt))
                   .dump(),
               R"({"success":false,"message":"Sesi toko tidak valid."})");
 }
 
 TEST_F(CustomerFallbackTest, TimeOutsAndBrokenAnswersNeverFallBack) {
-    ApiService::saveStoreId(4);
+    api().saveStoreId(4);
     server.on("GET", "/api/customers/search", 200, "<html/>");
     EXPECT_EQ(search(QStringLiteral("ani")).dump(), unreadable(200));
 
@@ -237,7 +237,7 @@ TEST_F(CustomerFallbackTest, TimeOutsAndBrokenAnswersNeverFallBack) {
     EXPECT_EQ(searched.dump(), catchAll("Waktu tunggu habis setelah 0.2 detik (127.0.0.1)"));
 
     stallServer("POST", "/api/customers");
-    const Json created = QCoro::waitFor(ApiService::createCustomer(
+    const Json created = QCoro::waitFor(api().createCustomer(
         QStringLiteral("Budi"), QStringLiteral("0813"), std::nullopt, std::nullopt));
     EXPECT_EQ(created.dump(), catchAll("Waktu tunggu habis setelah 0.2 detik (127.0.0.1)"));
 
@@ -247,10 +247,10 @@ TEST_F(CustomerFallbackTest, TimeOutsAndBrokenAnswersNeverFallBack) {
 }
 
 TEST_F(CustomerFallbackTest, CustomerCreatedOfflineIsFoundOffline) {
-    ApiService::saveStoreId(4);
+    api().saveStoreId(4);
     goOffline();
     const Json created =
-        QCoro::waitFor(ApiService::createCustomer(QStringLiteral("Budi Santoso"), QStringLiteral("081299"),
+        QCoro::waitFor(api().createCustomer(QStringLiteral("Budi Santoso"), QStringLiteral("081299"),
                                                   std::nullopt, QStringLiteral("Jl. Mawar 1")));
     ASSERT_EQ(created["success"], true) << created.dump();
     EXPECT_EQ(created["offline"], true);
@@ -271,16 +271,16 @@ TEST_F(CustomerFallbackTest, CustomerCreatedOfflineIsFoundOffline) {
 }
 
 TEST_F(CustomerFallbackTest, LogoutClearsOnlyTheSignedInStoresProductCache) {
-    LocalDbService &db = LocalDbService::instance();
+    LocalDbService &db = env.services->localDb();
     const Json products = Json::parse(R"([{"id":1,"name":"Kopi"},{"id":2,"name":"Teh"}])");
     ASSERT_TRUE(QCoro::waitFor(db.saveProductsToCache(products, 12)));
     ASSERT_TRUE(QCoro::waitFor(db.saveProductsToCache(products, 13)));
     Json customers = Json::parse(R"([{"id":5,"name":"Ani"}])");
     ASSERT_TRUE(QCoro::waitFor(db.saveCustomersToCache(customers, 12)));
-    ApiService::saveStoreId(12);
+    api().saveStoreId(12);
     server.on("POST", "/api/logout", 200, "{}");
 
-    EXPECT_TRUE(QCoro::waitFor(ApiService::logout()));
+    EXPECT_TRUE(QCoro::waitFor(api().logout()));
     EXPECT_EQ(QCoro::waitFor(db.getCachedProducts(12)).value().size(), 0u);
     EXPECT_EQ(QCoro::waitFor(db.getCachedProducts(13)).value().size(), 2u);
     EXPECT_EQ(QCoro::waitFor(db.searchCachedCustomers(QString(), 12)).value().size(), 1u);

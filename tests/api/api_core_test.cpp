@@ -4,8 +4,8 @@ namespace {
 
 TEST(ApiAddressTest, BaseUrlIsNormalised) {
     TestEnv env;
-    EXPECT_FALSE(ApiService::hasBaseUrl());
-    EXPECT_EQ(ApiService::getBaseUrl(), ApiService::defaultBaseUrl());
+    EXPECT_FALSE(env.api().hasBaseUrl());
+    EXPECT_EQ(env.api().getBaseUrl(), ApiService::defaultBaseUrl());
     EXPECT_TRUE(ApiService::defaultBaseUrl().startsWith(QStringLiteral("https://")));
 
     const std::vector<std::pair<QString, QString>> rows = {
@@ -19,10 +19,10 @@ TEST(ApiAddressTest, BaseUrlIsNormalised) {
     };
     for (const auto &[stored, expected] : rows) {
         SCOPED_TRACE(stored.toStdString());
-        ApiService::setBaseUrl(stored);
-        EXPECT_TRUE(ApiService::hasBaseUrl());
+        env.api().setBaseUrl(stored);
+        EXPECT_TRUE(env.api().hasBaseUrl());
         EXPECT_EQ(env.prefs().getString(PrefKeys::baseUrl), stored); // stored unchanged
-        EXPECT_EQ(ApiService::getBaseUrl(), expected);
+        EXPECT_EQ(env.api().getBaseUrl(), expected);
     }
 }
 
@@ -69,31 +69,31 @@ TEST(ApiAddressTest, ValidateBaseUrl) {
 
 TEST(ApiStoreIdTest, OnlyIdsAboveZeroAreKept) {
     TestEnv env;
-    EXPECT_EQ(ApiService::getStoreId(), std::nullopt);
-    ApiService::saveStoreId(5);
-    EXPECT_EQ(ApiService::getStoreId(), 5);
-    ApiService::saveStoreId(0);
-    EXPECT_EQ(ApiService::getStoreId(), std::nullopt);
+    EXPECT_EQ(env.api().getStoreId(), std::nullopt);
+    env.api().saveStoreId(5);
+    EXPECT_EQ(env.api().getStoreId(), 5);
+    env.api().saveStoreId(0);
+    EXPECT_EQ(env.api().getStoreId(), std::nullopt);
     EXPECT_FALSE(env.prefs().contains(PrefKeys::storeId));
-    ApiService::saveStoreId(7);
-    ApiService::saveStoreId(-3);
+    env.api().saveStoreId(7);
+    env.api().saveStoreId(-3);
     EXPECT_FALSE(env.prefs().contains(PrefKeys::storeId));
-    ApiService::saveStoreId(7);
-    ApiService::saveStoreId(std::nullopt);
+    env.api().saveStoreId(7);
+    env.api().saveStoreId(std::nullopt);
     EXPECT_FALSE(env.prefs().contains(PrefKeys::storeId));
-    ApiService::saveStoreId(1099511627776); // beyond the range of int
-    EXPECT_EQ(ApiService::getStoreId(), 1099511627776);
-    ApiService::clearStoreId();
-    EXPECT_EQ(ApiService::getStoreId(), std::nullopt);
+    env.api().saveStoreId(1099511627776); // beyond the range of int
+    EXPECT_EQ(env.api().getStoreId(), 1099511627776);
+    env.api().clearStoreId();
+    EXPECT_EQ(env.api().getStoreId(), std::nullopt);
     env.prefs().setString(PrefKeys::storeId, QStringLiteral("toko"));
-    EXPECT_EQ(ApiService::getStoreId(), std::nullopt);
+    EXPECT_EQ(env.api().getStoreId(), std::nullopt);
 }
 
 TEST(ApiTermsTest, TermsFlagDefaultsToFalse) {
     TestEnv env;
-    EXPECT_FALSE(ApiService::hasAcceptedTerms());
-    ApiService::setTermsAccepted();
-    EXPECT_TRUE(ApiService::hasAcceptedTerms());
+    EXPECT_FALSE(env.api().hasAcceptedTerms());
+    env.api().setTermsAccepted();
+    EXPECT_TRUE(env.api().hasAcceptedTerms());
     EXPECT_EQ(env.prefs().getBool(PrefKeys::termsAccepted), true);
 }
 
@@ -119,24 +119,24 @@ TEST(ApiFriendlyErrorTest, ConnectionProblemsBecomeOneSentence) {
 TEST(SecureTokenStoreTest, LegacyTokenIsMovedOnFirstRead) {
     TestEnv env;
     env.prefs().setString(PrefKeys::legacyAuthToken, QStringLiteral("lama"));
-    EXPECT_EQ(QCoro::waitFor(SecureTokenStore::read()), QStringLiteral("lama"));
+    EXPECT_EQ(QCoro::waitFor(SecureTokenStore(env.secure(), env.prefs()).read()), QStringLiteral("lama"));
     EXPECT_EQ(env.secure().values.value(QStringLiteral("auth_token")), QStringLiteral("lama"));
     EXPECT_FALSE(env.prefs().contains(PrefKeys::legacyAuthToken));
-    EXPECT_EQ(QCoro::waitFor(ApiService::getToken()), QStringLiteral("lama"));
+    EXPECT_EQ(QCoro::waitFor(env.api().getToken()), QStringLiteral("lama"));
 }
 
 TEST(SecureTokenStoreTest, BrokenSecureStorageFallsBackAndNeverThrows) {
     TestEnv env;
     env.secure().failReads = true;
     env.secure().failWrites = true;
-    EXPECT_EQ(QCoro::waitFor(SecureTokenStore::read()), std::nullopt);
+    EXPECT_EQ(QCoro::waitFor(SecureTokenStore(env.secure(), env.prefs()).read()), std::nullopt);
 
     env.prefs().setString(PrefKeys::legacyAuthToken, QStringLiteral("lama"));
-    EXPECT_EQ(QCoro::waitFor(SecureTokenStore::read()), QStringLiteral("lama"));
+    EXPECT_EQ(QCoro::waitFor(SecureTokenStore(env.secure(), env.prefs()).read()), QStringLiteral("lama"));
     EXPECT_FALSE(env.prefs().contains(PrefKeys::legacyAuthToken)); // removed even though the move failed
 
     env.prefs().setString(PrefKeys::legacyAuthToken, QStringLiteral("lama"));
-    const SecureResult saved = QCoro::waitFor(ApiService::saveToken(QStringLiteral("baru")));
+    const SecureResult saved = QCoro::waitFor(env.api().saveToken(QStringLiteral("baru")));
     EXPECT_FALSE(saved.ok);
     EXPECT_TRUE(env.prefs().contains(PrefKeys::legacyAuthToken)); // a failed save changes nothing
 }
@@ -144,17 +144,17 @@ TEST(SecureTokenStoreTest, BrokenSecureStorageFallsBackAndNeverThrows) {
 TEST(SecureTokenStoreTest, SaveAndClearRemoveTheLegacyCopy) {
     TestEnv env;
     env.prefs().setString(PrefKeys::legacyAuthToken, QStringLiteral("lama"));
-    EXPECT_TRUE(QCoro::waitFor(ApiService::saveToken(QStringLiteral("baru"))).ok);
+    EXPECT_TRUE(QCoro::waitFor(env.api().saveToken(QStringLiteral("baru"))).ok);
     EXPECT_FALSE(env.prefs().contains(PrefKeys::legacyAuthToken));
-    EXPECT_EQ(QCoro::waitFor(ApiService::getToken()), QStringLiteral("baru"));
+    EXPECT_EQ(QCoro::waitFor(env.api().getToken()), QStringLiteral("baru"));
 
     env.prefs().setString(PrefKeys::legacyAuthToken, QStringLiteral("lama"));
     env.secure().failDeletes = true;
-    QCoro::waitFor(ApiService::clearToken());
+    QCoro::waitFor(env.api().clearToken());
     EXPECT_FALSE(env.prefs().contains(PrefKeys::legacyAuthToken));
     env.secure().failDeletes = false;
-    QCoro::waitFor(ApiService::clearToken());
-    EXPECT_EQ(QCoro::waitFor(ApiService::getToken()), std::nullopt);
+    QCoro::waitFor(env.api().clearToken());
+    EXPECT_EQ(QCoro::waitFor(env.api().getToken()), std::nullopt);
 }
 
 // --- token check at start-up ---
@@ -162,9 +162,9 @@ TEST(SecureTokenStoreTest, SaveAndClearRemoveTheLegacyCopy) {
 using IsTokenValidTest = ApiTest;
 
 TEST_F(IsTokenValidTest, WithoutTokenNoRequestIsMade) {
-    EXPECT_FALSE(QCoro::waitFor(ApiService::isTokenValid()));
+    EXPECT_FALSE(QCoro::waitFor(api().isTokenValid()));
     setToken(QString());
-    EXPECT_FALSE(QCoro::waitFor(ApiService::isTokenValid()));
+    EXPECT_FALSE(QCoro::waitFor(api().isTokenValid()));
     EXPECT_TRUE(server.requests().empty());
 }
 
@@ -196,24 +196,24 @@ TEST_F(IsTokenValidTest, OnlyA401SignsOut) {
     setToken(QStringLiteral("tok"));
     for (const auto &row : rows) {
         SCOPED_TRACE(row.label);
-        ApiService::saveStoreId(99);
+        api().saveStoreId(99);
         server.on("GET", "/api/me", row.status, row.body);
-        EXPECT_EQ(QCoro::waitFor(ApiService::isTokenValid()), row.expected);
-        EXPECT_EQ(ApiService::getStoreId(), row.storeIdAfter);
+        EXPECT_EQ(QCoro::waitFor(api().isTokenValid()), row.expected);
+        EXPECT_EQ(api().getStoreId(), row.storeIdAfter);
     }
     EXPECT_EQ(server.requestsTo("/api/me").front().header("Authorization"), "Bearer tok");
 }
 
 TEST_F(IsTokenValidTest, UnreachableServerKeepsTheUserSignedIn) {
     setToken(QStringLiteral("tok"));
-    ApiService::setBaseUrl(QString::fromStdString(closedPortUrl()));
-    EXPECT_TRUE(QCoro::waitFor(ApiService::isTokenValid()));
+    api().setBaseUrl(QString::fromStdString(closedPortUrl()));
+    EXPECT_TRUE(QCoro::waitFor(api().isTokenValid()));
     FakeHttpServer::Answer stall;
     stall.delay = 2s;
     server.on("GET", "/api/me", stall);
-    ApiService::setBaseUrl(QString::fromStdString(server.baseUrl()));
-    ApiService::setRequestTimeoutForTesting(200ms);
-    EXPECT_TRUE(QCoro::waitFor(ApiService::isTokenValid()));
+    api().setBaseUrl(QString::fromStdString(server.baseUrl()));
+    api().setRequestTimeout(200ms);
+    EXPECT_TRUE(QCoro::waitFor(api().isTokenValid()));
 }
 
 } // namespace

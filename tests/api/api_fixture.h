@@ -17,11 +17,13 @@ using namespace std::chrono_literals;
 /// A fresh composition root and a fake store server; the server's address is the stored base address.
 class ApiTest : public ::testing::Test {
 protected:
+    [[nodiscard]] ApiService &api() const { return env.api(); }
+
     void SetUp() override {
-        ApiService::setBaseUrl(QString::fromStdString(server.baseUrl()));
-        ApiService::setRequestTimeoutForTesting(3s);
+        api().setBaseUrl(QString::fromStdString(server.baseUrl()));
+        api().setRequestTimeout(3s);
     }
-    void TearDown() override { ApiService::setRequestTimeoutForTesting(ApiService::defaultRequestTimeout); }
+    void TearDown() override { api().setRequestTimeout(ApiService::defaultRequestTimeout); }
 
     void setToken(const QString &token) { env.secure().values.insert(QStringLiteral("auth_token"), token); }
     [[nodiscard]] std::optional<QString> storedToken() const {

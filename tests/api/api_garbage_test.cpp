@@ -11,91 +11,91 @@ struct Operation {
 };
 
 // Every endpoint returning a result map, with the one address it talks to.
-std::vector<Operation> operations() {
+std::vector<Operation> operations(ApiService &api) {
     return {
         {"POST", "/api/login",
-         [] {
-             return ApiService::login(QStringLiteral("a"), QStringLiteral("b"));
+         [&api] {
+             return api.login(QStringLiteral("a"), QStringLiteral("b"));
          }},
         {"POST", "/api/2fa/verify",
-         [] {
-             return ApiService::verifyTwoFactor(QStringLiteral("c"), QStringLiteral("1"));
+         [&api] {
+             return api.verifyTwoFactor(QStringLiteral("c"), QStringLiteral("1"));
          }},
         {"GET", "/api/me",
-         [] {
-             return ApiService::getCurrentUser();
+         [&api] {
+             return api.getCurrentUser();
          }},
         {"GET", "/api/products",
-         [] {
-             return ApiService::getProducts();
+         [&api] {
+             return api.getProducts();
          }},
         {"GET", "/api/products/best-sellers",
-         [] {
-             return ApiService::getBestSellers();
+         [&api] {
+             return api.getBestSellers();
          }},
         {"GET", "/api/products/find-by-barcode",
-         [] {
-             return ApiService::findProductByBarcode(QStringLiteral("1"));
+         [&api] {
+             return api.findProductByBarcode(QStringLiteral("1"));
          }},
         {"POST", "/api/products/1/pin",
-         [] {
-             return ApiService::pinProduct(1);
+         [&api] {
+             return api.pinProduct(1);
          }},
         {"DELETE", "/api/products/1/pin",
-         [] {
-             return ApiService::unpinProduct(1);
+         [&api] {
+             return api.unpinProduct(1);
          }},
         {"GET", "/api/customers/search",
-         [] {
-             return ApiService::searchCustomers(QStringLiteral("a"));
+         [&api] {
+             return api.searchCustomers(QStringLiteral("a"));
          }},
         {"POST", "/api/customers",
-         [] {
-             return ApiService::createCustomer(QStringLiteral("a"), std::nullopt, std::nullopt, std::nullopt);
+         [&api] {
+             return api.createCustomer(QStringLiteral("a"), std::nullopt, std::nullopt, std::nullopt);
          }},
         {"GET", "/api/store-info",
-         [] {
-             return ApiService::getStoreInfo();
+         [&api] {
+             return api.getStoreInfo();
          }},
         {"POST", "/api/checkout",
-         [] {
-             return ApiService::checkout({{1, 1, std::nullopt, 1.0}}, std::nullopt, "cash", 0, 1, 0, 1, 0, 1);
+         [&api] {
+             return api.checkout({{1, 1, std::nullopt, 1.0}}, std::nullopt, "cash", 0, 1, 0, 1, 0, 1);
          }},
         {"POST", "/api/checkout",
-         [] {
-             return ApiService::syncOfflineCheckout(Json::object());
+         [&api] {
+             return api.syncOfflineCheckout(Json::object());
          }},
         {"GET", "/api/sales/status/INV-1",
-         [] {
-             return ApiService::checkSaleStatus(QStringLiteral("INV-1"));
+         [&api] {
+             return api.checkSaleStatus(QStringLiteral("INV-1"));
          }},
         {"POST", "/api/payment/qris/cancel",
-         [] {
-             return ApiService::cancelQris(QStringLiteral("INV-1"));
+         [&api] {
+             return api.cancelQris(QStringLiteral("INV-1"));
          }},
         {"GET", "/api/sales",
-         [] {
-             return ApiService::getSalesHistory();
+         [&api] {
+             return api.getSalesHistory();
          }},
         {"GET", "/api/sales/1",
-         [] {
-             return ApiService::getSaleDetail(1);
+         [&api] {
+             return api.getSaleDetail(1);
          }},
         {"GET", "/api/sales/summary",
-         [] {
-             return ApiService::getSalesSummary();
+         [&api] {
+             return api.getSalesSummary();
          }},
         {"POST", "/api/cash-session/open",
-         [] {
-             return ApiService::openCashSession(1);
+         [&api] {
+             return api.openCashSession(1);
          }},
         {"POST", "/api/cash-session/close",
-         [] {
-             return ApiService::closeCashSession(1);
+         [&api] {
+             return api.closeCashSession(1);
          }},
         {"GET", "/api/cash-session/summary",
-         [] {
-             return ApiService::getCashSessionSummary();
+         [&api] {
+             return api.getCashSessionSummary();
          }},
     };
 }
@@ -148,7 +148,7 @@ TEST_P(GarbageByStatusTest, EveryOperationTurnsGarbageIntoAResultMap) {
     setToken(QStringLiteral("tok"));
     const int status = GetParam();
     for (const std::string &body : garbageBodies()) {
-        for (const auto &operation : operations()) {
+        for (const auto &operation : operations(api())) {
             SCOPED_TRACE(operation.path + " <- " + body.substr(0, 80));
             server.on(operation.method, operation.path, status, body);
             expectWellFormed(QCoro::waitFor(operation.call()));
@@ -157,12 +157,12 @@ TEST_P(GarbageByStatusTest, EveryOperationTurnsGarbageIntoAResultMap) {
             server.on("GET", path, status, body);
             server.on("POST", path, status, body);
         }
-        (void)QCoro::waitFor(ApiService::checkSession());
-        (void)QCoro::waitFor(ApiService::heartbeat());
-        (void)QCoro::waitFor(ApiService::isTokenValid());
+        (void)QCoro::waitFor(api().checkSession());
+        (void)QCoro::waitFor(api().heartbeat());
+        (void)QCoro::waitFor(api().isTokenValid());
     }
     // A sign-in that went through with a garbage store id stored nothing unusable.
-    const auto storeId = ApiService::getStoreId();
+    const auto storeId = api().getStoreId();
     EXPECT_TRUE(!storeId || *storeId > 0);
 }
 
@@ -173,7 +173,7 @@ TEST_F(GarbageTest, HugeNestingIsRefusedWithoutCrashing) {
     const std::string deep = nested(200000);
     for (const int status : {200, 500}) {
         for (const std::string &body : {deep, "{\"data\":" + deep + ",\"status\":\"success\"}"}) {
-            for (const auto &operation : operations()) {
+            for (const auto &operation : operations(api())) {
                 if (operation.path != "/api/login" && operation.path != "/api/products" &&
                     operation.path != "/api/sales" && operation.path != "/api/sales/1")
                     continue;
@@ -187,7 +187,7 @@ TEST_F(GarbageTest, HugeNestingIsRefusedWithoutCrashing) {
 
 TEST_F(GarbageTest, MessagesOfAnyTypeAreTurnedIntoText) {
     server.on("GET", "/api/sales/summary", 500, R"({"message":{"b":[1,2],"a":null}})");
-    EXPECT_EQ(QCoro::waitFor(ApiService::getSalesSummary()).dump(),
+    EXPECT_EQ(QCoro::waitFor(api().getSalesSummary()).dump(),
               R"({"success":false,"message":"{b: [1, 2], a: null}"})");
 }
 

@@ -56,7 +56,7 @@ TEST_F(SalesTest, BodyBuildersWriteTheExactTexts) {
 TEST_F(SalesTest, CheckoutSendsTheOnlineBody) {
     server.on("POST", "/api/checkout", 201, R"({"data":{"invoice_number":"INV-1"}})");
     const ApiService::Sale sale = cashSale();
-    (void)QCoro::waitFor(ApiService::checkout(sale.lines, sale.customerId, sale.paymentMethod,
+    (void)QCoro::waitFor(api().checkout(sale.lines, sale.customerId, sale.paymentMethod,
                                               sale.redeemPoints, sale.amountPaid, sale.discountAmount,
                                               sale.subtotal, sale.taxAmount, sale.totalAmount));
     const auto request = onlyRequestTo("/api/checkout");
@@ -70,7 +70,7 @@ TEST_F(SalesTest, QueuedSaleIsSentUnchangedAfterBeingStoredAsText) {
     // The queue keeps the body as JSON text; what comes back out of it must reach the server byte for byte.
     const std::string stored = ApiService::queuedSaleBody(cashSale(), reference).dump();
     server.on("POST", "/api/checkout", 201, R"({"data":{"invoice_number":"INV-2"}})");
-    (void)QCoro::waitFor(ApiService::syncOfflineCheckout(Json::parse(stored)));
+    (void)QCoro::waitFor(api().syncOfflineCheckout(Json::parse(stored)));
     EXPECT_EQ(onlyRequestTo("/api/checkout").body, queuedBody);
 }
 
@@ -78,8 +78,8 @@ TEST_F(SalesTest, CheckoutTable) {
     const ApiService::Sale sale = cashSale();
     expectTable(
         "POST", "/api/checkout",
-        [&sale] {
-            return ApiService::checkout(sale.lines, sale.customerId, sale.paymentMethod, sale.redeemPoints,
+        [this, &sale] {
+            return api().checkout(sale.lines, sale.customerId, sale.paymentMethod, sale.redeemPoints,
                                         sale.amountPaid, sale.discountAmount, sale.subtotal, sale.taxAmount,
                                         sale.totalAmount);
         },
@@ -110,7 +110,7 @@ TEST_F(SalesTest, CheckoutTable) {
 
 TEST_F(SalesTest, SyncOfflineCheckoutTable) {
     const Json payload = ApiService::queuedSaleBody(cashSale(), reference);
-    expectTable("POST", "/api/checkout", [&payload] { return ApiService::syncOfflineCheckout(payload); },
+    expectTable("POST", "/api/checkout", [this, &payload] { return api().syncOfflineCheckout(payload); },
                 {
                     {"201", 201, R"({"data":{"invoice_number":"INV-9"}})",
                      R"({"success":true,"data":{"data":{"invoice_number":"INV-9"}}})"},
@@ -127,7 +127,7 @@ TEST_F(SalesTest, SyncOfflineCheckoutTable) {
 
 TEST_F(SalesTest, CheckSaleStatusTable) {
     expectTable(
-        "GET", "/api/sales/status/INV-7", [] { return ApiService::checkSaleStatus(QStringLiteral("INV-7")); },
+        "GET", "/api/sales/status/INV-7", [this] { return api().checkSaleStatus(QStringLiteral("INV-7")); },
         {
             {"data", 200, R"({"data":{"status":"paid"}})", R"({"success":true,"data":{"status":"paid"}})"},
             {"whole answer without data", 200, R"({"status":"pending"})",
@@ -143,7 +143,7 @@ TEST_F(SalesTest, CheckSaleStatusTable) {
 
 TEST_F(SalesTest, CancelQrisTable) {
     expectTable(
-        "POST", "/api/payment/qris/cancel", [] { return ApiService::cancelQris(QStringLiteral("INV-7")); },
+        "POST", "/api/payment/qris/cancel", [this] { return api().cancelQris(QStringLiteral("INV-7")); },
         {
             {"cancelled", 200, R"({"status":"success","cancelled":true})",
              R"({"success":true,"cancelled":true})"},
@@ -160,7 +160,7 @@ TEST_F(SalesTest, CancelQrisTable) {
 }
 
 TEST_F(SalesTest, GetSalesHistoryTable) {
-    expectTable("GET", "/api/sales", [] { return ApiService::getSalesHistory(); },
+    expectTable("GET", "/api/sales", [this] { return api().getSalesHistory(); },
                 {
                     {"data list", 200, R"({"data":[{"id":1}]})", R"({"success":true,"data":[{"id":1}]})"},
                     {"bare list", 200, R"([{"id":2}])", R"({"success":true,"data":[{"id":2}]})"},
@@ -177,7 +177,7 @@ TEST_F(SalesTest, GetSalesHistoryTable) {
 
 TEST_F(SalesTest, GetSaleDetailTable) {
     expectTable(
-        "GET", "/api/sales/15", [] { return ApiService::getSaleDetail(15); },
+        "GET", "/api/sales/15", [this] { return api().getSaleDetail(15); },
         {
             {"detail", 200, R"({"status":"success","data":{"id":15,"items":[]}})",
              R"({"success":true,"data":{"id":15,"items":[]}})"},
@@ -198,7 +198,7 @@ TEST_F(SalesTest, GetSaleDetailTable) {
 
 TEST_F(SalesTest, GetSalesSummaryTable) {
     expectTable(
-        "GET", "/api/sales/summary", [] { return ApiService::getSalesSummary(); },
+        "GET", "/api/sales/summary", [this] { return api().getSalesSummary(); },
         {
             {"summary", 200, R"({"data":{"total_sales":150000,"transactions":12}})",
              R"({"success":true,"data":{"total_sales":150000,"transactions":12}})"},
@@ -210,9 +210,9 @@ TEST_F(SalesTest, GetSalesSummaryTable) {
 TEST_F(SalesTest, CashSessionChangesTable) {
     const std::vector<std::tuple<std::string, std::function<QCoro::Task<Json>()>, const char *, std::string>>
         ops = {
-            {"/api/cash-session/open", [] { return ApiService::openCashSession(250000); }, "Gagal buka sesi",
+            {"/api/cash-session/open", [this] { return api().openCashSession(250000); }, "Gagal buka sesi",
              R"({"opening_balance":250000.0})"},
-            {"/api/cash-session/close", [] { return ApiService::closeCashSession(1234567.5); },
+            {"/api/cash-session/close", [this] { return api().closeCashSession(1234567.5); },
              "Gagal tutup sesi", R"({"closing_balance":1234567.5})"},
         };
     for (const auto &[path, call, fallback, body] : ops) {
@@ -232,7 +232,7 @@ TEST_F(SalesTest, CashSessionChangesTable) {
 
 TEST_F(SalesTest, GetCashSessionSummaryTable) {
     expectTable(
-        "GET", "/api/cash-session/summary", [] { return ApiService::getCashSessionSummary(); },
+        "GET", "/api/cash-session/summary", [this] { return api().getCashSessionSummary(); },
         {
             {"open session", 200, R"({"status":"success","data":{"id":3,"closed_at":null}})",
              R"({"success":true,"data":{"id":3,"closed_at":null}})"},

@@ -38,7 +38,7 @@ TEST_F(TransportTest, AuthorizationOnlyWithANonEmptyToken) {
         if (row.token)
             setToken(*row.token);
         server.clearRequests();
-        (void)QCoro::waitFor(ApiService::getSalesSummary());
+        (void)QCoro::waitFor(api().getSalesSummary());
         const auto request = onlyRequestTo("/api/sales/summary");
         EXPECT_EQ(request.header("Authorization"), row.authorization);
         EXPECT_EQ(request.header("Content-Type"), "application/json");
@@ -49,24 +49,24 @@ TEST_F(TransportTest, AuthorizationOnlyWithANonEmptyToken) {
 TEST_F(TransportTest, LegacyTokenIsSentAndMoved) {
     env.prefs().setString(PrefKeys::legacyAuthToken, QStringLiteral("lama"));
     server.on("GET", "/api/sales/summary", 200, R"({"data":{}})");
-    (void)QCoro::waitFor(ApiService::getSalesSummary());
+    (void)QCoro::waitFor(api().getSalesSummary());
     EXPECT_EQ(onlyRequestTo("/api/sales/summary").header("Authorization"), "Bearer lama");
     EXPECT_EQ(storedToken(), QStringLiteral("lama"));
     EXPECT_FALSE(env.prefs().contains(PrefKeys::legacyAuthToken));
 }
 
 TEST_F(TransportTest, AddressWithFinalApiAndSlashesReachesTheSameEndpoints) {
-    ApiService::setBaseUrl(QStringLiteral("  ") + QString::fromStdString(server.baseUrl()) +
+    api().setBaseUrl(QStringLiteral("  ") + QString::fromStdString(server.baseUrl()) +
                            QStringLiteral("/api//  "));
     server.on("GET", "/api/sales/summary", 200, R"({"data":{"total":1}})");
-    EXPECT_EQ(QCoro::waitFor(ApiService::getSalesSummary()),
+    EXPECT_EQ(QCoro::waitFor(api().getSalesSummary()),
               Json::parse(R"({"success":true,"data":{"total":1}})"));
 }
 
 TEST_F(TransportTest, DefaultServerIsUsedWithoutStoredAddress) {
     env.prefs().remove(PrefKeys::baseUrl);
-    EXPECT_EQ(ApiService::getBaseUrl(), ApiService::defaultBaseUrl());
-    EXPECT_FALSE(ApiService::hasBaseUrl());
+    EXPECT_EQ(api().getBaseUrl(), ApiService::defaultBaseUrl());
+    EXPECT_FALSE(api().hasBaseUrl());
 }
 
 // --- the catch-all ---
@@ -118,11 +118,11 @@ TEST_F(TransportTest, BrokenAnswersEndInTheCatchAll) {
          },
          "Error jaringan: Waktu tunggu habis setelah 0.3 detik (127.0.0.1)"},
     };
-    ApiService::setRequestTimeoutForTesting(300ms);
+    api().setRequestTimeout(300ms);
     for (const auto &row : rows) {
         SCOPED_TRACE(row.label);
         row.script(server);
-        const Json result = QCoro::waitFor(ApiService::getSalesSummary());
+        const Json result = QCoro::waitFor(api().getSalesSummary());
         ASSERT_EQ(result.size(), 2u) << result.dump();
         EXPECT_EQ(result["success"], false);
         const std::string message = result["message"].get<std::string>();
@@ -140,7 +140,7 @@ TEST_F(TransportTest, EveryHttpStatusIsAnAnswer) {
                              413, 418, 419, 422, 429, 500, 501, 502, 503, 504, 599}) {
         SCOPED_TRACE(status);
         server.on("GET", "/api/sales/summary", status, R"({"message":"Pesan server"})");
-        EXPECT_EQ(QCoro::waitFor(ApiService::getSalesSummary()).dump(),
+        EXPECT_EQ(QCoro::waitFor(api().getSalesSummary()).dump(),
                   R"({"success":false,"message":"Pesan server"})");
     }
 }
@@ -155,8 +155,8 @@ TEST_F(TransportTest, ConnectionFailuresCarryTheFriendlyPatterns) {
     };
     for (const auto &[address, prefix] : rows) {
         SCOPED_TRACE(address);
-        ApiService::setBaseUrl(QString::fromStdString(address));
-        const Json result = QCoro::waitFor(ApiService::getSalesSummary());
+        api().setBaseUrl(QString::fromStdString(address));
+        const Json result = QCoro::waitFor(api().getSalesSummary());
         EXPECT_EQ(result["success"], false);
         const std::string message = result["message"].get<std::string>();
         EXPECT_EQ(message.rfind(prefix, 0), 0u) << message;
@@ -168,8 +168,8 @@ TEST_F(TransportTest, ConnectionFailuresCarryTheFriendlyPatterns) {
 TEST_F(TransportTest, UnusableStoredAddressEndsInTheCatchAll) {
     for (const char *address : {"kasir.local", "ftp://10.0.0.1", "http://"}) {
         SCOPED_TRACE(address);
-        ApiService::setBaseUrl(QString::fromLatin1(address));
-        const Json result = QCoro::waitFor(ApiService::getSalesSummary());
+        api().setBaseUrl(QString::fromLatin1(address));
+        const Json result = QCoro::waitFor(api().getSalesSummary());
         EXPECT_EQ(result["success"], false);
         EXPECT_EQ(result["message"].get<std::string>().rfind("Error jaringan: Alamat server tidak valid", 0),
                   0u)
@@ -178,15 +178,15 @@ TEST_F(TransportTest, UnusableStoredAddressEndsInTheCatchAll) {
 }
 
 TEST_F(TransportTest, DefaultLimitIsFifteenSeconds) {
-    ApiService::setRequestTimeoutForTesting(ApiService::defaultRequestTimeout);
+    api().setRequestTimeout(ApiService::defaultRequestTimeout);
     EXPECT_EQ(ApiService::defaultRequestTimeout, 15s);
-    EXPECT_EQ(ApiService::requestTimeout(), 15s);
+    EXPECT_EQ(api().requestTimeout(), 15s);
     // The limit in force is the one the requests use: an answer after 400 ms is on time with the default.
     FakeHttpServer::Answer slow;
     slow.body = R"({"data":{}})";
     slow.delay = 400ms;
     server.on("GET", "/api/sales/summary", slow);
-    EXPECT_EQ(QCoro::waitFor(ApiService::getSalesSummary())["success"], true);
+    EXPECT_EQ(QCoro::waitFor(api().getSalesSummary())["success"], true);
 }
 
 // --- query and path encoding ---
@@ -206,7 +206,7 @@ TEST_F(TransportTest, QueryValuesReachTheServerUnchanged) {
     for (const QString &query : rows) {
         SCOPED_TRACE(query.toStdString());
         server.clearRequests();
-        (void)QCoro::waitFor(ApiService::searchCustomers(query));
+        (void)QCoro::waitFor(api().searchCustomers(query));
         const auto request = onlyRequestTo("/api/customers/search");
         EXPECT_EQ(request.param("q"), query.toStdString());
         EXPECT_EQ(request.params.size(), 1u) << request.query;
@@ -222,7 +222,7 @@ TEST_F(TransportTest, PathValuesCannotLeaveTheirSegment) {
         SCOPED_TRACE(invoice.toStdString());
         server.clearRequests();
         server.on("GET", decodedPath, 200, R"({"data":{"status":"paid"}})");
-        EXPECT_EQ(QCoro::waitFor(ApiService::checkSaleStatus(invoice))["success"], true);
+        EXPECT_EQ(QCoro::waitFor(api().checkSaleStatus(invoice))["success"], true);
         ASSERT_EQ(server.requests().size(), 1u);
         EXPECT_EQ(server.requests().front().path, decodedPath);
         EXPECT_TRUE(server.requests().front().query.empty());
@@ -232,7 +232,7 @@ TEST_F(TransportTest, PathValuesCannotLeaveTheirSegment) {
 TEST_F(TransportTest, DotSegmentsAreNeverSent) {
     for (const char *invoice : {"..", "."}) {
         SCOPED_TRACE(invoice);
-        const Json result = QCoro::waitFor(ApiService::checkSaleStatus(QString::fromLatin1(invoice)));
+        const Json result = QCoro::waitFor(api().checkSaleStatus(QString::fromLatin1(invoice)));
         EXPECT_EQ(result.dump(),
                   catchAll(std::string("Alamat permintaan tidak valid: /api/sales/status/") + invoice));
     }
@@ -278,8 +278,8 @@ TEST_F(TransportTest, CertificateErrorsAreFailures) {
     while (!tls.is_running())
         std::this_thread::sleep_for(1ms);
 
-    ApiService::setBaseUrl(QStringLiteral("https://127.0.0.1:%1").arg(port));
-    const Json result = QCoro::waitFor(ApiService::getSalesSummary());
+    api().setBaseUrl(QStringLiteral("https://127.0.0.1:%1").arg(port));
+    const Json result = QCoro::waitFor(api().getSalesSummary());
     tls.stop();
     thread.join();
 

@@ -19,7 +19,7 @@ bool mentions(const Json &result, const char *text) {
 class AppClientAgainstDemoServer : public ::testing::Test {
 protected:
     void SetUp() override {
-        ApiService::setBaseUrl(QString::fromStdString(server.baseUrl()) + QStringLiteral("/api/"));
+        env.api().setBaseUrl(QString::fromStdString(server.baseUrl()) + QStringLiteral("/api/"));
         useDevice(QStringLiteral("Windows-KASIR01-1a2b3c4d"));
     }
 
@@ -27,11 +27,11 @@ protected:
 
     void signInAsCashier() {
         const Json result =
-            QCoro::waitFor(ApiService::login(QStringLiteral("kasir@demo.test"), QStringLiteral("kasir123")));
+            QCoro::waitFor(env.api().login(QStringLiteral("kasir@demo.test"), QStringLiteral("kasir123")));
         ASSERT_EQ(result["success"], true) << result.dump();
     }
 
-    Json products() { return QCoro::waitFor(ApiService::getProducts()); }
+    Json products() { return QCoro::waitFor(env.api().getProducts()); }
 
     Json productNamed(const std::string &name) {
         const Json list = products();
@@ -49,52 +49,52 @@ protected:
 
 TEST_F(AppClientAgainstDemoServer, SignInSessionWatchAndTakeover) {
     ASSERT_NO_FATAL_FAILURE(signInAsCashier());
-    EXPECT_EQ(ApiService::getStoreId(), std::optional<qint64>(1));
-    EXPECT_TRUE(QCoro::waitFor(ApiService::isTokenValid()));
-    EXPECT_EQ(QCoro::waitFor(ApiService::heartbeat()), std::optional<bool>(true));
-    EXPECT_EQ(QCoro::waitFor(ApiService::checkSession()), std::optional<bool>(true));
-    const Json user = QCoro::waitFor(ApiService::getCurrentUser());
+    EXPECT_EQ(env.api().getStoreId(), std::optional<qint64>(1));
+    EXPECT_TRUE(QCoro::waitFor(env.api().isTokenValid()));
+    EXPECT_EQ(QCoro::waitFor(env.api().heartbeat()), std::optional<bool>(true));
+    EXPECT_EQ(QCoro::waitFor(env.api().checkSession()), std::optional<bool>(true));
+    const Json user = QCoro::waitFor(env.api().getCurrentUser());
     ASSERT_EQ(user["success"], true);
     EXPECT_EQ(user["data"]["name"], "Sari Wulandari");
 
-    const std::optional<QString> firstToken = QCoro::waitFor(ApiService::getToken());
+    const std::optional<QString> firstToken = QCoro::waitFor(env.api().getToken());
     useDevice(QStringLiteral("Windows-KASIR02-9f8e7d6c"));
     const Json refused =
-        QCoro::waitFor(ApiService::login(QStringLiteral("kasir@demo.test"), QStringLiteral("kasir123")));
+        QCoro::waitFor(env.api().login(QStringLiteral("kasir@demo.test"), QStringLiteral("kasir123")));
     EXPECT_EQ(refused["success"], false);
     EXPECT_EQ(refused["alreadyLoggedIn"], true);
     EXPECT_EQ(refused["activeDevice"], "Windows-KASIR01-1a2b3c4d");
     EXPECT_TRUE(refused["lastSeenAt"].is_string());
 
     const Json moved = QCoro::waitFor(
-        ApiService::login(QStringLiteral("kasir@demo.test"), QStringLiteral("kasir123"), true));
+        env.api().login(QStringLiteral("kasir@demo.test"), QStringLiteral("kasir123"), true));
     ASSERT_EQ(moved["success"], true) << moved.dump();
-    EXPECT_NE(QCoro::waitFor(ApiService::getToken()), firstToken);
+    EXPECT_NE(QCoro::waitFor(env.api().getToken()), firstToken);
 
     // The device that lost the session learns it at its next heartbeat.
-    (void)QCoro::waitFor(ApiService::saveToken(*firstToken));
-    EXPECT_EQ(QCoro::waitFor(ApiService::heartbeat()), std::optional<bool>(false));
-    EXPECT_FALSE(QCoro::waitFor(ApiService::isTokenValid()));
+    (void)QCoro::waitFor(env.api().saveToken(*firstToken));
+    EXPECT_EQ(QCoro::waitFor(env.api().heartbeat()), std::optional<bool>(false));
+    EXPECT_FALSE(QCoro::waitFor(env.api().isTokenValid()));
 
-    EXPECT_TRUE(QCoro::waitFor(ApiService::logout()));
-    EXPECT_FALSE(ApiService::getStoreId().has_value());
+    EXPECT_TRUE(QCoro::waitFor(env.api().logout()));
+    EXPECT_FALSE(env.api().getStoreId().has_value());
 }
 
 TEST_F(AppClientAgainstDemoServer, AdminSignsInWithTheSecondFactor) {
     const Json first =
-        QCoro::waitFor(ApiService::login(QStringLiteral("admin@demo.test"), QStringLiteral("admin123")));
+        QCoro::waitFor(env.api().login(QStringLiteral("admin@demo.test"), QStringLiteral("admin123")));
     ASSERT_EQ(first["twoFactorRequired"], true) << first.dump();
     const auto code = server.waitForOutput(std::regex(R"(2FA code for admin@demo\.test: (\d{6}))"),
                                            std::chrono::seconds(5));
     ASSERT_TRUE(code);
-    const Json wrong = QCoro::waitFor(ApiService::verifyTwoFactor(
+    const Json wrong = QCoro::waitFor(env.api().verifyTwoFactor(
         QString::fromStdString(first["challenge"].get<std::string>()), QStringLiteral("99999x")));
     EXPECT_EQ(wrong["success"], false);
-    const Json verified = QCoro::waitFor(ApiService::verifyTwoFactor(
+    const Json verified = QCoro::waitFor(env.api().verifyTwoFactor(
         QString::fromStdString(first["challenge"].get<std::string>()), QString::fromStdString(*code)));
     ASSERT_EQ(verified["success"], true) << verified.dump();
-    EXPECT_EQ(ApiService::getStoreId(), std::optional<qint64>(1));
-    EXPECT_TRUE(QCoro::waitFor(ApiService::isTokenValid()));
+    EXPECT_EQ(env.api().getStoreId(), std::optional<qint64>(1));
+    EXPECT_TRUE(QCoro::waitFor(env.api().isTokenValid()));
 }
 
 TEST_F(AppClientAgainstDemoServer, CatalogueCustomersAndStoreDetails) {
@@ -105,41 +105,41 @@ TEST_F(AppClientAgainstDemoServer, CatalogueCustomersAndStoreDetails) {
     EXPECT_EQ(list["pinned_count"], 0);
     EXPECT_GE(list["data"].size(), 55u);
 
-    const Json best = QCoro::waitFor(ApiService::getBestSellers());
+    const Json best = QCoro::waitFor(env.api().getBestSellers());
     ASSERT_EQ(best["success"], true);
     EXPECT_EQ(best["period_days"], 30);
     EXPECT_FALSE(best["data"].empty());
 
     const Json sugar = productNamed("Gula Pasir 1 kg");
-    const Json found = QCoro::waitFor(ApiService::findProductByBarcode(
+    const Json found = QCoro::waitFor(env.api().findProductByBarcode(
         QStringLiteral(" %1 ").arg(QString::fromStdString(sugar["barcode"].get<std::string>()))));
     ASSERT_EQ(found["success"], true);
     EXPECT_EQ(found["data"]["id"], sugar["id"]);
-    EXPECT_EQ(QCoro::waitFor(ApiService::findProductByBarcode(QStringLiteral("8990000000001")))["not_found"],
+    EXPECT_EQ(QCoro::waitFor(env.api().findProductByBarcode(QStringLiteral("8990000000001")))["not_found"],
               true);
 
-    const Json pinned = QCoro::waitFor(ApiService::pinProduct(sugar["id"].get<qint64>()));
+    const Json pinned = QCoro::waitFor(env.api().pinProduct(sugar["id"].get<qint64>()));
     ASSERT_EQ(pinned["success"], true);
     EXPECT_EQ(pinned["pinned_count"], 1);
-    EXPECT_EQ(QCoro::waitFor(ApiService::unpinProduct(sugar["id"].get<qint64>()))["pinned_count"], 0);
+    EXPECT_EQ(QCoro::waitFor(env.api().unpinProduct(sugar["id"].get<qint64>()))["pinned_count"], 0);
 
-    const Json customers = QCoro::waitFor(ApiService::searchCustomers(QStringLiteral("Budi & #1")));
+    const Json customers = QCoro::waitFor(env.api().searchCustomers(QStringLiteral("Budi & #1")));
     EXPECT_EQ(customers["success"], true) << "a search text with & and # reaches the server whole";
-    const Json budi = QCoro::waitFor(ApiService::searchCustomers(QStringLiteral("budi")));
+    const Json budi = QCoro::waitFor(env.api().searchCustomers(QStringLiteral("budi")));
     ASSERT_EQ(budi["success"], true);
     ASSERT_FALSE(budi["data"].empty());
     EXPECT_TRUE(budi["data"][0]["points"].is_number());
 
-    const Json created = QCoro::waitFor(ApiService::createCustomer(
+    const Json created = QCoro::waitFor(env.api().createCustomer(
         QStringLiteral("Tono Sugiarto"), QStringLiteral("081390001234"), QString(), QString()));
     ASSERT_EQ(created["success"], true) << created.dump();
     EXPECT_TRUE(created["data"]["id"].is_number_integer());
     const Json refused =
-        QCoro::waitFor(ApiService::createCustomer(QString(), QString(), QString(), QString()));
+        QCoro::waitFor(env.api().createCustomer(QString(), QString(), QString(), QString()));
     EXPECT_EQ(refused["success"], false);
     EXPECT_TRUE(refused["message"].is_string());
 
-    const Json store = QCoro::waitFor(ApiService::getStoreInfo());
+    const Json store = QCoro::waitFor(env.api().getStoreInfo());
     ASSERT_EQ(store["success"], true);
     EXPECT_TRUE(store["data"]["store_name"].is_string());
     EXPECT_TRUE(store["data"]["point_value"].is_number());
@@ -152,35 +152,35 @@ TEST_F(AppClientAgainstDemoServer, SellingReportsAndTheCashSession) {
     const QList<ApiService::SaleLine> lines{{sugar["id"].get<qint64>(), 2, std::nullopt, 1.0}};
 
     const Json noSession = QCoro::waitFor(
-        ApiService::checkout(lines, std::nullopt, QStringLiteral("cash"), 0, 50000, 0, 35000, 0, 35000));
+        env.api().checkout(lines, std::nullopt, QStringLiteral("cash"), 0, 50000, 0, 35000, 0, 35000));
     EXPECT_EQ(noSession["success"], false);
     EXPECT_TRUE(mentions(noSession, "sesi kasir")) << noSession.dump();
-    const Json lastSession = QCoro::waitFor(ApiService::getCashSessionSummary());
+    const Json lastSession = QCoro::waitFor(env.api().getCashSessionSummary());
     ASSERT_EQ(lastSession["success"], true) << "the seeded shop closed its drawer yesterday";
     EXPECT_TRUE(lastSession["data"]["closed_at"].is_string());
 
-    ASSERT_EQ(QCoro::waitFor(ApiService::openCashSession(100000))["success"], true);
-    EXPECT_EQ(QCoro::waitFor(ApiService::openCashSession(100000))["success"], false);
-    const Json open = QCoro::waitFor(ApiService::getCashSessionSummary());
+    ASSERT_EQ(QCoro::waitFor(env.api().openCashSession(100000))["success"], true);
+    EXPECT_EQ(QCoro::waitFor(env.api().openCashSession(100000))["success"], false);
+    const Json open = QCoro::waitFor(env.api().getCashSessionSummary());
     ASSERT_EQ(open["success"], true);
     EXPECT_TRUE(open["data"]["closed_at"].is_null());
 
     const Json cash = QCoro::waitFor(
-        ApiService::checkout(lines, std::nullopt, QStringLiteral("cash"), 0, 50000, 0, 35000, 0, 35000));
+        env.api().checkout(lines, std::nullopt, QStringLiteral("cash"), 0, 50000, 0, 35000, 0, 35000));
     ASSERT_EQ(cash["success"], true) << cash.dump();
     EXPECT_TRUE(cash["data"]["invoice_number"].is_string());
     EXPECT_EQ(cash["data"]["change"], 15000);
 
     const Json qris = QCoro::waitFor(
-        ApiService::checkout(lines, std::nullopt, QStringLiteral("qris"), 0, 35000, 0, 35000, 0, 35000));
+        env.api().checkout(lines, std::nullopt, QStringLiteral("qris"), 0, 35000, 0, 35000, 0, 35000));
     ASSERT_EQ(qris["success"], true) << qris.dump();
     const QString invoice = QString::fromStdString(qris["data"]["invoice_number"].get<std::string>());
     EXPECT_TRUE(qris["data"]["qr_url"].is_string());
-    EXPECT_EQ(QCoro::waitFor(ApiService::checkSaleStatus(invoice))["data"]["status"], "pending");
-    const Json cancelled = QCoro::waitFor(ApiService::cancelQris(invoice));
+    EXPECT_EQ(QCoro::waitFor(env.api().checkSaleStatus(invoice))["data"]["status"], "pending");
+    const Json cancelled = QCoro::waitFor(env.api().cancelQris(invoice));
     EXPECT_EQ(cancelled["success"], true);
     EXPECT_EQ(cancelled["cancelled"], true);
-    EXPECT_EQ(QCoro::waitFor(ApiService::checkSaleStatus(invoice))["data"]["status"], "cancelled");
+    EXPECT_EQ(QCoro::waitFor(env.api().checkSaleStatus(invoice))["data"]["status"], "cancelled");
 
     ApiService::Sale queued;
     queued.lines = lines;
@@ -190,34 +190,34 @@ TEST_F(AppClientAgainstDemoServer, SellingReportsAndTheCashSession) {
     queued.totalAmount = 35000;
     const Json payload =
         ApiService::queuedSaleBody(queued, QStringLiteral("7d1f2c9a-4b7e-4f0e-9d1a-2f6a8c3b5e71"));
-    const Json synced = QCoro::waitFor(ApiService::syncOfflineCheckout(payload));
+    const Json synced = QCoro::waitFor(env.api().syncOfflineCheckout(payload));
     ASSERT_EQ(synced["success"], true) << synced.dump();
-    const Json again = QCoro::waitFor(ApiService::syncOfflineCheckout(payload));
+    const Json again = QCoro::waitFor(env.api().syncOfflineCheckout(payload));
     ASSERT_EQ(again["success"], true);
     EXPECT_EQ(again["data"]["data"]["invoice_number"], synced["data"]["data"]["invoice_number"]);
 
     queued.lines = {{chips["id"].get<qint64>(), 4, std::nullopt, 1.0}};
-    const Json noStock = QCoro::waitFor(ApiService::syncOfflineCheckout(
+    const Json noStock = QCoro::waitFor(env.api().syncOfflineCheckout(
         ApiService::queuedSaleBody(queued, QStringLiteral("0c4b2f8e-3a71-4d5e-8b9c-1e2f3a4b5c6d"))));
     EXPECT_EQ(noStock["success"], false);
     EXPECT_TRUE(mentions(noStock, "stok")) << noStock.dump();
 
-    const Json history = QCoro::waitFor(ApiService::getSalesHistory());
+    const Json history = QCoro::waitFor(env.api().getSalesHistory());
     ASSERT_EQ(history["success"], true);
     ASSERT_TRUE(history["data"].is_array());
     const qint64 latestId = history["data"][0]["id"].get<qint64>();
-    const Json detail = QCoro::waitFor(ApiService::getSaleDetail(latestId));
+    const Json detail = QCoro::waitFor(env.api().getSaleDetail(latestId));
     ASSERT_EQ(detail["success"], true) << detail.dump();
     EXPECT_EQ(detail["data"]["items"][0]["product_name"], "Gula Pasir 1 kg");
-    EXPECT_EQ(QCoro::waitFor(ApiService::getSaleDetail(999999))["success"], false);
+    EXPECT_EQ(QCoro::waitFor(env.api().getSaleDetail(999999))["success"], false);
 
-    const Json today = QCoro::waitFor(ApiService::getSalesSummary());
+    const Json today = QCoro::waitFor(env.api().getSalesSummary());
     ASSERT_EQ(today["success"], true);
     EXPECT_EQ(today["data"]["total_transactions"], 2);
     EXPECT_EQ(today["data"]["recent_sales"].size(), 2u);
 
-    ASSERT_EQ(QCoro::waitFor(ApiService::closeCashSession(165000))["success"], true);
-    const Json closed = QCoro::waitFor(ApiService::getCashSessionSummary());
+    ASSERT_EQ(QCoro::waitFor(env.api().closeCashSession(165000))["success"], true);
+    const Json closed = QCoro::waitFor(env.api().getCashSessionSummary());
     ASSERT_EQ(closed["success"], true);
     EXPECT_TRUE(closed["data"]["closed_at"].is_string());
     EXPECT_EQ(closed["data"]["expected_cash"], 170000);

@@ -12,17 +12,17 @@
 namespace {
 // A first start on a fresh profile: consent, server settings with the demo server's local address, login.
 void walkToLogin(TestEnv &env, const demotest::DemoServerProcess &server) {
-    BootScreenState boot;
+    BootScreenState boot(env.api(), env.ui);
     boot.introDelay = std::chrono::milliseconds(1);
     QCoro::waitFor(boot.checkAppState());
     ASSERT_EQ(env.ui.navigationTargets().last(), "/consent");
 
-    ConsentPageState consent;
+    ConsentPageState consent(env.api(), env.ui);
     consent.toggleAgreed();
     QCoro::waitFor(consent.handleAgree());
     ASSERT_EQ(env.ui.navigationTargets().last(), "/server-settings");
 
-    ServerSettingsPageState settings;
+    ServerSettingsPageState settings(env.api(), env.ui);
     settings.loadCurrentSettings();
     settings.setMode("local");
     settings.setAddress(QString::fromStdString(server.baseUrl()));
@@ -37,17 +37,17 @@ TEST(OnboardingAgainstDemoServer, firstStartSignsTheCashierIn) {
     TestEnv env;
     walkToLogin(env, server);
 
-    LoginPageState login;
+    LoginPageState login(env.api(), env.ui);
     login.setLogin(" kasir@demo.test ");
     login.setPassword("kasir123");
     QCoro::waitFor(login.doLogin(false));
     EXPECT_TRUE(login.errorText().isEmpty()) << login.errorText().toStdString();
     EXPECT_EQ(env.ui.navigationTargets().last(), "/products");
-    EXPECT_TRUE(ApiService::getStoreId().has_value());
+    EXPECT_TRUE(env.api().getStoreId().has_value());
 
     // The next start finds the stored token valid and goes straight on.
     env.ui.navigations.clear();
-    BootScreenState again;
+    BootScreenState again(env.api(), env.ui);
     again.introDelay = std::chrono::milliseconds(1);
     QCoro::waitFor(again.checkAppState());
     EXPECT_EQ(env.ui.navigationTargets(), QStringList{"/products"});
@@ -58,7 +58,7 @@ TEST(OnboardingAgainstDemoServer, aSecondDeviceTakesTheSessionOverAfterTheWarnin
     {
         TestEnv firstDevice;
         firstDevice.prefs().setString(PrefKeys::baseUrl, QString::fromStdString(server.baseUrl()));
-        LoginPageState login;
+        LoginPageState login(firstDevice.api(), firstDevice.ui);
         login.setLogin("kasir@demo.test");
         login.setPassword("kasir123");
         QCoro::waitFor(login.doLogin(false));
@@ -67,12 +67,12 @@ TEST(OnboardingAgainstDemoServer, aSecondDeviceTakesTheSessionOverAfterTheWarnin
     TestEnv secondDevice; // another profile: another device name
     secondDevice.prefs().setString(PrefKeys::baseUrl, QString::fromStdString(server.baseUrl()));
     secondDevice.ui.answer = [](const DialogRequest &) { return std::optional<QVariant>(true); };
-    LoginPageState login;
+    LoginPageState login(secondDevice.api(), secondDevice.ui);
     login.setLogin("kasir@demo.test");
     login.setPassword("kasir123");
     QCoro::waitFor(login.doLogin(false));
     ASSERT_EQ(secondDevice.ui.questions.size(), 1u);
-    EXPECT_EQ(secondDevice.ui.questions[0].kind, "ActiveSession");
+    EXPECT_EQ(secondDevice.ui.questions[0].kind, DialogKind::ActiveSession);
     EXPECT_TRUE(secondDevice.ui.questions[0].arguments.value("deviceName").toString().startsWith("Windows-"));
     EXPECT_EQ(secondDevice.ui.navigationTargets(), QStringList{"/products"});
 }
@@ -83,12 +83,12 @@ TEST(OnboardingAgainstDemoServer, theAdminSignsInWithTheSecondFactor) {
     env.prefs().setString(PrefKeys::baseUrl, QString::fromStdString(server.baseUrl()));
     QString code = "135790";
     env.ui.answer = [&code](const DialogRequest &) { return std::optional<QVariant>(code); };
-    LoginPageState login;
+    LoginPageState login(env.api(), env.ui);
     login.setLogin("admin@demo.test");
     login.setPassword("admin123");
     QCoro::waitFor(login.doLogin(false));
     ASSERT_EQ(env.ui.questions.size(), 1u);
-    EXPECT_EQ(env.ui.questions[0].kind, "TwoFactor");
+    EXPECT_EQ(env.ui.questions[0].kind, DialogKind::TwoFactor);
     EXPECT_FALSE(login.errorText().isEmpty()) << "a wrong code is refused";
     EXPECT_TRUE(env.ui.navigations.empty());
 

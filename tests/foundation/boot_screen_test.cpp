@@ -1,5 +1,5 @@
 #include "main/boot_screen.h"
-#include "main/routes.h"
+#include "main/screens.h"
 #include "services/api/api_service.h"
 #include "services/preference_keys.h"
 #include "support/fake_http_server.h"
@@ -18,7 +18,7 @@ struct BootCase {
     int meStatus = 200;
     std::string meBody = R"({"data":{"id":1,"name":"Kasir","store_id":12}})";
     bool serverDown = false;
-    const char *expectedRoute = Routes::products;
+    const char *expectedRoute = "/products";
     bool tokenCleared = false;
     int expectedMeRequests = 1;
 };
@@ -49,7 +49,7 @@ TEST_P(BootDecision, replacesTheStartUpScreenWithTheFirstRoute) {
     if (c.token)
         env.secure().values.insert("auth_token", *c.token);
 
-    BootScreenState boot;
+    BootScreenState boot(env.api(), env.ui);
     boot.introDelay = std::chrono::milliseconds(10);
     QCoro::waitFor(boot.checkAppState());
 
@@ -67,15 +67,15 @@ TEST_P(BootDecision, replacesTheStartUpScreenWithTheFirstRoute) {
 INSTANTIATE_TEST_SUITE_P(
     Branches, BootDecision,
     ::testing::Values(
-        BootCase{.name = "noTerms", .terms = false, .expectedRoute = Routes::consent, .expectedMeRequests = 0},
-        BootCase{.name = "noAddress", .baseUrl = false, .expectedRoute = Routes::serverSettings,
+        BootCase{.name = "noTerms", .terms = false, .expectedRoute = "/consent", .expectedMeRequests = 0},
+        BootCase{.name = "noAddress", .baseUrl = false, .expectedRoute = "/server-settings",
                  .expectedMeRequests = 0},
-        BootCase{.name = "noToken", .token = std::nullopt, .expectedRoute = Routes::login, .tokenCleared = true,
+        BootCase{.name = "noToken", .token = std::nullopt, .expectedRoute = "/login", .tokenCleared = true,
                  .expectedMeRequests = 0},
-        BootCase{.name = "emptyToken", .token = QString(""), .expectedRoute = Routes::login,
+        BootCase{.name = "emptyToken", .token = QString(""), .expectedRoute = "/login",
                  .tokenCleared = true, .expectedMeRequests = 0},
         BootCase{.name = "tokenRejected", .meStatus = 401, .meBody = R"({"message":"Unauthenticated."})",
-                 .expectedRoute = Routes::login, .tokenCleared = true},
+                 .expectedRoute = "/login", .tokenCleared = true},
         BootCase{.name = "serverError", .meStatus = 500, .meBody = R"({"message":"Server Error"})"},
         BootCase{.name = "notJson", .meStatus = 200, .meBody = "<html>maintenance</html>"},
         BootCase{.name = "nothingListening", .serverDown = true, .expectedMeRequests = 0},
@@ -89,15 +89,15 @@ TEST(BootDecisionStoreId, aValidTokenRefreshesTheStoreId) {
     env.prefs().setBool(PrefKeys::termsAccepted, true);
     env.prefs().setString(PrefKeys::baseUrl, QString::fromStdString(server.baseUrl()) + "/api//");
     env.secure().values.insert("auth_token", "tok");
-    BootScreenState boot;
+    BootScreenState boot(env.api(), env.ui);
     boot.introDelay = std::chrono::milliseconds(1);
     QCoro::waitFor(boot.checkAppState());
-    EXPECT_EQ(ApiService::getStoreId(), 42);
+    EXPECT_EQ(env.api().getStoreId(), 42);
 }
 
 TEST(BootDecisionLifetime, aScreenClosedDuringTheWaitDoesNotNavigate) {
     TestEnv env;
-    auto *boot = new BootScreenState;
+    auto *boot = new BootScreenState(env.api(), env.ui);
     boot->introDelay = std::chrono::milliseconds(100);
     boot->start();
     delete boot; // the start-up screen is gone before the 800 ms pause ends
@@ -115,7 +115,7 @@ TEST(BootDecisionLifetime, aScreenClosedWhileTheServerAnswersDoesNotNavigate) {
     env.prefs().setBool(PrefKeys::termsAccepted, true);
     env.prefs().setString(PrefKeys::baseUrl, QString::fromStdString(server.baseUrl()));
     env.secure().values.insert("auth_token", "tok");
-    auto *boot = new BootScreenState;
+    auto *boot = new BootScreenState(env.api(), env.ui);
     boot->introDelay = std::chrono::milliseconds(1);
     boot->start();
     ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("/api/me").empty(); }));
@@ -126,11 +126,11 @@ TEST(BootDecisionLifetime, aScreenClosedWhileTheServerAnswersDoesNotNavigate) {
 
 TEST(BootDecisionTiming, waitsTheIntroPauseBeforeDeciding) {
     TestEnv env;
-    BootScreenState boot;
+    BootScreenState boot(env.api(), env.ui);
     EXPECT_EQ(boot.introDelay, std::chrono::milliseconds(800));
     boot.start();
     waitUntil([] { return false; }, 500);
     EXPECT_TRUE(env.ui.navigations.empty());
     EXPECT_TRUE(waitUntil([&] { return !env.ui.navigations.empty(); }, 2000));
-    EXPECT_EQ(env.ui.navigations[0].target, QString(Routes::consent));
+    EXPECT_EQ(env.ui.navigations[0].target, QString("/consent"));
 }

@@ -42,21 +42,21 @@ TEST(Preferences, absentOrMistypedValuesReadAsNone) {
 
 TEST(Preferences, freshInstallationUsesTheDocumentedDefaults) {
     TestEnv env;
-    EXPECT_FALSE(ApiService::hasAcceptedTerms());
-    EXPECT_FALSE(ApiService::hasBaseUrl());
-    EXPECT_EQ(ApiService::getBaseUrl(), ApiService::defaultBaseUrl());
+    EXPECT_FALSE(env.api().hasAcceptedTerms());
+    EXPECT_FALSE(env.api().hasBaseUrl());
+    EXPECT_EQ(env.api().getBaseUrl(), ApiService::defaultBaseUrl());
     EXPECT_TRUE(ApiService::defaultBaseUrl().startsWith("https://"));
-    EXPECT_FALSE(ApiService::getStoreId().has_value());
+    EXPECT_FALSE(env.api().getStoreId().has_value());
     EXPECT_EQ(env.services->theme().mode(), ThemeService::Mode::System);
 }
 
 TEST(Preferences, storeIdIsKeptOnlyAboveZero) {
     TestEnv env;
-    ApiService::saveStoreId(7);
-    EXPECT_EQ(ApiService::getStoreId(), 7);
+    env.api().saveStoreId(7);
+    EXPECT_EQ(env.api().getStoreId(), 7);
     for (const auto id : {std::optional<qint64>(0), std::optional<qint64>(-3), std::optional<qint64>()}) {
-        ApiService::saveStoreId(7);
-        ApiService::saveStoreId(id);
+        env.api().saveStoreId(7);
+        env.api().saveStoreId(id);
         EXPECT_FALSE(env.prefs().contains(PrefKeys::storeId));
     }
 }

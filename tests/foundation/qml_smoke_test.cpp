@@ -1,3 +1,4 @@
+#include "support/fake_ports.h"
 #include "core/theme/app_colors.h"
 #include "main/app_entry.h"
 #include "main/app_services.h"
@@ -37,6 +38,7 @@ struct QmlEnv {
         ports.connectivity = std::make_unique<FakeConnectivity>();
         ports.directories = std::make_unique<FixedAppDirectories>(dir.path());
         services = std::make_unique<AppServices>(std::move(ports));
+        services->attachTo(engine);
         QCoro::waitFor(KasirApp::prepare(*services, QStringLiteral(KASIR_BIN_DIR "/data"), {}));
         engine.addImportPath(QStringLiteral(KASIR_BIN_DIR "/data"));
         window.resize(1280, 720);

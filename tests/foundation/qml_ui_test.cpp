@@ -1,63 +1,121 @@
 #include "main/qml_ui.h"
-#include "main/routes.h"
+#include "main/screens.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-TEST(RoutesTable, hasExactlyTheSevenNamedRoutes) {
-    EXPECT_EQ(Routes::names(), QStringList({"/login", "/products", "/settings", "/reports", "/server-settings",
-                                            "/consent", "/printer-setup"}));
-    EXPECT_TRUE(Routes::screenFor("/unknown").isEmpty());
-    EXPECT_TRUE(Routes::screenFor("../Main").isEmpty());
-    EXPECT_EQ(Routes::screenFor("ReceiptPage"), "ReceiptPage");
+TEST(ScreenTable, theRoutesTableNamesItsRoutesAndNothingElse) {
+    for (const Screen screen : Screens::all()) {
+        const QString route = Screens::route(screen);
+        if (!route.isEmpty()) {
+            EXPECT_EQ(Screens::fromRoute(route), screen) << route.toStdString();
+        }
+    }
+    EXPECT_EQ(Screens::route(Screen::Boot), QString()) << "the start-up screen has no route";
+    EXPECT_EQ(Screens::fromRoute("/unknown"), std::nullopt);
+    EXPECT_EQ(Screens::fromRoute("../Main"), std::nullopt);
+    EXPECT_EQ(Screens::fromRoute("/login"), Screen::Login);
 }
 
-TEST(QmlUiNavigation, aTargetWithoutAScreenIsReportedAndNavigationStaysPut) {
-    QmlUi ui;
-    ui.setFirstScreen("BootScreen");
-    QSignalSpy nav(&ui, &QmlUi::navigationRequested);
-    EXPECT_FALSE(ui.replace("NoSuchScreenYet", {}));
-    EXPECT_FALSE(ui.clearAndOpen("/definitely-unknown", {}));
-    EXPECT_EQ(nav.count(), 0);
-    EXPECT_EQ(ui.currentRoute(), "BootScreen");
-    const auto pushed = QCoro::waitFor(ui.push("NoSuchScreenYet", {}));
-    EXPECT_FALSE(pushed.has_value());
+// A screen or dialog that C++ can name but that has no QML would leave the cashier stuck where the
+// navigation was refused.
+TEST(ScreenTable, everyScreenAndDialogNamedInCodeHasItsQml) {
+    for (const Screen screen : Screens::all())
+        EXPECT_TRUE(Screens::isAvailable(screen)) << Screens::url(screen).toStdString();
+    for (const DialogKind kind : DialogKinds::all())
+        EXPECT_TRUE(DialogKinds::isAvailable(kind)) << DialogKinds::url(kind).toStdString();
 }
 
 TEST(QmlUiNavigation, pushWaitsForThePopResultAndReplaceKeepsDepth) {
     QmlUi ui;
-    ui.setFirstScreen("BootScreen");
+    ui.setFirstScreen(Screen::Boot);
     QSignalSpy nav(&ui, &QmlUi::navigationRequested);
-    ASSERT_TRUE(Routes::isAvailable("TermsPrivacyPage"));
-    auto task = ui.push("TermsPrivacyPage", {{"x", 1}});
+    auto task = ui.push(Screen::TermsPrivacy, {{"x", 1}});
     ASSERT_EQ(nav.count(), 1);
     EXPECT_EQ(nav[0][0].toString(), "push");
     EXPECT_EQ(nav[0][1].toString(), "qrc:/Kasir/pages/TermsPrivacyPage.qml");
+    EXPECT_EQ(nav[0][2].toMap().value("x").toInt(), 1);
     EXPECT_EQ(ui.depth(), 2);
-    EXPECT_EQ(ui.currentRoute(), "TermsPrivacyPage");
+    EXPECT_EQ(ui.currentScreen(), Screen::TermsPrivacy);
     ui.pop(QVariant(QStringLiteral("hasil")));
     const auto result = QCoro::waitFor(std::move(task));
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->toString(), "hasil");
     EXPECT_EQ(ui.depth(), 1);
 
-    EXPECT_TRUE(ui.replace("/consent", {}));
+    EXPECT_TRUE(ui.replace(Screen::Consent, {}));
     EXPECT_EQ(ui.depth(), 1);
     EXPECT_EQ(ui.currentRoute(), "/consent");
+}
+
+TEST(QmlUiNavigation, aScreenReplacedWhileItsPusherWaitsEndsTheWaitWithoutResult) {
+    QmlUi ui;
+    ui.setFirstScreen(Screen::Boot);
+    auto task = ui.push(Screen::TermsPrivacy, {});
+    EXPECT_TRUE(ui.clearAndOpen(Screen::Login, {}));
+    EXPECT_FALSE(QCoro::waitFor(std::move(task)).has_value());
+    EXPECT_EQ(ui.depth(), 1);
+    EXPECT_EQ(ui.currentScreen(), Screen::Login);
 }
 
 TEST(QmlUiDialogs, askYieldsTheAnswerOrNoneWhenDismissed) {
     QmlUi ui;
     QSignalSpy asked(&ui, &QmlUi::dialogRequested);
-    auto answered = ui.ask({"Confirm", {{"title", "Hapus?"}}, false, false});
+    DialogRequest question;
+    question.kind = DialogKind::Confirm;
+    question.arguments = {{"title", "Hapus?"}};
+    question.dismissible = false;
+    auto answered = ui.ask(question);
     ASSERT_EQ(asked.count(), 1);
-    EXPECT_EQ(asked[0][1].toString(), "Confirm");
+    EXPECT_EQ(asked[0][1].toString(), "qrc:/Kasir/dialogs/ConfirmDialog.qml");
     EXPECT_EQ(asked[0][3].toBool(), false) << "not dismissible by tapping outside";
     ui.dialogFinished(asked[0][0].toInt(), true, true);
     EXPECT_EQ(QCoro::waitFor(std::move(answered)), std::optional<QVariant>(true));
 
-    auto dismissed = ui.ask({"Confirm", {}, true, true});
+    auto dismissed = ui.ask(DialogRequest{});
     ASSERT_EQ(asked.count(), 2);
     ui.dialogFinished(asked[1][0].toInt(), false, {});
     EXPECT_FALSE(QCoro::waitFor(std::move(dismissed)).has_value());
+}
+
+TEST(QmlUiDialogs, typedQuestionsBuildTheirArgumentsAndReadTheirAnswers) {
+    QmlUi ui;
+    QSignalSpy asked(&ui, &QmlUi::dialogRequested);
+
+    auto confirmed = ui.confirm("Keluar dari akun?", "Transaksi yang belum selesai akan hilang.", "Keluar");
+    ASSERT_EQ(asked.count(), 1);
+    const QVariantMap confirmArgs = asked[0][2].toMap();
+    EXPECT_EQ(confirmArgs.value("title").toString(), "Keluar dari akun?");
+    EXPECT_EQ(confirmArgs.value("confirmText").toString(), "Keluar");
+    EXPECT_EQ(confirmArgs.value("cancelText").toString(), "Batal");
+    ui.dialogFinished(asked[0][0].toInt(), false, {}); // dismissed counts as "no"
+    EXPECT_FALSE(QCoro::waitFor(std::move(confirmed)));
+
+    auto session = ui.askActiveSession("Windows-KASIR-2", std::nullopt);
+    ASSERT_EQ(asked.count(), 2);
+    EXPECT_EQ(asked[1][1].toString(), "qrc:/Kasir/dialogs/ActiveSessionDialog.qml");
+    EXPECT_EQ(asked[1][2].toMap().value("deviceName").toString(), "Windows-KASIR-2");
+    EXPECT_FALSE(asked[1][2].toMap().contains("lastSeen"));
+    EXPECT_FALSE(asked[1][3].toBool());
+    ui.dialogFinished(asked[1][0].toInt(), true, true);
+    EXPECT_TRUE(QCoro::waitFor(std::move(session)));
+
+    for (const auto &[typed, expected] : std::vector<std::pair<QVariant, std::optional<QString>>>{
+             {QVariant(" 123456 "), QString("123456")}, {QVariant("   "), std::nullopt}, {QVariant(), std::nullopt}}) {
+        auto code = ui.askTwoFactorCode();
+        ui.dialogFinished(asked.last()[0].toInt(), typed.isValid(), typed);
+        EXPECT_EQ(QCoro::waitFor(std::move(code)), expected);
+    }
+}
+
+TEST(QmlUiDialogs, aLiveDialogGetsItsControllerWhichCanEndIt) {
+    QmlUi ui;
+    QSignalSpy asked(&ui, &QmlUi::dialogRequested);
+    DialogController controller;
+    auto answer = ui.askLive(DialogKind::FailedSales, &controller);
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked[0][5].value<DialogController *>(), &controller);
+    // The view forwards the controller's answer as the dialog's answer.
+    ui.dialogFinished(asked[0][0].toInt(), true, QVariant(7));
+    EXPECT_EQ(QCoro::waitFor(std::move(answer)), std::optional<QVariant>(7));
 }

@@ -1,3 +1,4 @@
+#include "support/fake_ports.h"
 #include "offline_test_support.h"
 #include "services/local_crypto.h"
 

@@ -1,3 +1,4 @@
+#include "support/fake_ports.h"
 #include "offline_test_support.h"
 #include "platform/os_services.h"
 #include "services/db/sqlite_db.h"

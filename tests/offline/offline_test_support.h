@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/fake_ports.h"
 #include "platform/secure_storage.h"
 #include "services/db/local_result.h"
 

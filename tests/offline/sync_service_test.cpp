@@ -10,13 +10,14 @@
 namespace {
 using Json = nlohmann::ordered_json;
 
-class SyncServiceTest : public SyncFixture {};
-
-int syncNow() {
-    const auto result = run(SyncService::syncPendingSales());
-    EXPECT_TRUE(result.ok()) << result.error().toStdString();
-    return result.value();
-}
+class SyncServiceTest : public SyncFixture {
+protected:
+    int syncNow() {
+        const auto result = run(env.services->sync().syncPendingSales());
+        EXPECT_TRUE(result.ok()) << result.error().toStdString();
+        return result.value();
+    }
+};
 
 TEST_F(SyncServiceTest, ASaleRefusedForStockIsSetAsideAndTheOthersAreSent) {
     queue("ref-1");
@@ -27,11 +28,11 @@ TEST_F(SyncServiceTest, ASaleRefusedForStockIsSetAsideAndTheOthersAreSent) {
     EXPECT_EQ(syncNow(), 2);
     EXPECT_EQ(sentRefs(), (std::vector<std::string>{"ref-1", "ref-2", "ref-3"}));
     EXPECT_EQ(pendingRefs(), std::vector<std::string>{});
-    const Json failed = run(SyncService::failedSales()).value();
+    const Json failed = run(env.services->sync().failedSales()).value();
     ASSERT_EQ(references(failed), std::vector<std::string>{"ref-2"});
     EXPECT_EQ(failed[0]["last_error"], "Stok Kopi Susu tidak cukup");
-    EXPECT_EQ(run(SyncService::failedCount()).value(), 1);
-    EXPECT_EQ(run(SyncService::pendingCount()).value(), 0);
+    EXPECT_EQ(run(env.services->sync().failedCount()).value(), 1);
+    EXPECT_EQ(run(env.services->sync().pendingCount()).value(), 0);
 
     // Each body goes out exactly as it was queued, with the bearer token.
     const auto requests = server.requestsTo("/api/checkout");
@@ -88,7 +89,7 @@ TEST_F(SyncServiceTest, ANetworkFailureLeavesTheSalePending) {
          [&] {
              env.prefs().setString(QString::fromLatin1(PrefKeys::baseUrl),
                                    QString::fromStdString(server.baseUrl()));
-             ApiService::setRequestTimeoutForTesting(std::chrono::milliseconds(300));
+             env.api().setRequestTimeout(std::chrono::milliseconds(300));
              FakeHttpServer::Answer slow;
              slow.status = 201;
              slow.body = "{}";
@@ -115,9 +116,9 @@ TEST_F(SyncServiceTest, SalesOfOtherStoresAreNeitherSentNorCounted) {
     EXPECT_EQ(syncNow(), 1);
     EXPECT_EQ(sentRefs(), std::vector<std::string>{"ref-store-1"});
     EXPECT_EQ(pendingRefs(2), std::vector<std::string>{"ref-store-2"});
-    EXPECT_EQ(run(SyncService::pendingCount()).value(), 0);
-    ApiService::saveStoreId(2);
-    EXPECT_EQ(run(SyncService::pendingCount()).value(), 1);
+    EXPECT_EQ(run(env.services->sync().pendingCount()).value(), 0);
+    env.api().saveStoreId(2);
+    EXPECT_EQ(run(env.services->sync().pendingCount()).value(), 1);
 }
 
 TEST_F(SyncServiceTest, UnreadableQueuedSalesAreSkippedAndKept) {
@@ -171,19 +172,19 @@ TEST_F(SyncServiceTest, NothingIsSentWithoutATokenOrAStore) {
          }},
         {"no store",
          [&] {
-             ApiService::clearStoreId();
+             env.api().clearStoreId();
          }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         env.secure().values.insert(QString::fromLatin1(SecureKeys::authToken), QStringLiteral("token-kasir"));
-        ApiService::saveStoreId(1);
+        env.api().saveStoreId(1);
         c.setUp();
         EXPECT_EQ(syncNow(), 0);
         EXPECT_TRUE(server.requestsTo("/api/checkout").empty());
     }
-    EXPECT_EQ(run(SyncService::pendingCount()).value(), 0);
-    EXPECT_EQ(run(SyncService::failedSales()).value(), Json::array());
+    EXPECT_EQ(run(env.services->sync().pendingCount()).value(), 0);
+    EXPECT_EQ(run(env.services->sync().failedSales()).value(), Json::array());
 }
 
 TEST_F(SyncServiceTest, RunsRequestedTogetherSendEachSaleOnce) {
@@ -197,8 +198,8 @@ TEST_F(SyncServiceTest, RunsRequestedTogetherSendEachSaleOnce) {
         return answer;
     });
     // The root and the indicator react to the same connectivity change.
-    auto fromRoot = SyncService::syncPendingSales();
-    auto fromIndicator = SyncService::syncPendingSales();
+    auto fromRoot = env.services->sync().syncPendingSales();
+    auto fromIndicator = env.services->sync().syncPendingSales();
     const auto a = QCoro::waitFor(std::move(fromRoot));
     const auto b = QCoro::waitFor(std::move(fromIndicator));
     ASSERT_TRUE(a.ok() && b.ok());
@@ -217,11 +218,11 @@ TEST_F(SyncServiceTest, ARequestDuringARunIsServedWithTheQueueAsItIsThen) {
         answer.delay = std::chrono::milliseconds(200);
         return answer;
     });
-    auto first = SyncService::syncPendingSales();
+    auto first = env.services->sync().syncPendingSales();
     ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("/api/checkout").empty(); }));
     // A sale queued while the first one is on its way, then a new request.
     queue("ref-2");
-    auto second = SyncService::syncPendingSales();
+    auto second = env.services->sync().syncPendingSales();
     const auto later = QCoro::waitFor(std::move(second));
     ASSERT_TRUE(later.ok());
     EXPECT_EQ(sentRefs(), (std::vector<std::string>{"ref-1", "ref-2"}));
@@ -238,7 +239,7 @@ TEST_F(SyncServiceTest, ARunCutOffAfterTheServerAcceptedResendsTheSameBody) {
     const Case cases[] = {
         {"answer arrives too late",
          [&] {
-             ApiService::setRequestTimeoutForTesting(std::chrono::milliseconds(300));
+             env.api().setRequestTimeout(std::chrono::milliseconds(300));
              FakeHttpServer::Answer late;
              late.status = 201;
              late.body = "{}";
@@ -246,7 +247,7 @@ TEST_F(SyncServiceTest, ARunCutOffAfterTheServerAcceptedResendsTheSameBody) {
              server.on("POST", "/api/checkout", late);
          },
          [&] {
-             ApiService::setRequestTimeoutForTesting(std::chrono::milliseconds(15000));
+             env.api().setRequestTimeout(std::chrono::milliseconds(15000));
              serverAcceptsExcept({}, 0, "");
          }},
         {"queue refuses the deletion",
@@ -292,7 +293,7 @@ TEST_F(SyncServiceTest, TheRootTriggerRunsWhenTheConnectionReturns) {
     queue("ref-1");
     queue("ref-2");
     serverAcceptsExcept({}, 0, "");
-    SyncTrigger trigger(env.connectivity());
+    SyncTrigger trigger(env.connectivity(), env.services->sync());
     int runs = 0;
     QObject::connect(&trigger, &SyncTrigger::runFinished, [&] { ++runs; });
 

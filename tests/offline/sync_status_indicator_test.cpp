@@ -1,3 +1,5 @@
+#include "core/theme/app_colors.h"
+#include "dialogs/failed_sales_controller.h"
 #include "core/widgets/sync_status_indicator.h"
 #include "sync_test_support.h"
 
@@ -12,7 +14,7 @@ public:
         ASSERT_TRUE(run(db().markPendingSaleFailed(QString::fromStdString(reference), error)).ok());
     }
     std::unique_ptr<SyncStatusIndicatorState> makeIndicator(int pending, int failed) {
-        auto indicator = std::make_unique<SyncStatusIndicatorState>(env.connectivity(), env.ui);
+        auto indicator = std::make_unique<SyncStatusIndicatorState>(env.connectivity(), env.ui, env.services->sync(), env.services->localDb());
         EXPECT_TRUE(waitUntil(
             [&] { return indicator->pendingCount() == pending && indicator->failedCount() == failed; }));
         return indicator;
@@ -28,13 +30,14 @@ TEST_F(SyncIndicatorTest, AppearanceFollowsTheConnectionAndTheCounts) {
         bool online;
         int pending;
         int failed;
-        QColor color;
+        QColor AppPalette::*color;
         QString icon;
         QString label;
         QString tooltip;
     };
-    const QColor orange(0xFF, 0x98, 0x00), red(0xF4, 0x43, 0x36), blue(0x21, 0x96, 0xF3),
-        green(0x4C, 0xAF, 0x50);
+    // The palette's roles, so the pill follows dark mode with the rest of the app bar.
+    const auto orange = &AppPalette::warning, red = &AppPalette::danger, blue = &AppPalette::info,
+               green = &AppPalette::success;
     const Case cases[] = {
         {"online, nothing queued", true, 0, 0, green, "cloud_done", "Tersinkron", "Tersinkron"},
         {"online, pending", true, 2, 0, blue, "cloud_upload", "2 menunggu", "Tap untuk sinkron sekarang"},
@@ -59,7 +62,11 @@ TEST_F(SyncIndicatorTest, AppearanceFollowsTheConnectionAndTheCounts) {
 
         const auto indicator = makeIndicator(c.pending, c.failed);
         EXPECT_EQ(indicator->isOnline(), c.online);
-        EXPECT_EQ(indicator->color(), c.color);
+        for (const AppPalette *palette : {&AppPalette::light(), &AppPalette::darkPalette()}) {
+            AppColors::setPalette(*palette);
+            EXPECT_EQ(indicator->color(), palette->*c.color) << (palette->dark ? "dark" : "light");
+        }
+        AppColors::setPalette(AppPalette::light());
         EXPECT_EQ(indicator->icon(), c.icon);
         EXPECT_EQ(indicator->label(), c.label);
         EXPECT_EQ(indicator->tooltip(), c.tooltip);
@@ -84,46 +91,68 @@ TEST_F(SyncIndicatorTest, OfflineATapStartsARunThatLeavesThePendingSales) {
     EXPECT_TRUE(env.ui.questions.empty());
 }
 
-TEST_F(SyncIndicatorTest, FailedSalesCanBeRetriedOrDeletedFromTheDialog) {
+/// What the failed-sales dialog showed when it opened.
+struct ShownDialog {
+    QString title;
+    QStringList titles;
+    QStringList subtitles;
+};
+
+ShownDialog shown(FailedSalesController &controller) {
+    ShownDialog out{controller.title(), {}, {}};
+    const FailedSalesModel &model = *controller.sales();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        out.titles << model.data(model.index(row), FailedSalesModel::TitleRole).toString();
+        out.subtitles << model.data(model.index(row), FailedSalesModel::SubtitleRole).toString();
+    }
+    return out;
+}
+
+TEST_F(SyncIndicatorTest, FailedSalesCanBeRetriedOrDeletedFromTheLiveDialog) {
     queueFailed("ref-a", QStringLiteral("Stok Kopi habis"));
     queueFailed("ref-b", QString());
     serverAcceptsExcept({}, 0, "");
     const auto indicator = makeIndicator(0, 2);
 
-    env.ui.answer = [](const DialogRequest &) {
-        return std::optional<QVariant>(QVariantMap{{"action", "retry"}, {"reference", "ref-a"}});
+    ShownDialog first;
+    env.ui.drive = [&](DialogController &controller) {
+        auto &failed = dynamic_cast<FailedSalesController &>(controller);
+        first = shown(failed);
+        failed.retry(0); // the row of ref-a
     };
     indicator->tap();
     ASSERT_TRUE(waitUntil([&] { return sentRefs().size() == 1 && !indicator->isSyncing(); }));
     ASSERT_EQ(env.ui.questions.size(), 1u);
-    const DialogRequest &dialog = env.ui.questions[0];
-    EXPECT_EQ(dialog.kind, QStringLiteral("FailedSales"));
-    EXPECT_EQ(dialog.arguments.value("title").toString(), QStringLiteral("Transaksi gagal (2)"));
-    EXPECT_FALSE(dialog.arguments.contains("emptyText"));
-    const QVariantList rows = dialog.arguments.value("rows").toList();
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].toMap().value("title").toString(), QStringLiteral("ref-a"));
-    EXPECT_EQ(rows[0].toMap().value("subtitle").toString(), QStringLiteral("Stok Kopi habis"));
-    EXPECT_EQ(rows[1].toMap().value("subtitle").toString(), QStringLiteral("Gagal sinkron"));
+    EXPECT_EQ(env.ui.questions[0].kind, DialogKind::FailedSales);
+    EXPECT_EQ(first.title, QStringLiteral("Transaksi gagal (2)"));
+    EXPECT_EQ(first.titles, (QStringList{"ref-a", "ref-b"}));
+    EXPECT_EQ(first.subtitles, (QStringList{"Stok Kopi habis", "Gagal sinkron"}));
     EXPECT_EQ(sentRefs(), std::vector<std::string>{"ref-a"});
     ASSERT_TRUE(waitUntil([&] { return indicator->failedCount() == 1; }));
 
-    env.ui.answer = [](const DialogRequest &) {
-        return std::optional<QVariant>(QVariantMap{{"action", "delete"}, {"reference", "ref-b"}});
+    ShownDialog second;
+    env.ui.drive = [&](DialogController &controller) {
+        auto &failed = dynamic_cast<FailedSalesController &>(controller);
+        second = shown(failed);
+        failed.remove(0);
     };
     indicator->tap();
     ASSERT_TRUE(waitUntil([&] { return indicator->failedCount() == 0; }));
+    EXPECT_EQ(second.titles, QStringList{"ref-b"});
     EXPECT_EQ(failedRefs(), std::vector<std::string>{});
     EXPECT_EQ(pendingRefs(), std::vector<std::string>{});
-    EXPECT_EQ(sentRefs(), std::vector<std::string>{"ref-a"});
+    EXPECT_EQ(sentRefs(), std::vector<std::string>{"ref-a"}); // a deleted sale is never sent
     EXPECT_EQ(indicator->label(), QStringLiteral("Tersinkron"));
 
-    env.ui.answer = nullptr;
+    ShownDialog empty;
+    env.ui.drive = [&](DialogController &controller) {
+        empty = shown(dynamic_cast<FailedSalesController &>(controller));
+        controller.dismiss();
+    };
     run(indicator->showFailedSales());
-    EXPECT_EQ(env.ui.questions.back().arguments.value("title").toString(),
-              QStringLiteral("Transaksi gagal (0)"));
-    EXPECT_EQ(env.ui.questions.back().arguments.value("emptyText").toString(),
-              QStringLiteral("Tidak ada transaksi gagal."));
+    EXPECT_EQ(empty.title, QStringLiteral("Transaksi gagal (0)"));
+    EXPECT_TRUE(empty.titles.isEmpty());
+    EXPECT_EQ(FailedSalesController::emptyText(), QStringLiteral("Tidak ada transaksi gagal."));
 }
 
 TEST_F(SyncIndicatorTest, AConnectionThatReturnsStartsARunAndRepeatedStatesAreIgnored) {

@@ -22,9 +22,9 @@ public:
         env.prefs().setString(QString::fromLatin1(PrefKeys::baseUrl),
                               QString::fromStdString(server.baseUrl()));
         env.secure().values.insert(QString::fromLatin1(SecureKeys::authToken), QStringLiteral("token-kasir"));
-        ApiService::saveStoreId(1);
+        env.api().saveStoreId(1);
     }
-    ~SyncFixture() override { ApiService::setRequestTimeoutForTesting(std::chrono::milliseconds(15000)); }
+    ~SyncFixture() override { env.api().setRequestTimeout(std::chrono::milliseconds(15000)); }
 
     LocalDbService &db() { return env.services->localDb(); }
 

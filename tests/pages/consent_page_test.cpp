@@ -8,7 +8,7 @@
 
 TEST(ConsentPage, theButtonIsEnabledOnlyWhileTheBoxIsTicked) {
     TestEnv env;
-    ConsentPageState state;
+    ConsentPageState state(env.api(), env.ui);
     EXPECT_FALSE(state.canContinue());
     state.toggleAgreed();
     EXPECT_TRUE(state.canContinue());
@@ -21,7 +21,7 @@ TEST(ConsentPage, theButtonIsEnabledOnlyWhileTheBoxIsTicked) {
 
 TEST(ConsentPage, aDoubleTapStoresTheFlagOnceAndNavigatesOnce) {
     TestEnv env;
-    ConsentPageState state;
+    ConsentPageState state(env.api(), env.ui);
     state.setAgreed(true);
     auto first = state.handleAgree();
     auto second = state.handleAgree();
@@ -35,7 +35,7 @@ TEST(ConsentPage, aDoubleTapStoresTheFlagOnceAndNavigatesOnce) {
 
 TEST(ConsentPage, readingTheDocumentsOpensThemOnTopWithoutAgreeing) {
     TestEnv env;
-    ConsentPageState state;
+    ConsentPageState state(env.api(), env.ui);
     state.openDocuments();
     ASSERT_EQ(env.ui.navigations.size(), 1u);
     EXPECT_EQ(env.ui.navigations[0].operation, "push");

@@ -28,7 +28,7 @@ const std::string signedIn = R"({"data":{"token":"tok-9","user":{"name":"Ani","s
 TEST(LoginPage, signsInWithTheTrimmedLoginAndThePasswordAsTyped) {
     LoginFixture f;
     f.server.on("POST", "/api/login", 200, signedIn);
-    LoginPageState state;
+    LoginPageState state(f.env.api(), f.env.ui);
     state.setLogin("  kasir@demo.test ");
     state.setPassword(" rahasia 1 ");
     QCoro::waitFor(state.doLogin(false));
@@ -47,7 +47,7 @@ TEST(LoginPage, aDoublePressSendsOneRequest) {
     slow.body = signedIn;
     slow.delay = std::chrono::milliseconds(200);
     f.server.on("POST", "/api/login", slow);
-    LoginPageState state;
+    LoginPageState state(f.env.api(), f.env.ui);
     state.setLogin("kasir");
     state.submit();
     EXPECT_TRUE(state.isBusy());
@@ -68,7 +68,7 @@ class LoginFailure : public ::testing::TestWithParam<FailureRow> {};
 TEST_P(LoginFailure, showsTheTextAndReturnsToIdle) {
     LoginFixture f;
     f.server.on("POST", "/api/login", GetParam().status, GetParam().body);
-    LoginPageState state;
+    LoginPageState state(f.env.api(), f.env.ui);
     state.setLogin("kasir");
     state.setPassword("salah");
     QCoro::waitFor(state.doLogin(false));
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LoginPage, aNetworkFailureShowsTheCatchAllMessage) {
     LoginFixture f;
     f.server.on("POST", "/api/login", 502, "<html>Bad gateway</html>");
-    LoginPageState state;
+    LoginPageState state(f.env.api(), f.env.ui);
     QCoro::waitFor(state.doLogin(false));
     EXPECT_TRUE(state.errorText().startsWith("Error jaringan: ")) << state.errorText().toStdString();
 }
@@ -113,14 +113,14 @@ TEST(LoginPage, anActiveSessionElsewhereAsksAndMovesItWithForce) {
         return a;
     });
     f.env.ui.answer = [](const DialogRequest &) { return std::optional<QVariant>(true); };
-    LoginPageState state;
+    LoginPageState state(f.env.api(), f.env.ui);
     state.setLogin("kasir@demo.test");
     state.setPassword("kasir123");
     QCoro::waitFor(state.doLogin(false));
 
     ASSERT_EQ(f.env.ui.questions.size(), 1u);
     const DialogRequest &asked = f.env.ui.questions[0];
-    EXPECT_EQ(asked.kind, "ActiveSession");
+    EXPECT_EQ(asked.kind, DialogKind::ActiveSession);
     EXPECT_FALSE(asked.dismissible) << "tapping outside does not close it";
     EXPECT_EQ(asked.arguments.value("deviceName").toString(), "Windows-KASIR2-abcd1234");
     EXPECT_EQ(asked.arguments.value("lastSeen").toString(),
@@ -137,7 +137,7 @@ TEST(LoginPage, cancellingTheActiveSessionDialogLeavesIdleWithoutError) {
     LoginFixture f;
     f.server.on("POST", "/api/login", 409, R"({"code":"already_logged_in","data":{"device_name":null}})");
     f.env.ui.answer = [](const DialogRequest &) { return std::optional<QVariant>(false); };
-    LoginPageState state;
+    LoginPageState state(f.env.api(), f.env.ui);
     QCoro::waitFor(state.doLogin(false));
     ASSERT_EQ(f.env.ui.questions.size(), 1u);
     EXPECT_EQ(f.env.ui.questions[0].arguments.value("deviceName").toString(), "Tidak diketahui");
@@ -160,10 +160,10 @@ TEST(LoginPage, anEmptySecondFactorCodeCancelsWithoutARequest) {
         LoginFixture f;
         scriptTwoFactor(f, R"({})", 200);
         f.env.ui.answer = [answer](const DialogRequest &) { return answer; };
-        LoginPageState state;
+        LoginPageState state(f.env.api(), f.env.ui);
         QCoro::waitFor(state.doLogin(false));
         ASSERT_EQ(f.env.ui.questions.size(), 1u);
-        EXPECT_EQ(f.env.ui.questions[0].kind, "TwoFactor");
+        EXPECT_EQ(f.env.ui.questions[0].kind, DialogKind::TwoFactor);
         EXPECT_FALSE(f.env.ui.questions[0].dismissible);
         EXPECT_EQ(state.errorText(), "Verifikasi 2FA dibatalkan.");
         EXPECT_TRUE(f.server.requestsTo("/api/2fa/verify").empty());
@@ -183,7 +183,7 @@ TEST(LoginPage, aSecondFactorCodeIsVerifiedWithTheChallenge) {
         LoginFixture f;
         scriptTwoFactor(f, row.body, row.status);
         f.env.ui.answer = [](const DialogRequest &) { return std::optional<QVariant>(QString(" 123456 ")); };
-        LoginPageState state;
+        LoginPageState state(f.env.api(), f.env.ui);
         QCoro::waitFor(state.doLogin(false));
         const auto verify = f.server.requestsTo("/api/2fa/verify");
         ASSERT_EQ(verify.size(), 1u);
@@ -199,7 +199,7 @@ TEST(LoginPage, aScreenClosedWhileWaitingDoesNothingFurther) {
     slow.body = signedIn;
     slow.delay = std::chrono::milliseconds(200);
     f.server.on("POST", "/api/login", slow);
-    auto *state = new LoginPageState;
+    auto *state = new LoginPageState(f.env.api(), f.env.ui);
     state->submit();
     ASSERT_TRUE(waitUntil([&] { return !f.server.requestsTo("/api/login").empty(); }));
     delete state;

@@ -23,7 +23,7 @@ class ServerAddress : public ::testing::TestWithParam<SaveRow> {};
 
 TEST_P(ServerAddress, isCheckedThenStoredTrimmed) {
     TestEnv env;
-    ServerSettingsPageState state;
+    ServerSettingsPageState state(env.api(), env.ui);
     state.loadCurrentSettings();
     state.setMode("local");
     state.setAddress(GetParam().address);
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ServerSettingsPage, anEmptyLocalAddressIsRefused) {
     TestEnv env;
-    ServerSettingsPageState state;
+    ServerSettingsPageState state(env.api(), env.ui);
     state.loadCurrentSettings();
     state.setMode("local");
     state.setAddress("   ");
@@ -70,7 +70,7 @@ TEST(ServerSettingsPage, anEmptyLocalAddressIsRefused) {
 
 TEST(ServerSettingsPage, onlineModeStoresTheDefaultServerWhateverTheFieldHolds) {
     TestEnv env;
-    ServerSettingsPageState state;
+    ServerSettingsPageState state(env.api(), env.ui);
     state.loadCurrentSettings();
     state.setAddress("http://192.168.1.10:8000");
     state.setMode("online");
@@ -81,7 +81,7 @@ TEST(ServerSettingsPage, onlineModeStoresTheDefaultServerWhateverTheFieldHolds) 
 
 TEST(ServerSettingsPage, withNothingStoredItOpensOnlineWithTheDefaultAddress) {
     TestEnv env;
-    ServerSettingsPageState state;
+    ServerSettingsPageState state(env.api(), env.ui);
     EXPECT_TRUE(state.isLoading());
     state.loadCurrentSettings();
     EXPECT_FALSE(state.isLoading());
@@ -94,7 +94,7 @@ TEST(ServerSettingsPage, withNothingStoredItOpensOnlineWithTheDefaultAddress) {
 TEST(ServerSettingsPage, aStoredLocalAddressOpensInLocalModeNormalised) {
     TestEnv env;
     env.prefs().setString(PrefKeys::baseUrl, " http://192.168.1.10:8000/api/ ");
-    ServerSettingsPageState state;
+    ServerSettingsPageState state(env.api(), env.ui);
     state.loadCurrentSettings();
     EXPECT_EQ(state.mode(), "local");
     EXPECT_EQ(state.address(), "http://192.168.1.10:8000");
@@ -102,7 +102,7 @@ TEST(ServerSettingsPage, aStoredLocalAddressOpensInLocalModeNormalised) {
 
 TEST(ServerSettingsPage, aScreenClosedDuringThePauseDoesNotNavigate) {
     TestEnv env;
-    auto *state = new ServerSettingsPageState;
+    auto *state = new ServerSettingsPageState(env.api(), env.ui);
     state->loadCurrentSettings();
     state->setMode("local");
     state->setAddress("http://10.0.0.2:8000");

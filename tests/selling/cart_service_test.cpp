@@ -461,13 +461,6 @@ TEST(CartService, RestoringAHeldCartPutsItBackAndDropsTheRecord) {
     EXPECT_EQ(cart.heldCarts().size(), 1);
 }
 
-TEST(CartService, TheApplicationCartIsTheOneOfTheCurrentRoot) {
-    TestEnv env;
-    EXPECT_EQ(&CartService::instance(), &env.services->cart());
-    CartService::instance().addToCart(product(1, 1000, 5));
-    EXPECT_EQ(env.services->cart().lineCount(), 1);
-}
-
 struct ProductCase {
     const char *name;
     const char *record;

@@ -46,9 +46,9 @@ class LoopbackPrinting : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(printer.listen(QHostAddress::LocalHost, 0));
-        WindowsPrinterService::setPrinter(QStringLiteral("127.0.0.1"), printer.port());
+        env.services->printer().setPrinter(QStringLiteral("127.0.0.1"), printer.port());
     }
-    void TearDown() override { WindowsPrinterService::setLimitsForTesting({}); }
+    void TearDown() override { env.services->printer().setLimits({}); }
 
     TestEnv env;
     VirtualPrinter printer;
@@ -59,7 +59,7 @@ TEST_F(LoopbackPrinting, APrintedReceiptReadsBackAsText) {
     printer.setOutputDirectory(out.path());
     const QDateTime before = QDateTime::currentDateTime();
 
-    const PrinterResult result = QCoro::waitFor(WindowsPrinterService::printReceipt(saleReceipt()));
+    const PrinterResult result = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
     ASSERT_TRUE(result.ok()) << result.error->toStdString();
     ASSERT_TRUE(waitUntil([&] { return printer.receipts().size() == 1; }));
     const VirtualPrinter::Receipt receipt = printer.receipts().first();
@@ -132,15 +132,15 @@ TEST_F(LoopbackPrinting, ConnectionTestTrimsTheAddressAndSendsNothing) {
         }
     });
     const PrinterResult result = QCoro::waitFor(
-        WindowsPrinterService::testConnectionTo(QStringLiteral("  127.0.0.1 \n"), probe.serverPort()));
+        env.services->printer().testConnectionTo(QStringLiteral("  127.0.0.1 \n"), probe.serverPort()));
     EXPECT_TRUE(result.ok()) << result.error.value_or(QString()).toStdString();
     EXPECT_TRUE(waitUntil([&] { return connections == 1; }));
     // The stored printer is not the one tested.
-    EXPECT_EQ(WindowsPrinterService::getPort(), printer.port());
+    EXPECT_EQ(env.services->printer().getPort(), printer.port());
     EXPECT_TRUE(printer.receipts().isEmpty());
 
     const PrinterResult blank =
-        QCoro::waitFor(WindowsPrinterService::testConnectionTo(QStringLiteral("   "), probe.serverPort()));
+        QCoro::waitFor(env.services->printer().testConnectionTo(QStringLiteral("   "), probe.serverPort()));
     EXPECT_FALSE(blank.ok());
     EXPECT_EQ(connections, 1);
 }
@@ -152,13 +152,13 @@ TEST_F(LoopbackPrinting, ARefusedConnectionReportsTheSocketError) {
         ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
         closedPort = gone.serverPort();
     }
-    WindowsPrinterService::setPrinter(QStringLiteral("127.0.0.1"), closedPort);
-    const PrinterResult printed = QCoro::waitFor(WindowsPrinterService::printReceipt(saleReceipt()));
+    env.services->printer().setPrinter(QStringLiteral("127.0.0.1"), closedPort);
+    const PrinterResult printed = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
     ASSERT_FALSE(printed.ok());
     EXPECT_EQ(*printed.error, QStringLiteral("Connection refused"));
 
     const PrinterResult tested =
-        QCoro::waitFor(WindowsPrinterService::testConnectionTo(QStringLiteral("127.0.0.1"), closedPort));
+        QCoro::waitFor(env.services->printer().testConnectionTo(QStringLiteral("127.0.0.1"), closedPort));
     ASSERT_FALSE(tested.ok());
     EXPECT_EQ(*tested.error, QStringLiteral("Connection refused"));
 }
@@ -167,13 +167,13 @@ TEST_F(LoopbackPrinting, WithoutAStoredHostNothingIsSent) {
     const QString expected =
         QStringLiteral("Exception: Alamat printer belum diatur (Settings \u2192 Printer).");
     env.prefs().remove(QStringLiteral("printer_host"));
-    PrinterResult result = QCoro::waitFor(WindowsPrinterService::printReceipt(saleReceipt()));
+    PrinterResult result = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(*result.error, expected);
     EXPECT_TRUE(result.error->contains(QStringLiteral("belum diatur")));
 
-    WindowsPrinterService::setPrinter(QStringLiteral("   "), printer.port());
-    result = QCoro::waitFor(WindowsPrinterService::printReceipt(saleReceipt()));
+    env.services->printer().setPrinter(QStringLiteral("   "), printer.port());
+    result = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(*result.error, expected);
 
@@ -208,17 +208,17 @@ public:
 TEST_F(LoopbackPrinting, APrinterThatStopsReadingFailsInsteadOfHanging) {
     DeafPrinter deaf;
     ASSERT_TRUE(deaf.bound);
-    WindowsPrinterService::setPrinter(QStringLiteral("127.0.0.1"), deaf.port);
-    WindowsPrinterService::setLimitsForTesting({.connect = 2000ms, .progress = 300ms, .close = 300ms});
+    env.services->printer().setPrinter(QStringLiteral("127.0.0.1"), deaf.port);
+    env.services->printer().setLimits({.connect = 2000ms, .progress = 300ms, .close = 300ms});
 
     // An ordinary receipt fits in the system's buffers and is handed over.
-    const PrinterResult small = QCoro::waitFor(WindowsPrinterService::printReceipt(saleReceipt()));
+    const PrinterResult small = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
     EXPECT_TRUE(small.ok()) << small.error.value_or(QString()).toStdString();
 
     // Twelve megabytes do not: the write stops making progress and the print fails.
     ReceiptData huge = saleReceipt();
     huge.lines = {{QString(12 * 1024 * 1024, QLatin1Char('X')), 1, 1, 1, QStringLiteral("pcs")}};
-    const PrinterResult stuck = QCoro::waitFor(WindowsPrinterService::printReceipt(huge));
+    const PrinterResult stuck = QCoro::waitFor(env.services->printer().printReceipt(huge));
     ASSERT_FALSE(stuck.ok());
     EXPECT_TRUE(stuck.error->startsWith(QStringLiteral("Printer berhenti menerima data")))
         << stuck.error->toStdString();

@@ -191,9 +191,9 @@ TEST(ReceiptBytes, AnUnencodableReceiptNeverOpensAConnection) {
             s->deleteLater();
         }
     });
-    WindowsPrinterService::setPrinter(QStringLiteral("127.0.0.1"), printer.serverPort());
+    env.services->printer().setPrinter(QStringLiteral("127.0.0.1"), printer.serverPort());
 
-    const PrinterResult result = QCoro::waitFor(WindowsPrinterService::printReceipt(bareReceipt(
+    const PrinterResult result = QCoro::waitFor(env.services->printer().printReceipt(bareReceipt(
         {{QStringLiteral("Ramen \u30e9\u30fc\u30e1\u30f3"), 1, 5000, 5000, QStringLiteral("pcs")}})));
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(result.error->contains(QStringLiteral("\u30e9"))) << result.error->toStdString();
@@ -201,7 +201,7 @@ TEST(ReceiptBytes, AnUnencodableReceiptNeverOpensAConnection) {
     EXPECT_EQ(connections, 0);
 
     // The same printer takes a receipt that encodes, so the silence above was the encoder's doing.
-    const PrinterResult ok = QCoro::waitFor(WindowsPrinterService::printReceipt(bareReceipt({})));
+    const PrinterResult ok = QCoro::waitFor(env.services->printer().printReceipt(bareReceipt({})));
     EXPECT_TRUE(ok.ok());
     EXPECT_TRUE(waitUntil([&] { return connections == 1; }));
 }
@@ -239,18 +239,18 @@ TEST(ReceiptBytes, ACartLineBecomesAReceiptLine) {
 
 TEST(PrinterPreferences, StoredAddressAndDefaults) {
     TestEnv env;
-    EXPECT_FALSE(WindowsPrinterService::getHost().has_value());
-    EXPECT_EQ(WindowsPrinterService::getPort(), 9100);
-    EXPECT_FALSE(WindowsPrinterService::isSetupSkipped());
+    EXPECT_FALSE(env.services->printer().getHost().has_value());
+    EXPECT_EQ(env.services->printer().getPort(), 9100);
+    EXPECT_FALSE(env.services->printer().isSetupSkipped());
 
-    WindowsPrinterService::setPrinter(QStringLiteral("  192.168.1.50 \t"), 9101);
-    EXPECT_EQ(WindowsPrinterService::getHost(), QStringLiteral("192.168.1.50"));
+    env.services->printer().setPrinter(QStringLiteral("  192.168.1.50 \t"), 9101);
+    EXPECT_EQ(env.services->printer().getHost(), QStringLiteral("192.168.1.50"));
     EXPECT_EQ(env.prefs().getString(QStringLiteral("printer_host")), QStringLiteral("192.168.1.50"));
     EXPECT_EQ(env.prefs().getInt(QStringLiteral("printer_port")), 9101);
-    EXPECT_EQ(WindowsPrinterService::getPort(), 9101);
+    EXPECT_EQ(env.services->printer().getPort(), 9101);
 
-    WindowsPrinterService::setSetupSkipped(true);
-    EXPECT_TRUE(WindowsPrinterService::isSetupSkipped());
+    env.services->printer().setSetupSkipped(true);
+    EXPECT_TRUE(env.services->printer().isSetupSkipped());
     EXPECT_EQ(env.prefs().getBool(QStringLiteral("printer_setup_skipped")), true);
 }
 

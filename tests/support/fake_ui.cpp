@@ -1,42 +1,63 @@
 #include "support/fake_ui.h"
 
+#include <QCoro/QCoroSignal>
+#include <QPointer>
+#include <gtest/gtest.h>
+
 void FakeUi::showSnack(QString text, SnackKind kind, int durationMs) {
     snacks.push_back({std::move(text), kind, durationMs});
 }
 
 QCoro::Task<std::optional<QVariant>> FakeUi::ask(DialogRequest request) {
     questions.push_back(request);
+    // The real dialog host cannot show a kind without QML either.
+    if (!DialogKinds::isAvailable(request.kind)) {
+        ADD_FAILURE() << "dialog without QML: " << DialogKinds::name(request.kind).toStdString();
+        co_return std::nullopt;
+    }
+    QPointer<DialogController> controller = request.controller;
+    if (controller && drive) {
+        std::optional<QVariant> result;
+        bool ended = false;
+        QObject context;
+        QObject::connect(controller, &DialogController::finishRequested, &context, [&](const QVariant &value) {
+            result = value;
+            ended = true;
+        });
+        QObject::connect(controller, &DialogController::dismissRequested, &context, [&] { ended = true; });
+        drive(*controller);
+        while (!ended && controller)
+            co_await qCoro(controller.get(), &DialogController::finishRequested, std::chrono::milliseconds(50));
+        co_return result;
+    }
     co_return answer ? answer(request) : std::nullopt;
 }
 
-bool FakeUi::accepts(const QString &target) const {
-    return availableTargets.isEmpty() || availableTargets.contains(target);
-}
-
-QCoro::Task<std::optional<QVariant>> FakeUi::push(QString target, QVariantMap arguments) {
-    if (!accepts(target))
+QCoro::Task<std::optional<QVariant>> FakeUi::push(Screen screen, QVariantMap arguments) {
+    if (!Screens::isAvailable(screen))
         co_return std::nullopt;
-    navigations.push_back({QStringLiteral("push"), target, arguments, {}});
+    navigations.push_back({QStringLiteral("push"), Screens::displayName(screen), arguments, {}});
+    stack.append(screen);
     if (pushResult)
-        co_return pushResult(target, arguments);
+        co_return pushResult(screen, arguments);
     co_return std::nullopt;
 }
 
-bool FakeUi::replace(QString target, QVariantMap arguments) {
-    if (!accepts(target))
+bool FakeUi::replace(Screen screen, QVariantMap arguments) {
+    if (!Screens::isAvailable(screen))
         return false;
-    navigations.push_back({QStringLiteral("replace"), target, arguments, {}});
+    navigations.push_back({QStringLiteral("replace"), Screens::displayName(screen), arguments, {}});
     if (!stack.isEmpty())
         stack.removeLast();
-    stack.append(target);
+    stack.append(screen);
     return true;
 }
 
-bool FakeUi::clearAndOpen(QString target, QVariantMap arguments) {
-    if (!accepts(target))
+bool FakeUi::clearAndOpen(Screen screen, QVariantMap arguments) {
+    if (!Screens::isAvailable(screen))
         return false;
-    navigations.push_back({QStringLiteral("clear"), target, arguments, {}});
-    stack = QStringList{target};
+    navigations.push_back({QStringLiteral("clear"), Screens::displayName(screen), arguments, {}});
+    stack = {screen};
     return true;
 }
 
@@ -52,7 +73,13 @@ void FakeUi::popToFirst() {
         stack.removeLast();
 }
 
-QString FakeUi::currentRoute() const { return stack.isEmpty() ? QString() : stack.last(); }
+std::optional<Screen> FakeUi::currentScreen() const {
+    if (stack.isEmpty())
+        return std::nullopt;
+    return stack.last();
+}
+
+QString FakeUi::currentRoute() const { return stack.isEmpty() ? QString() : Screens::displayName(stack.last()); }
 
 QStringList FakeUi::snackTexts() const {
     QStringList out;

@@ -4,6 +4,7 @@
 #include "platform/connectivity.h"
 #include "platform/secure_storage.h"
 #include "services/preferences.h"
+#include "support/fake_ports.h"
 #include "support/fake_ui.h"
 
 #include <QTemporaryDir>
@@ -12,8 +13,8 @@
 #include <string>
 
 /// A composition root for one test: preferences in a temporary INI file, secure storage in memory,
-/// a scripted Ui, fake connectivity and a temporary application-data directory. It becomes the current
-/// root for as long as it lives.
+/// a scripted Ui, fake connectivity and a temporary application-data directory. Tests that need one
+/// service hand it over from here; state classes get exactly the parts they take.
 class TestEnv {
 public:
     TestEnv();
@@ -24,6 +25,7 @@ public:
     std::unique_ptr<AppServices> services;
 
     Preferences &prefs() const { return services->preferences(); }
+    ApiService &api() const { return services->api(); }
     MemorySecureStorage &secure() const { return static_cast<MemorySecureStorage &>(services->secureStorage()); }
     FakeConnectivity &connectivity() const { return static_cast<FakeConnectivity &>(services->connectivity()); }
     [[nodiscard]] QString dataDir() const;

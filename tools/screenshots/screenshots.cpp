@@ -3,7 +3,7 @@
 #include "main/app_entry.h"
 #include "main/app_services.h"
 #include "main/qml_ui.h"
-#include "main/routes.h"
+#include "main/screens.h"
 #include "platform/os_services.h"
 #include "services/theme_service.h"
 
@@ -20,9 +20,9 @@
 namespace {
 struct Shot {
     QString name;   // file name stem
-    QString target; // route or screen name; empty: the start-up screen
+    std::optional<Screen> target; // none: the start-up screen
     QVariantMap arguments;
-    QString dialog; // dialog kind to open on top, if any
+    std::optional<DialogKind> dialog; // to open on top, if any
     QVariantMap dialogArguments;
     QList<QSize> extraSizes; // sizes beyond the two standard ones
 };
@@ -30,16 +30,16 @@ struct Shot {
 QList<Shot> shots() {
     return {
         {"boot", {}, {}, {}, {}, {}},
-        {"dialog-confirm", {}, {}, "Confirm",
+        {"dialog-confirm", {}, {}, DialogKind::Confirm,
          {{"title", "Keluar dari akun?"}, {"message", "Transaksi yang belum selesai akan hilang."},
           {"confirmText", "Keluar"}, {"cancelText", "Batal"}, {"destructive", true}}, {}},
-        {"consent", Routes::consent, {}, {}, {}, {}},
-        {"terms", "TermsPrivacyPage", {}, {}, {}, {}},
-        {"server-settings", Routes::serverSettings, {}, {}, {}, {}},
-        {"login", Routes::login, {}, {}, {}, {QSize(979, 720), QSize(980, 720)}},
-        {"dialog-active-session", Routes::login, {}, "ActiveSession",
+        {"consent", Screen::Consent, {}, {}, {}, {}},
+        {"terms", Screen::TermsPrivacy, {}, {}, {}, {}},
+        {"server-settings", Screen::ServerSettings, {}, {}, {}, {}},
+        {"login", Screen::Login, {}, {}, {}, {QSize(979, 720), QSize(980, 720)}},
+        {"dialog-active-session", Screen::Login, {}, DialogKind::ActiveSession,
          {{"deviceName", "Windows-KASIR-2-1a2b3c4d"}, {"lastSeen", "16 Des 2026, 08:15"}}, {}},
-        {"dialog-two-factor", Routes::login, {}, "TwoFactor", {}, {}},
+        {"dialog-two-factor", Screen::Login, {}, DialogKind::TwoFactor, {}, {}},
     };
 }
 
@@ -77,7 +77,7 @@ int main(int argc, char **argv) {
     for (const Shot &shot : shots()) {
         if (!only.isEmpty() && !shot.name.contains(only))
             continue;
-        if (!shot.target.isEmpty() && !Routes::isAvailable(shot.target))
+        if (shot.target && !Screens::isAvailable(*shot.target))
             continue; // the screen is not part of this build yet
         QList<QSize> sizes{QSize(1280, 720), QSize(400, 800)};
         sizes += shot.extraSizes;
@@ -86,8 +86,6 @@ int main(int argc, char **argv) {
                 QTemporaryDir profile;
                 AppServices::Ports ports;
                 ports.preferences = std::make_unique<Preferences>(profile.filePath("prefs.ini"));
-                ports.secureStorage = std::make_unique<MemorySecureStorage>();
-                ports.connectivity = std::make_unique<FakeConnectivity>();
                 ports.directories = std::make_unique<FixedAppDirectories>(profile.path());
                 AppServices services(std::move(ports));
                 // Stop the start-up decision from moving on: it would leave the screen being shot.
@@ -97,6 +95,7 @@ int main(int argc, char **argv) {
                 QCoro::waitFor(services.theme().setMode(dark ? ThemeService::Mode::Dark : ThemeService::Mode::Light));
 
                 QQuickView view;
+                services.attachTo(*view.engine());
                 view.engine()->addImportPath(dataDir);
                 view.setResizeMode(QQuickView::SizeRootObjectToView);
                 view.resize(size);
@@ -109,15 +108,18 @@ int main(int argc, char **argv) {
                 }
                 view.setContent(QUrl(), nullptr, root);
                 view.show();
-                auto *ui = qobject_cast<QmlUi *>(services.qmlUi());
-                if (!shot.target.isEmpty()) {
+                QmlUi *ui = services.qmlUi();
+                if (shot.target) {
                     settle(1000); // the start-up decision runs first; the shot's screen replaces its result
-                    ui->clearAndOpen(shot.target, shot.arguments);
+                    ui->clearAndOpen(*shot.target, shot.arguments);
                 }
                 waitFrames(view, 3);
-                settle(shot.target.isEmpty() ? 1300 : 500); // let intro animations finish
-                if (!shot.dialog.isEmpty()) {
-                    ui->ask({shot.dialog, shot.dialogArguments, true, false});
+                settle(shot.target ? 500 : 1300); // let intro animations finish
+                if (shot.dialog) {
+                    DialogRequest request;
+                    request.kind = *shot.dialog;
+                    request.arguments = shot.dialogArguments;
+                    (void)ui->ask(std::move(request));
                     waitFrames(view, 2);
                     settle(300);
                 }

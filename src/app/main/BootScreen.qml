@@ -10,6 +10,7 @@ AppPage {
 
     BootScreenState {
         id: state
+        services: App
         Component.onCompleted: start()
     }
 

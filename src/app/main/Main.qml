@@ -9,11 +9,12 @@ Item {
     id: root
     objectName: "root"
 
-    readonly property QmlUi ui: App.qmlUi() as QmlUi
+    readonly property QmlUi ui: App.qmlUi
     property alias stack: stack
 
     MyAppState {
         id: appState
+        services: App
         onThemeAboutToChange: themeFade.freeze()
     }
 
@@ -27,7 +28,7 @@ Item {
             objectName: "navigationStack"
             anchors.fill: parent
             initialItem: BootScreen {}
-            Component.onCompleted: root.ui.setFirstScreen("BootScreen")
+            Component.onCompleted: root.ui.setFirstScreenBoot()
         }
     }
 
@@ -57,8 +58,8 @@ Item {
         function onSnackHideRequested() {
             snackHost.hide();
         }
-        function onDialogRequested(id: int, kind: string, args: var, dismissible: bool, sheet: bool) {
-            dialogHost.open(id, kind, args, dismissible, sheet);
+        function onDialogRequested(id: int, url: string, args: var, dismissible: bool, sheet: bool, controller: DialogController) {
+            dialogHost.open(id, url, args, dismissible, sheet, controller);
         }
         function onNavigationRequested(operation: string, url: string, args: var) {
             const props = { routeArguments: args };

@@ -35,13 +35,9 @@ std::unique_ptr<AppServices> KasirApp::createServices() {
     ports.directories = guarded("platform directories", [] { return std::make_unique<AppDirectories>(); });
     ports.preferences = guarded("preference store", [] { return std::make_unique<Preferences>(); });
     ports.urlLauncher = guarded("web-address launcher", [] { return std::make_unique<QtUrlLauncher>(); });
-    // Without a secure storage every call fails: a key kept only in memory would make the queued sales
-    // it encrypts unreadable after a restart, so nothing secret is stored rather than stored badly.
-    if (!ports.secureStorage) {
-        auto unavailable = std::make_unique<MemorySecureStorage>();
-        unavailable->failReads = unavailable->failWrites = unavailable->failDeletes = true;
-        ports.secureStorage = std::move(unavailable);
-    }
+    // Nothing secret is stored rather than stored badly.
+    if (!ports.secureStorage)
+        ports.secureStorage = std::make_unique<UnavailableSecureStorage>();
     return std::make_unique<AppServices>(std::move(ports));
 }
 

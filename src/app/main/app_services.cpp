@@ -1,19 +1,15 @@
 #include "main/app_services.h"
 
 #include "main/qml_ui.h"
-#include "platform/connectivity.h"
 #include "platform/keychain_secure_storage.h"
-#include "platform/os_services.h"
-#include "services/local_db_service.h"
-#include "services/preferences.h"
-#include "services/theme_service.h"
+#include "services/sync_trigger.h"
 
-#include <QNetworkAccessManager>
 #include <QQmlEngine>
 
 namespace {
-AppServices *currentRoot = nullptr;
-}
+// The engine carries its root, so every engine (the application's, each test's) finds its own.
+constexpr char engineRootProperty[] = "_kasirServices";
+} // namespace
 
 AppServices::AppServices(Ports ports, QObject *parent)
     : QObject(parent), prefs(ports.preferences ? std::move(ports.preferences) : std::make_unique<Preferences>()),
@@ -25,39 +21,39 @@ AppServices::AppServices(Ports ports, QObject *parent)
       networkAccess(std::make_unique<QNetworkAccessManager>()),
       themeService(std::make_unique<ThemeService>(*prefs)),
       localDbService(std::make_unique<LocalDbService>(*dirs, *secure)),
-      cartService(std::make_unique<CartService>()), uiPort(ports.ui), previous(currentRoot) {
+      apiService(std::make_unique<ApiService>(*prefs, *secure, *networkAccess, *localDbService)),
+      syncService(std::make_unique<SyncService>(*apiService, *localDbService)),
+      printerService(std::make_unique<WindowsPrinterService>(*prefs)),
+      cartService(std::make_unique<CartService>()), uiPort(ports.ui) {
     // Redirects are followed only within the same security level; the store server never needs more.
     networkAccess->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     if (!uiPort) {
         ownUi = std::make_unique<QmlUi>();
-        // Handed to QML through an invokable; without this the engine would take it over and collect it.
-        QQmlEngine::setObjectOwnership(ownUi.get(), QQmlEngine::CppOwnership);
         uiPort = ownUi.get();
     }
-    currentRoot = this;
+    // Handed to QML through properties; without this the engine would take them over and collect them.
+    for (QObject *object : std::initializer_list<QObject *>{themeService.get(), cartService.get(), apiService.get(),
+                                                            printerService.get(), uiPort})
+        QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
 }
 
-AppServices::~AppServices() {
-    if (currentRoot == this)
-        currentRoot = previous;
+AppServices::~AppServices() = default;
+
+void AppServices::attachTo(QQmlEngine &engine) {
+    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+    engine.setProperty(engineRootProperty, QVariant::fromValue(static_cast<QObject *>(this)));
 }
 
-AppServices &AppServices::current() {
-    Q_ASSERT_X(currentRoot, "AppServices::current", "no composition root has been created");
-    return *currentRoot;
-}
-
-bool AppServices::hasCurrent() { return currentRoot != nullptr; }
-
-AppServices *AppServices::create(QQmlEngine *, QJSEngine *) {
-    AppServices *root = &current();
-    QQmlEngine::setObjectOwnership(root, QQmlEngine::CppOwnership);
+AppServices *AppServices::create(QQmlEngine *engine, QJSEngine *) {
+    auto *root = qobject_cast<AppServices *>(engine->property(engineRootProperty).value<QObject *>());
+    Q_ASSERT_X(root, "AppServices::create", "no composition root is attached to this engine");
     return root;
 }
 
-Ui &AppServices::ui() const { return *uiPort; }
-
-QObject *AppServices::qmlUi() const { return ownUi.get(); }
+void AppServices::startBackgroundWork() {
+    if (!trigger)
+        trigger = std::make_unique<SyncTrigger>(*connectivityPort, *syncService);
+}
 
 void AppServices::setDataDir(const QString &dir) {
     data = dir;

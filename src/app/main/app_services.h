@@ -1,35 +1,43 @@
 #pragma once
 
+#include <QNetworkAccessManager>
 #include <QObject>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
+#include "main/qml_ui.h"
 #include "platform/connectivity.h"
 #include "platform/os_services.h"
 #include "platform/secure_storage.h"
 #include "platform/ui.h"
+#include "services/api/api_service.h"
 #include "services/cart_service.h"
+#include "services/local_db_service.h"
 #include "services/preferences.h"
+#include "services/sync_service.h"
 #include "services/theme_service.h"
+#include "services/windows_printer_service.h"
 
-#include <QNetworkAccessManager>
 
-class LocalDbService;
-class QmlUi;
 class QQmlEngine;
 class QJSEngine;
+class SyncTrigger;
 
-/// The composition root: the one place that builds the services and platform ports and hands them out.
-/// The application makes one at start-up; each test makes its own with fakes. The most recently made
-/// root that is still alive is the current one, which static service operations (ApiService, ...) and
-/// QML screens use.
+/// The composition root: builds every service and platform port once and hands them to whoever needs
+/// them. The application makes one at start-up; each test makes its own with fakes. Views reach it as the
+/// QML singleton `App` of the engine it is attached to, and hand it (or parts of it) to their state
+/// objects; C++ never looks it up.
 class AppServices : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(App)
     QML_SINGLETON
     Q_PROPERTY(ThemeService *theme READ themePtr CONSTANT)
     Q_PROPERTY(CartService *cart READ cartPtr CONSTANT)
+    Q_PROPERTY(ApiService *api READ apiPtr CONSTANT)
+    Q_PROPERTY(WindowsPrinterService *printer READ printerPtr CONSTANT)
+    Q_PROPERTY(Ui *ui READ uiPtr CONSTANT)
+    Q_PROPERTY(QmlUi *qmlUi READ qmlUi CONSTANT)
     Q_PROPERTY(QString dataDir READ dataDir NOTIFY dataDirChanged)
 public:
     /// Ports that replace the real implementations; anything left null gets the real one.
@@ -46,9 +54,14 @@ public:
     explicit AppServices(Ports ports, QObject *parent = nullptr);
     ~AppServices() override;
 
-    [[nodiscard]] static AppServices &current();
-    [[nodiscard]] static bool hasCurrent();
-    static AppServices *create(QQmlEngine *, QJSEngine *);
+    /// Makes this root the `App` singleton of `engine`; call before loading any QML into it.
+    void attachTo(QQmlEngine &engine);
+    /// The singleton factory: the root attached to the engine that asks.
+    static AppServices *create(QQmlEngine *engine, QJSEngine *);
+
+    /// Starts what runs for the application's whole life: the synchronisation of queued sales whenever
+    /// the connection returns. Tests that do not want it never call this.
+    void startBackgroundWork();
 
     [[nodiscard]] Preferences &preferences() const { return *prefs; }
     [[nodiscard]] SecureStorage &secureStorage() const { return *secure; }
@@ -58,13 +71,18 @@ public:
     [[nodiscard]] AppDirectories &directories() const { return *dirs; }
     [[nodiscard]] QNetworkAccessManager &network() const { return *networkAccess; }
     [[nodiscard]] ThemeService &theme() const { return *themeService; }
-    /// The local database of this root (caches and the offline sale queue); opened on first use.
+    /// The local database (caches and the offline sale queue); opened on first use.
     [[nodiscard]] LocalDbService &localDb() const { return *localDbService; }
-    /// The one cart of the application (each root, so each test, has its own).
+    [[nodiscard]] ApiService &api() const { return *apiService; }
+    [[nodiscard]] SyncService &sync() const { return *syncService; }
+    [[nodiscard]] WindowsPrinterService &printer() const { return *printerService; }
+    /// The one cart of the application.
     [[nodiscard]] CartService &cart() const { return *cartService; }
-    [[nodiscard]] Ui &ui() const;
-    void setUi(Ui *ui) { uiPort = ui; }
-    [[nodiscard]] Q_INVOKABLE QObject *qmlUi() const;
+    [[nodiscard]] Ui &ui() const { return *uiPort; }
+    /// The QML implementation of the Ui port, when this root uses it (null when a test brought its own).
+    [[nodiscard]] QmlUi *qmlUi() const { return ownUi.get(); }
+    [[nodiscard]] SyncTrigger *syncTrigger() const { return trigger.get(); }
+
     /// The directory with the module, assets and fonts.
     [[nodiscard]] QString dataDir() const { return data; }
     void setDataDir(const QString &dir);
@@ -77,6 +95,9 @@ signals:
 private:
     ThemeService *themePtr() const { return themeService.get(); }
     CartService *cartPtr() const { return cartService.get(); }
+    ApiService *apiPtr() const { return apiService.get(); }
+    WindowsPrinterService *printerPtr() const { return printerService.get(); }
+    Ui *uiPtr() const { return uiPort; }
 
     std::unique_ptr<Preferences> prefs;
     std::unique_ptr<SecureStorage> secure;
@@ -87,9 +108,12 @@ private:
     std::unique_ptr<QNetworkAccessManager> networkAccess;
     std::unique_ptr<ThemeService> themeService;
     std::unique_ptr<LocalDbService> localDbService;
+    std::unique_ptr<ApiService> apiService;
+    std::unique_ptr<SyncService> syncService;
+    std::unique_ptr<WindowsPrinterService> printerService;
     std::unique_ptr<CartService> cartService;
     std::unique_ptr<QmlUi> ownUi;
     Ui *uiPort = nullptr;
-    AppServices *previous = nullptr;
     QString data;
+    std::unique_ptr<SyncTrigger> trigger; // last: it goes first, before the services it uses
 };

@@ -1,16 +1,23 @@
 #include "main/boot_screen.h"
 
 #include "main/app_services.h"
-#include "main/routes.h"
 #include "platform/ui.h"
 #include "services/api/api_service.h"
 
 #include <QCoro/QCoroTimer>
 
-BootScreenState::BootScreenState(QObject *parent) : QObject(parent) {}
+BootScreenState::BootScreenState(QObject *parent) : ScreenState(parent) {}
+
+BootScreenState::BootScreenState(ApiService &api, Ui &ui, QObject *parent)
+    : ScreenState(parent), api(&api), ui(&ui) {}
+
+void BootScreenState::wire(AppServices &services) {
+    api = &services.api();
+    ui = &services.ui();
+}
 
 void BootScreenState::start() {
-    if (checking)
+    if (checking || !api || !ui)
         return;
     checkAppState();
 }
@@ -19,35 +26,34 @@ QCoro::Task<> BootScreenState::checkAppState() {
     QPointer<BootScreenState> self(this);
     checking = true;
     emit checkingChanged();
-    Ui &ui = AppServices::current().ui();
 
     co_await QCoro::sleepFor(introDelay);
     if (!self)
         co_return;
 
-    if (!ApiService::hasAcceptedTerms()) {
-        ui.replace(Routes::consent);
+    if (!api->hasAcceptedTerms()) {
+        ui->replace(Screen::Consent);
         co_return;
     }
-    if (!ApiService::hasBaseUrl()) {
-        ui.replace(Routes::serverSettings);
+    if (!api->hasBaseUrl()) {
+        ui->replace(Screen::ServerSettings);
         co_return;
     }
 
-    const auto token = co_await ApiService::getToken();
+    const auto token = co_await api->getToken();
     if (!self)
         co_return;
     bool valid = false;
     if (token && !token->isEmpty()) {
-        valid = co_await ApiService::isTokenValid();
+        valid = co_await api->isTokenValid();
         if (!self)
             co_return;
     }
     if (!valid) {
-        co_await ApiService::clearToken();
+        co_await api->clearToken();
         if (!self)
             co_return;
-        ui.replace(Routes::login);
+        ui->replace(Screen::Login);
         co_return;
     }
 
@@ -56,5 +62,5 @@ QCoro::Task<> BootScreenState::checkAppState() {
         if (!self || !proceed)
             co_return;
     }
-    ui.replace(Routes::products);
+    ui->replace(Screen::Products);
 }

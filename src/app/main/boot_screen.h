@@ -7,16 +7,21 @@
 #include <chrono>
 #include <functional>
 
-class AppServices;
+#include "main/screen_state.h"
+
+class ApiService;
+class Ui;
 
 /// The start-up screen's logic: after a short pause it decides where the user must go first
 /// (consent, server settings, login or the catalogue) and replaces itself with that screen.
-class BootScreenState : public QObject {
+class BootScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool checking READ isChecking NOTIFY checkingChanged)
 public:
+    /// For QML, which sets `services`.
     explicit BootScreenState(QObject *parent = nullptr);
+    BootScreenState(ApiService &api, Ui &ui, QObject *parent = nullptr);
 
     /// Starts the decision chain; the view calls it when the screen is created.
     Q_INVOKABLE void start();
@@ -35,5 +40,9 @@ signals:
     void checkingChanged();
 
 private:
+    void wire(AppServices &services) override;
+
+    ApiService *api = nullptr;
+    Ui *ui = nullptr;
     bool checking = false;
 };

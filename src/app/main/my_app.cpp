@@ -2,7 +2,6 @@
 
 #include "core/theme/app_colors.h"
 #include "main/app_services.h"
-#include "services/sync_trigger.h"
 #include "services/theme_service.h"
 
 #include <QGuiApplication>
@@ -12,12 +11,16 @@ namespace {
 int systemDarkOverride = -1;
 }
 
-MyAppState::MyAppState(QObject *parent) : QObject(parent) {
-    ThemeService &theme = ThemeService::instance();
-    connect(&theme, &ThemeService::changed, this, &MyAppState::applyTheme);
+MyAppState::MyAppState(QObject *parent) : ScreenState(parent) {}
+
+MyAppState::MyAppState(ThemeService &theme, QObject *parent) : ScreenState(parent) { setTheme(theme); }
+
+void MyAppState::wire(AppServices &services) { setTheme(services.theme()); }
+
+void MyAppState::setTheme(ThemeService &theme) {
+    themeService = &theme;
+    connect(themeService, &ThemeService::changed, this, &MyAppState::applyTheme);
     applyTheme();
-    // Queued sales go out whenever the connection returns, for as long as the application runs.
-    new SyncTrigger(AppServices::current().connectivity(), this);
 }
 
 bool MyAppState::systemPrefersDark() {
@@ -30,7 +33,9 @@ bool MyAppState::systemPrefersDark() {
 void MyAppState::setSystemPrefersDarkOverride(int value) { systemDarkOverride = value; }
 
 void MyAppState::applyTheme() {
-    const auto mode = ThemeService::instance().mode();
+    if (!themeService)
+        return;
+    const auto mode = themeService->mode();
     const bool wantDark = mode == ThemeService::Mode::Dark || (mode == ThemeService::Mode::System && systemPrefersDark());
     if (wantDark == dark && &AppColors::palette() == (dark ? &AppPalette::darkPalette() : &AppPalette::light()))
         return;

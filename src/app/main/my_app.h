@@ -1,19 +1,25 @@
 #pragma once
 
+#include "main/screen_state.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
+
+class ThemeService;
 
 /// The root of the screen tree: its title, and the palette that matches the theme mode in effect.
 /// Whenever the theme service notifies a change the palette is switched before the screens rebind,
 /// so every open screen takes the new colours at once.
-class MyAppState : public QObject {
+class MyAppState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(bool dark READ isDark NOTIFY darkChanged)
     Q_PROPERTY(int themeTransitionMs READ themeTransitionMs CONSTANT)
 public:
+    /// For QML, which sets `services`.
     explicit MyAppState(QObject *parent = nullptr);
+    explicit MyAppState(ThemeService &theme, QObject *parent = nullptr);
 
     [[nodiscard]] QString title() const { return QStringLiteral("Selvaro Kasir"); }
     [[nodiscard]] bool isDark() const { return dark; }
@@ -29,6 +35,9 @@ signals:
     void darkChanged();
 
 private:
+    void wire(AppServices &services) override;
+    void setTheme(ThemeService &theme);
     void applyTheme();
+    ThemeService *themeService = nullptr;
     bool dark = false;
 };

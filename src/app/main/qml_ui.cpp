@@ -1,6 +1,5 @@
 #include "main/qml_ui.h"
 
-#include "main/routes.h"
 
 #include <QCoro/QCoroSignal>
 #include <QLoggingCategory>
@@ -15,7 +14,7 @@ signals:
     void done(bool answered, const QVariant &value);
 };
 
-QmlUi::QmlUi(QObject *parent) : QObject(parent) {}
+QmlUi::QmlUi(QObject *parent) : Ui(parent) {}
 
 void QmlUi::showSnack(QString text, SnackKind kind, int durationMs) {
     emit snackRequested(text, kind == SnackKind::Error, durationMs);
@@ -41,8 +40,13 @@ QCoro::Task<std::optional<QVariant>> QmlUi::waitForAnswer(int id) {
 }
 
 QCoro::Task<std::optional<QVariant>> QmlUi::ask(DialogRequest request) {
+    if (!DialogKinds::isAvailable(request.kind)) {
+        qCWarning(lcUi).noquote() << "Dialog" << DialogKinds::name(request.kind) << "tidak tersedia di versi ini.";
+        return []() -> QCoro::Task<std::optional<QVariant>> { co_return std::nullopt; }();
+    }
     const int id = newPending();
-    emit dialogRequested(id, request.kind, request.arguments, request.dismissible, request.sheet);
+    emit dialogRequested(id, DialogKinds::url(request.kind), request.arguments, request.dismissible, request.sheet,
+                         request.controller.get());
     return waitForAnswer(id);
 }
 
@@ -58,42 +62,42 @@ void QmlUi::dialogFinished(int id, bool answered, const QVariant &value) {
         emit waiter->done(answered, value);
 }
 
-bool QmlUi::checkAvailable(const QString &target) {
-    if (Routes::isAvailable(target))
+bool QmlUi::checkAvailable(Screen screen) {
+    if (Screens::isAvailable(screen))
         return true;
-    qCWarning(lcUi).noquote() << "Navigasi ke" << target
+    qCWarning(lcUi).noquote() << "Navigasi ke" << Screens::displayName(screen)
                               << "diabaikan: layar untuk tujuan ini belum tersedia di versi ini.";
     return false;
 }
 
-QCoro::Task<std::optional<QVariant>> QmlUi::push(QString target, QVariantMap arguments) {
+QCoro::Task<std::optional<QVariant>> QmlUi::push(Screen target, QVariantMap arguments) {
     if (!checkAvailable(target))
         co_return std::nullopt;
     const int id = newPending();
     stack.append({target, id});
-    emit navigationRequested(QStringLiteral("push"), Routes::urlFor(target), arguments);
+    emit navigationRequested(QStringLiteral("push"), Screens::url(target), arguments);
     emit stackChanged();
     co_return co_await waitForAnswer(id);
 }
 
-bool QmlUi::replace(QString target, QVariantMap arguments) {
+bool QmlUi::replace(Screen target, QVariantMap arguments) {
     if (!checkAvailable(target))
         return false;
     if (!stack.isEmpty())
         dropTop();
     stack.append({target, 0});
-    emit navigationRequested(QStringLiteral("replace"), Routes::urlFor(target), arguments);
+    emit navigationRequested(QStringLiteral("replace"), Screens::url(target), arguments);
     emit stackChanged();
     return true;
 }
 
-bool QmlUi::clearAndOpen(QString target, QVariantMap arguments) {
+bool QmlUi::clearAndOpen(Screen target, QVariantMap arguments) {
     if (!checkAvailable(target))
         return false;
     while (!stack.isEmpty())
         dropTop();
     stack.append({target, 0});
-    emit navigationRequested(QStringLiteral("clear"), Routes::urlFor(target), arguments);
+    emit navigationRequested(QStringLiteral("clear"), Screens::url(target), arguments);
     emit stackChanged();
     return true;
 }
@@ -115,14 +119,18 @@ void QmlUi::popToFirst() {
     emit stackChanged();
 }
 
-QString QmlUi::currentRoute() const { return stack.isEmpty() ? QString() : stack.last().name; }
-
-void QmlUi::setFirstScreen(const QString &name) {
-    stack.clear();
-    stack.append({name, 0});
-    emit stackChanged();
+std::optional<Screen> QmlUi::currentScreen() const {
+    if (stack.isEmpty())
+        return std::nullopt;
+    return stack.last().screen;
 }
 
-QString QmlUi::urlFor(const QString &target) { return Routes::urlFor(target); }
+QString QmlUi::currentRoute() const { return stack.isEmpty() ? QString() : Screens::displayName(stack.last().screen); }
+
+void QmlUi::setFirstScreen(Screen screen) {
+    stack.clear();
+    stack.append({screen, 0});
+    emit stackChanged();
+}
 
 #include "qml_ui.moc"

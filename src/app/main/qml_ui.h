@@ -10,10 +10,10 @@
 
 /// The Ui port as the root QML window implements it. C++ asks through the Ui operations; this object turns
 /// them into signals the root view acts on, and the view reports answers back through the invokables.
-class QmlUi : public QObject, public Ui {
+class QmlUi : public Ui {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Provided by App.qmlUi()")
+    QML_UNCREATABLE("Provided by App.qmlUi")
     Q_PROPERTY(QString currentRoute READ currentRoute NOTIFY stackChanged)
     Q_PROPERTY(int depth READ depth NOTIFY stackChanged)
 public:
@@ -22,35 +22,38 @@ public:
     void showSnack(QString text, SnackKind kind, int durationMs) override;
     void hideSnack() override;
     QCoro::Task<std::optional<QVariant>> ask(DialogRequest request) override;
-    QCoro::Task<std::optional<QVariant>> push(QString target, QVariantMap arguments) override;
-    bool replace(QString target, QVariantMap arguments) override;
-    bool clearAndOpen(QString target, QVariantMap arguments) override;
+    QCoro::Task<std::optional<QVariant>> push(Screen screen, QVariantMap arguments) override;
+    bool replace(Screen screen, QVariantMap arguments) override;
+    bool clearAndOpen(Screen screen, QVariantMap arguments) override;
     void pop(QVariant result) override;
     void popToFirst() override;
-    [[nodiscard]] QString currentRoute() const override;
+    [[nodiscard]] std::optional<Screen> currentScreen() const override;
+    /// The topmost screen's route, or its QML name when it has no route.
+    [[nodiscard]] QString currentRoute() const;
     [[nodiscard]] int depth() const { return int(stack.size()); }
 
     /// The view calls these.
     Q_INVOKABLE void dialogFinished(int id, bool answered, const QVariant &value);
-    /// The first screen the view shows itself (the start-up screen).
-    Q_INVOKABLE void setFirstScreen(const QString &name);
-    /// Registers a screen's QML beyond the built-in pages (tests and the screenshot tool).
-    Q_INVOKABLE static QString urlFor(const QString &target);
+    /// The view shows the start-up screen itself.
+    Q_INVOKABLE void setFirstScreenBoot() { setFirstScreen(Screen::Boot); }
+    void setFirstScreen(Screen screen);
 
 signals:
     void snackRequested(const QString &text, bool error, int durationMs);
     void snackHideRequested();
-    void dialogRequested(int id, const QString &kind, const QVariantMap &arguments, bool dismissible, bool sheet);
+    /// `url` is the dialog's QML; `controller` is null unless the dialog is live.
+    void dialogRequested(int id, const QString &url, const QVariantMap &arguments, bool dismissible, bool sheet,
+                         DialogController *controller);
     /// operation: "push", "replace", "clear", "pop", "popToFirst"
     void navigationRequested(const QString &operation, const QString &url, const QVariantMap &arguments);
     void stackChanged();
 
 private:
     struct Entry {
-        QString name;
+        Screen screen;
         int pushId = 0; // non-zero when someone awaits its result
     };
-    bool checkAvailable(const QString &target);
+    bool checkAvailable(Screen screen);
     /// Registers a waiter for an answer (dialog or pushed screen) and returns its id.
     int newPending();
     QCoro::Task<std::optional<QVariant>> waitForAnswer(int id);

@@ -7,7 +7,10 @@ AppPage {
     id: page
     objectName: "consentPage"
 
-    ConsentPageState { id: state }
+    ConsentPageState {
+        id: state
+        services: App
+    }
 
     Flickable {
         anchors.fill: parent

@@ -8,7 +8,10 @@ AppPage {
     objectName: "loginPage"
     readonly property bool wide: width >= 980
 
-    LoginPageState { id: state }
+    LoginPageState {
+        id: state
+        services: App
+    }
 
     Row {
         anchors.fill: parent

@@ -9,6 +9,7 @@ AppPage {
 
     ServerSettingsPageState {
         id: state
+        services: App
         Component.onCompleted: loadCurrentSettings()
     }
 

@@ -8,7 +8,10 @@ AppPage {
     id: page
     objectName: "termsPrivacyPage"
 
-    TermsPrivacyPageState { id: state }
+    TermsPrivacyPageState {
+        id: state
+        services: App
+    }
     focus: true
     Keys.onEscapePressed: state.back()
 

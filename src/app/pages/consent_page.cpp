@@ -1,12 +1,18 @@
 #include "pages/consent_page.h"
 
 #include "main/app_services.h"
-#include "main/routes.h"
 #include "services/api/api_service.h"
 
 #include <QPointer>
 
-ConsentPageState::ConsentPageState(QObject *parent) : QObject(parent) {}
+ConsentPageState::ConsentPageState(QObject *parent) : ScreenState(parent) {}
+
+ConsentPageState::ConsentPageState(ApiService &api, Ui &ui, QObject *parent) : ScreenState(parent), api(&api), ui(&ui) {}
+
+void ConsentPageState::wire(AppServices &services) {
+    api = &services.api();
+    ui = &services.ui();
+}
 
 void ConsentPageState::setAgreed(bool value) {
     if (agreed == value || saving)
@@ -15,7 +21,7 @@ void ConsentPageState::setAgreed(bool value) {
     emit changed();
 }
 
-void ConsentPageState::openDocuments() { AppServices::current().ui().push(QStringLiteral("TermsPrivacyPage")); }
+void ConsentPageState::openDocuments() { (void)ui->push(Screen::TermsPrivacy); }
 
 QCoro::Task<> ConsentPageState::handleAgree() {
     // A second tap while saving finds the button disabled; the same guard holds for direct calls.
@@ -24,11 +30,11 @@ QCoro::Task<> ConsentPageState::handleAgree() {
     QPointer<ConsentPageState> self(this);
     saving = true;
     emit changed();
-    ApiService::setTermsAccepted(); // a local preference write: it cannot fail or wait
+    api->setTermsAccepted(); // a local preference write: it cannot fail or wait
     if (!self)
         co_return;
     saving = false;
     accepted = true;
     emit changed();
-    AppServices::current().ui().replace(QStringLiteral("/server-settings"));
+    ui->replace(Screen::ServerSettings);
 }

@@ -1,18 +1,25 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include "main/screen_state.h"
+
 #include <QObject>
+
+class ApiService;
+class Ui;
 #include <QtQml/qqmlregistration.h>
 
 /// The one-time request to accept the terms of use and the privacy policy.
-class ConsentPageState : public QObject {
+class ConsentPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool agreed READ isAgreed WRITE setAgreed NOTIFY changed)
     Q_PROPERTY(bool saving READ isSaving NOTIFY changed)
     Q_PROPERTY(bool canContinue READ canContinue NOTIFY changed)
 public:
+    /// For QML, which sets `services`.
     explicit ConsentPageState(QObject *parent = nullptr);
+    ConsentPageState(ApiService &api, Ui &ui, QObject *parent = nullptr);
 
     [[nodiscard]] bool isAgreed() const { return agreed; }
     [[nodiscard]] bool isSaving() const { return saving; }
@@ -30,6 +37,10 @@ signals:
     void changed();
 
 private:
+    void wire(AppServices &services) override;
+
+    ApiService *api = nullptr;
+    Ui *ui = nullptr;
     bool agreed = false;
     bool saving = false;
     bool accepted = false; // set once the screen has moved on; later taps find nothing to do

@@ -2,7 +2,7 @@
 
 #include "core/util/text_form.h"
 #include "main/app_services.h"
-#include "main/routes.h"
+#include "platform/ui.h"
 #include "services/api/api_service.h"
 
 #include <QPointer>
@@ -20,7 +20,14 @@ bool isTrue(const Json &map, const char *key) {
 }
 } // namespace
 
-LoginPageState::LoginPageState(QObject *parent) : QObject(parent) {}
+LoginPageState::LoginPageState(QObject *parent) : ScreenState(parent) {}
+
+LoginPageState::LoginPageState(ApiService &api, Ui &ui, QObject *parent) : ScreenState(parent), api(&api), ui(&ui) {}
+
+void LoginPageState::wire(AppServices &services) {
+    api = &services.api();
+    ui = &services.ui();
+}
 
 void LoginPageState::setLogin(const QString &text) {
     if (loginText == text)
@@ -55,27 +62,23 @@ void LoginPageState::finish(const QString &errorText) {
 
 QCoro::Task<> LoginPageState::doLogin(bool force) {
     QPointer<LoginPageState> self(this);
-    Ui &ui = AppServices::current().ui();
     busy = true;
     error.clear();
     emit changed();
 
-    const Json result = co_await ApiService::login(loginText.trimmed(), passwordText, force);
+    const Json result = co_await api->login(loginText.trimmed(), passwordText, force);
     if (!self)
         co_return;
 
     if (isTrue(result, "alreadyLoggedIn")) {
-        QVariantMap arguments;
-        arguments.insert(QStringLiteral("deviceName"), textOf(result, "activeDevice", QStringLiteral("Tidak diketahui")));
-        const QString lastSeen = textOf(result, "lastSeenAt", QString());
+        std::optional<QString> lastSeen;
         if (result.contains("lastSeenAt") && !result["lastSeenAt"].is_null())
-            arguments.insert(QStringLiteral("lastSeen"), formatLastSeen(lastSeen));
-        // Built as a named local: GCC 12 destroys an aggregate temporary inside a co_await expression twice.
-        DialogRequest request{QStringLiteral("ActiveSession"), arguments, false, false};
-        const auto answer = co_await ui.ask(std::move(request));
+            lastSeen = formatLastSeen(textOf(result, "lastSeenAt", QString()));
+        const bool takeOver =
+            co_await ui->askActiveSession(textOf(result, "activeDevice", QStringLiteral("Tidak diketahui")), lastSeen);
         if (!self)
             co_return;
-        if (answer && answer->toBool()) {
+        if (takeOver) {
             co_await doLogin(true);
             co_return;
         }
@@ -85,20 +88,18 @@ QCoro::Task<> LoginPageState::doLogin(bool force) {
 
     if (isTrue(result, "twoFactorRequired")) {
         const QString challenge = textOf(result, "challenge", QString());
-        DialogRequest request{QStringLiteral("TwoFactor"), {}, false, false};
-        const auto answer = co_await ui.ask(std::move(request));
+        const auto code = co_await ui->askTwoFactorCode();
         if (!self)
             co_return;
-        const QString code = answer ? answer->toString().trimmed() : QString();
-        if (code.isEmpty()) {
+        if (!code) {
             finish(QStringLiteral("Verifikasi 2FA dibatalkan."));
             co_return;
         }
-        const Json verified = co_await ApiService::verifyTwoFactor(challenge, code);
+        const Json verified = co_await api->verifyTwoFactor(challenge, *code);
         if (!self)
             co_return;
         if (isTrue(verified, "success")) {
-            ui.replace(QStringLiteral("/products"));
+            openCatalogue();
             co_return;
         }
         finish(textOf(verified, "message", QStringLiteral("Kode 2FA salah.")));
@@ -106,10 +107,16 @@ QCoro::Task<> LoginPageState::doLogin(bool force) {
     }
 
     if (isTrue(result, "success")) {
-        ui.replace(QStringLiteral("/products"));
+        openCatalogue();
         co_return;
     }
     finish(textOf(result, "message", QStringLiteral("Login gagal")));
+}
+
+void LoginPageState::openCatalogue() {
+    // A screen that cannot open must not leave the cashier on a sign-in that looks busy for ever.
+    if (!ui->replace(Screen::Products))
+        finish(QStringLiteral("Halaman katalog tidak dapat dibuka."));
 }
 
 QString LoginPageState::formatLastSeen(const QString &text) {

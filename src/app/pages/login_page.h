@@ -2,11 +2,16 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include "main/screen_state.h"
+
 #include <QObject>
+
+class ApiService;
+class Ui;
 #include <QtQml/qqmlregistration.h>
 
 /// Sign-in with the shop account, including the second factor and moving a session from another device.
-class LoginPageState : public QObject {
+class LoginPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString login READ login WRITE setLogin NOTIFY loginChanged)
@@ -16,7 +21,9 @@ class LoginPageState : public QObject {
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(QString loginHint READ loginHint CONSTANT)
 public:
+    /// For QML, which sets `services`.
     explicit LoginPageState(QObject *parent = nullptr);
+    LoginPageState(ApiService &api, Ui &ui, QObject *parent = nullptr);
 
     [[nodiscard]] QString login() const { return loginText; }
     [[nodiscard]] QString password() const { return passwordText; }
@@ -41,7 +48,12 @@ signals:
     void changed();
 
 private:
+    void wire(AppServices &services) override;
+
+    ApiService *api = nullptr;
+    Ui *ui = nullptr;
     void finish(const QString &errorText);
+    void openCatalogue();
 
     QString loginText;
     QString passwordText;

@@ -1,14 +1,20 @@
 #include "pages/server_settings_page.h"
 
 #include "main/app_services.h"
-#include "main/routes.h"
 #include "services/api/api_service.h"
 
 #include <QCoro/QCoroTimer>
 #include <QPointer>
 #include <QUrl>
 
-ServerSettingsPageState::ServerSettingsPageState(QObject *parent) : QObject(parent) {}
+ServerSettingsPageState::ServerSettingsPageState(QObject *parent) : ScreenState(parent) {}
+
+ServerSettingsPageState::ServerSettingsPageState(ApiService &api, Ui &ui, QObject *parent) : ScreenState(parent), api(&api), ui(&ui) {}
+
+void ServerSettingsPageState::wire(AppServices &services) {
+    api = &services.api();
+    ui = &services.ui();
+}
 
 QString ServerSettingsPageState::onlineServerUrl() { return ApiService::defaultBaseUrl(); }
 
@@ -35,7 +41,7 @@ void ServerSettingsPageState::setAddress(const QString &address) {
 }
 
 void ServerSettingsPageState::loadCurrentSettings() {
-    const QString current = ApiService::getBaseUrl();
+    const QString current = api->getBaseUrl();
     setAddress(current);
     const QString onlineDomain = QUrl(onlineServerUrl()).host();
     currentMode = !onlineDomain.isEmpty() && current.contains(onlineDomain) ? QStringLiteral("online")
@@ -47,19 +53,18 @@ void ServerSettingsPageState::loadCurrentSettings() {
 QCoro::Task<> ServerSettingsPageState::saveUrl() {
     if (saving)
         co_return;
-    Ui &ui = AppServices::current().ui();
     QString address;
     if (currentMode == QLatin1String("online")) {
         address = onlineServerUrl();
     } else {
         address = addressText.trimmed();
         if (address.isEmpty()) {
-            ui.showSnack(QStringLiteral("Alamat server lokal tidak boleh kosong."), SnackKind::Error);
+            ui->showSnack(QStringLiteral("Alamat server lokal tidak boleh kosong."), SnackKind::Error);
             co_return;
         }
     }
     if (const auto problem = ApiService::validateBaseUrl(address)) {
-        ui.showSnack(*problem, SnackKind::Error);
+        ui->showSnack(*problem, SnackKind::Error);
         co_return;
     }
 
@@ -67,12 +72,12 @@ QCoro::Task<> ServerSettingsPageState::saveUrl() {
     // Stays disabled through the pause as well, so a second tap cannot save and navigate twice.
     saving = true;
     emit changed();
-    ApiService::setBaseUrl(address);
-    ui.showSnack(QStringLiteral("Alamat server berhasil disimpan."));
+    api->setBaseUrl(address);
+    ui->showSnack(QStringLiteral("Alamat server berhasil disimpan."));
     co_await QCoro::sleepFor(pauseBeforeLogin);
     if (!self)
         co_return;
     saving = false;
     emit changed();
-    ui.replace(QStringLiteral("/login"));
+    ui->replace(Screen::Login);
 }

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include "main/screen_state.h"
+
 #include <QObject>
+
+class ApiService;
+class Ui;
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
 
 /// Choice of the store server: the default online server or a server on the shop's own network.
-class ServerSettingsPageState : public QObject {
+class ServerSettingsPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loading READ isLoading NOTIFY changed)
@@ -16,7 +21,9 @@ class ServerSettingsPageState : public QObject {
     Q_PROPERTY(QString onlineServerUrl READ onlineServerUrl CONSTANT)
     Q_PROPERTY(QString onlineInfo READ onlineInfo CONSTANT)
 public:
+    /// For QML, which sets `services`.
     explicit ServerSettingsPageState(QObject *parent = nullptr);
+    ServerSettingsPageState(ApiService &api, Ui &ui, QObject *parent = nullptr);
 
     [[nodiscard]] bool isLoading() const { return loading; }
     [[nodiscard]] bool isSaving() const { return saving; }
@@ -40,6 +47,10 @@ signals:
     void addressChanged();
 
 private:
+    void wire(AppServices &services) override;
+
+    ApiService *api = nullptr;
+    Ui *ui = nullptr;
     bool loading = true;
     bool saving = false;
     QString currentMode = QStringLiteral("local");

@@ -2,7 +2,12 @@
 
 #include "main/app_services.h"
 
-void TermsPrivacyPageState::back() { AppServices::current().ui().pop(); }
+void TermsPrivacyPageState::wire(AppServices &services) { ui = &services.ui(); }
+
+void TermsPrivacyPageState::back() {
+    if (ui)
+        ui->pop();
+}
 
 QString TermsPrivacyPageState::termsText() {
     return QStringLiteral(

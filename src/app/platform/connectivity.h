@@ -26,18 +26,3 @@ public:
     explicit QtConnectivity(QObject *parent = nullptr);
     [[nodiscard]] QList<Kind> current() const override;
 };
-
-/// Connectivity set by a test.
-class FakeConnectivity : public Connectivity {
-    Q_OBJECT
-public:
-    using Connectivity::Connectivity;
-    [[nodiscard]] QList<Kind> current() const override { return kinds; }
-    void set(QList<Kind> newKinds) {
-        kinds = std::move(newKinds);
-        emit changed(kinds);
-    }
-
-private:
-    QList<Kind> kinds{Kind::Ethernet};
-};

@@ -20,16 +20,12 @@ public:
     [[nodiscard]] virtual QCoro::Task<SecureResult> remove(QString key) = 0;
 };
 
-/// Keeps secrets in memory only; tests use it, and it can be told to fail like a locked keyring.
-class MemorySecureStorage : public SecureStorage {
+/// What the application uses when no secure storage could be set up: every call fails, so nothing secret
+/// is ever kept somewhere it does not belong (a key kept only in memory would make the queued sales it
+/// encrypts unreadable after a restart).
+class UnavailableSecureStorage : public SecureStorage {
 public:
     QCoro::Task<SecureResult> read(QString key) override;
     QCoro::Task<SecureResult> write(QString key, QString value) override;
     QCoro::Task<SecureResult> remove(QString key) override;
-
-    bool failReads = false;
-    bool failWrites = false;
-    bool failDeletes = false;
-    QHash<QString, QString> values;
-    int writeCount = 0;
 };

@@ -1,32 +1,77 @@
 #pragma once
 
+#include "main/screens.h"
+
 #include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 enum class SnackKind { Normal, Error };
 
-/// A dialog or bottom sheet that C++ logic asks the user; `kind` names the QML component that shows it
-/// (dialogs/<Kind>Dialog.qml or a sheet), `arguments` is what it shows.
+/// Every dialog and bottom sheet that C++ logic asks. Each kind is one QML file, dialogs/<Kind>Dialog.qml;
+/// the typed helpers of Ui build and read its arguments in one place.
+enum class DialogKind {
+    Confirm,
+    ActiveSession,
+    TwoFactor,
+    FailedSales,
+};
+
+namespace DialogKinds {
+[[nodiscard]] const QList<DialogKind> &all();
+/// "Confirm" for DialogKind::Confirm.
+[[nodiscard]] QString name(DialogKind kind);
+/// "qrc:/Kasir/dialogs/ConfirmDialog.qml"
+[[nodiscard]] QString url(DialogKind kind);
+[[nodiscard]] bool isAvailable(DialogKind kind);
+} // namespace DialogKinds
+
+/// The C++ side of a dialog that stays live while it is open (a list that changes, a poll, a running
+/// test). The dialog binds to the controller's properties and calls its invokables; the controller ends
+/// the dialog itself with finish() or dismiss(). It belongs to whoever asked, who keeps it alive for as
+/// long as the question is awaited.
+class DialogController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the C++ logic that asks the dialog")
+public:
+    using QObject::QObject;
+    /// Closes the dialog with an answer.
+    void finish(const QVariant &answer) { emit finishRequested(answer); }
+    /// Closes the dialog without an answer.
+    Q_INVOKABLE void dismiss() { emit dismissRequested(); }
+
+signals:
+    void finishRequested(const QVariant &answer);
+    void dismissRequested();
+};
+
+/// A dialog or bottom sheet that C++ logic asks the user.
 struct DialogRequest {
-    QString kind;
+    DialogKind kind = DialogKind::Confirm;
     QVariantMap arguments;
     bool dismissible = true; // false: tapping outside and Escape do not close it
     bool sheet = false;      // a bottom sheet instead of a centred dialog
+    QPointer<DialogController> controller; // set for a live dialog
 };
 
-/// How screens talk to the user: messages, questions and navigation. State classes hold a reference to it
-/// and never open a dialog themselves; the running application backs it with the root QML, tests with a
-/// scripted fake.
+/// How screens talk to the user: messages, questions and navigation. State classes receive it and never
+/// open a dialog themselves; the running application backs it with the root QML, tests with a scripted
+/// fake.
 ///
-/// Navigation targets are either route names from the routes table ("/login") or screen names for screens
-/// opened directly with arguments ("ReceiptPage"). A target whose screen does not exist yet is reported in
-/// the diagnostic log and navigation stays put (the calls then return false / none).
-class Ui {
+/// A screen whose QML is not part of the build is refused: the refusal is written to the diagnostic log,
+/// navigation stays put, and the calls return false / none.
+class Ui : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(UiPort)
+    QML_UNCREATABLE("Provided by the application root")
 public:
-    virtual ~Ui() = default;
+    using QObject::QObject;
 
     /// Shows a snack message; it first hides the one on screen.
     virtual void showSnack(QString text, SnackKind kind = SnackKind::Normal, int durationMs = 4000) = 0;
@@ -35,16 +80,31 @@ public:
     /// Shows a dialog or sheet and waits for its answer; none when it is dismissed without one.
     [[nodiscard]] virtual QCoro::Task<std::optional<QVariant>> ask(DialogRequest request) = 0;
 
-    /// Opens the target on top and waits until it is popped; yields the result it was popped with.
-    [[nodiscard]] virtual QCoro::Task<std::optional<QVariant>> push(QString target, QVariantMap arguments = {}) = 0;
+    /// Opens the screen on top and waits until it is popped; yields the result it was popped with.
+    [[nodiscard]] virtual QCoro::Task<std::optional<QVariant>> push(Screen screen, QVariantMap arguments = {}) = 0;
     /// Replaces the topmost screen.
-    virtual bool replace(QString target, QVariantMap arguments = {}) = 0;
-    /// Removes every screen, then opens the target.
-    virtual bool clearAndOpen(QString target, QVariantMap arguments = {}) = 0;
+    virtual bool replace(Screen screen, QVariantMap arguments = {}) = 0;
+    /// Removes every screen, then opens this one.
+    virtual bool clearAndOpen(Screen screen, QVariantMap arguments = {}) = 0;
     /// Closes the topmost screen, handing `result` to whoever pushed it.
     virtual void pop(QVariant result = {}) = 0;
     /// Closes every screen above the first.
     virtual void popToFirst() = 0;
-    /// The topmost screen's route or screen name.
-    [[nodiscard]] virtual QString currentRoute() const = 0;
+    /// The topmost screen; none before the first one is shown.
+    [[nodiscard]] virtual std::optional<Screen> currentScreen() const = 0;
+
+    // --- typed questions: the only places that know each dialog's arguments and answer ---
+
+    /// A yes/no question; true only for the confirm button.
+    [[nodiscard]] QCoro::Task<bool> confirm(QString title, QString message, QString confirmText = QStringLiteral("Ya"),
+                                            QString cancelText = QStringLiteral("Batal"), bool destructive = false);
+    /// Another device holds the session: true to take it over ("Gunakan di sini"), false to leave it.
+    /// `lastSeen` is shown as it is. Tapping outside does not close it.
+    [[nodiscard]] QCoro::Task<bool> askActiveSession(QString deviceName, std::optional<QString> lastSeen);
+    /// The second-factor code as typed (trimmed); none when cancelled or left empty.
+    [[nodiscard]] QCoro::Task<std::optional<QString>> askTwoFactorCode();
+    /// A live dialog bound to `controller` until the controller or the user closes it.
+    [[nodiscard]] QCoro::Task<std::optional<QVariant>> askLive(DialogKind kind, DialogController *controller,
+                                                               QVariantMap arguments = {}, bool dismissible = true,
+                                                               bool sheet = false);
 };

@@ -2,7 +2,6 @@
 
 #include "core/util/date_format.h"
 #include "core/util/json_readers.h"
-#include "main/app_services.h"
 
 #include <QJsonDocument>
 #include <QLoggingCategory>
@@ -69,10 +68,6 @@ QVariantMap HeldCart::toVariantMap() const {
 }
 
 CartService::CartService(QObject *parent) : QObject(parent) {}
-
-CartService &CartService::instance() {
-    return AppServices::current().cart();
-}
 
 int CartService::totalItems() const {
     int total = 0;

@@ -65,9 +65,6 @@ class CartService : public QObject {
 public:
     explicit CartService(QObject *parent = nullptr);
 
-    /// The application's cart: the one of the current composition root.
-    [[nodiscard]] static CartService &instance();
-
     [[nodiscard]] QList<CartItem> items() const { return lines; }
     [[nodiscard]] int lineCount() const { return static_cast<int>(lines.size()); }
     [[nodiscard]] bool isEmpty() const { return lines.isEmpty(); }

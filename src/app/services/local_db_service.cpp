@@ -1,6 +1,5 @@
 #include "services/local_db_service.h"
 
-#include "main/app_services.h"
 #include "platform/os_services.h"
 
 #include <QDateTime>
@@ -116,10 +115,6 @@ LocalDbService::LocalDbService(AppDirectories &directories, SecureStorage &secur
     : QObject(parent), directories(directories), fieldCrypto(secureStorage) {}
 
 LocalDbService::~LocalDbService() = default;
-
-LocalDbService &LocalDbService::instance() {
-    return AppServices::current().localDb();
-}
 
 QString LocalDbService::databasePath() const {
     return QDir(directories.applicationSupport()).filePath(QString::fromLatin1(fileName));

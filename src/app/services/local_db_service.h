@@ -19,7 +19,7 @@ class SecureStorage;
 /// (store id, record id, reference, status, time) stay in the clear so rows are selected without
 /// decrypting. Every query on cached or queued data is limited to one store id.
 ///
-/// One instance per composition root (`LocalDbService::instance()` is the current root's); it opens the
+/// The composition root owns the one instance and hands it to whoever needs it; it opens the
 /// file on first use and keeps it open. Statements never span a wait, so operations that overlap in time
 /// cannot interleave inside one another's statements or transactions.
 class LocalDbService : public QObject {
@@ -33,7 +33,6 @@ public:
     ~LocalDbService() override;
 
     /// The database service of the current composition root.
-    [[nodiscard]] static LocalDbService &instance();
 
     [[nodiscard]] QString databasePath() const;
     [[nodiscard]] LocalCrypto &crypto() { return fieldCrypto; }

@@ -12,23 +12,6 @@ Q_LOGGING_CATEGORY(lcSync, "kasir.sync")
 namespace {
 using Json = SyncService::Json;
 
-/// Whether a run is going for one database, and the news of its end for the requests that joined it.
-/// It lives beside the database it guards, so each composition root has its own.
-class SyncRun : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    bool running = false;
-
-signals:
-    void finished(int count, QString error, bool failed);
-};
-
-SyncRun *runOf(LocalDbService &db) {
-    auto *run = db.findChild<SyncRun *>(QString(), Qt::FindDirectChildrenOnly);
-    return run ? run : new SyncRun(&db);
-}
-
 QString textOf(const Json &object, const char *key) {
     if (!object.is_object())
         return {};
@@ -45,11 +28,15 @@ LocalError interrupted() {
 }
 
 // One pass over the queue as it is now.
-QCoro::Task<LocalResult<int>> sendQueuedSales(QPointer<LocalDbService> db) {
-    const auto token = co_await ApiService::getToken();
+QCoro::Task<LocalResult<int>> sendQueuedSales(QPointer<ApiService> api, QPointer<LocalDbService> db) {
+    if (!api)
+        co_return interrupted();
+    const auto token = co_await api->getToken();
     if (!token || token->isEmpty())
         co_return 0;
-    const auto storeId = ApiService::getStoreId();
+    if (!api)
+        co_return interrupted();
+    const auto storeId = api->getStoreId();
     if (!storeId)
         co_return 0;
     if (!db)
@@ -70,7 +57,9 @@ QCoro::Task<LocalResult<int>> sendQueuedSales(QPointer<LocalDbService> db) {
         if (payload.is_discarded() || !payload.is_object())
             continue;
 
-        const Json result = co_await ApiService::syncOfflineCheckout(std::move(payload));
+        if (!api)
+            co_return interrupted();
+        const Json result = co_await api->syncOfflineCheckout(std::move(payload));
         if (!db)
             co_return interrupted();
         if (result.is_object() && result.value("success", false) == true) {
@@ -100,13 +89,13 @@ QCoro::Task<LocalResult<int>> sendQueuedSales(QPointer<LocalDbService> db) {
 
 // Passes until no sale became pending during the last one, so a request that joined this run is served by
 // a read of the queue made after the request.
-QCoro::Task<LocalResult<int>> runUntilCurrent(QPointer<LocalDbService> db) {
+QCoro::Task<LocalResult<int>> runUntilCurrent(QPointer<ApiService> api, QPointer<LocalDbService> db) {
     int total = 0;
     for (bool first = true;; first = false) {
         if (!db)
             co_return interrupted();
         const quint64 seen = db->pendingGeneration();
-        const auto pass = co_await sendQueuedSales(db);
+        const auto pass = co_await sendQueuedSales(api, db);
         if (!pass) {
             if (first)
                 co_return pass;
@@ -120,43 +109,45 @@ QCoro::Task<LocalResult<int>> runUntilCurrent(QPointer<LocalDbService> db) {
 }
 } // namespace
 
+SyncService::SyncService(ApiService &api, LocalDbService &db, QObject *parent)
+    : QObject(parent), api(api), db(db) {}
+
 QCoro::Task<LocalResult<int>> SyncService::syncPendingSales() {
-    QPointer<LocalDbService> db = &LocalDbService::instance();
-    QPointer<SyncRun> run = runOf(*db);
-    if (run->running) {
-        const auto [count, error, failed] = co_await qCoro(run.data(), &SyncRun::finished);
+    QPointer<SyncService> self(this);
+    if (running) {
+        const auto [count, error, failed] = co_await qCoro(this, &SyncService::runFinished);
         if (failed)
             co_return LocalError{error};
         co_return count;
     }
-    run->running = true;
-    const LocalResult<int> result = co_await runUntilCurrent(db);
-    if (run) {
-        run->running = false;
-        emit run->finished(result.ok() ? result.value() : 0, result.error(), !result.ok());
+    running = true;
+    const LocalResult<int> result = co_await runUntilCurrent(&api, &db);
+    if (self) {
+        running = false;
+        emit runFinished(result.ok() ? result.value() : 0, result.error(), !result.ok());
     }
     co_return result;
 }
 
 QCoro::Task<LocalResult<int>> SyncService::pendingCount() {
-    const auto storeId = ApiService::getStoreId();
+    const auto storeId = api.getStoreId();
     if (!storeId)
         co_return 0;
-    co_return co_await LocalDbService::instance().pendingSaleCount(*storeId);
+    co_return co_await db.pendingSaleCount(*storeId);
 }
 
 QCoro::Task<LocalResult<int>> SyncService::failedCount() {
-    const auto storeId = ApiService::getStoreId();
+    const auto storeId = api.getStoreId();
     if (!storeId)
         co_return 0;
-    co_return co_await LocalDbService::instance().failedSaleCount(*storeId);
+    co_return co_await db.failedSaleCount(*storeId);
 }
 
 QCoro::Task<LocalResult<Json>> SyncService::failedSales() {
-    const auto storeId = ApiService::getStoreId();
+    const auto storeId = api.getStoreId();
     if (!storeId)
         co_return Json::array();
-    co_return co_await LocalDbService::instance().getFailedSales(*storeId);
+    co_return co_await db.getFailedSales(*storeId);
 }
 
 bool SyncService::isStockRefusal(const QString &message) {
@@ -170,4 +161,3 @@ bool SyncService::isStockRefusal(const QString &message) {
     return false;
 }
 
-#include "sync_service.moc"

@@ -3,8 +3,12 @@
 #include "services/db/local_result.h"
 
 #include <QCoro/QCoroTask>
+#include <QObject>
 #include <QString>
 #include <nlohmann/json.hpp>
+
+class ApiService;
+class LocalDbService;
 
 /// Sends the cash sales queued offline (LocalDbService) to the store server, oldest first and one at a
 /// time: a sale the server accepts is deleted from the queue, one refused for lack of stock is set aside
@@ -14,22 +18,37 @@
 /// Runs never overlap: a run requested while one is going joins it, and that run reads the queue again
 /// before it ends whenever a sale became pending after its last read. A queued sale is therefore never
 /// sent by two runs at once, and no request is left with a queue read from before it was made.
-class SyncService {
+class SyncService : public QObject {
+    Q_OBJECT
 public:
     using Json = nlohmann::ordered_json;
 
+    SyncService(ApiService &api, LocalDbService &db, QObject *parent = nullptr);
+
     /// The number of sales the server accepted in this run; 0 without a token or a store id. Fails only
     /// when the queue itself cannot be read.
-    [[nodiscard]] static QCoro::Task<LocalResult<int>> syncPendingSales();
+    [[nodiscard]] QCoro::Task<LocalResult<int>> syncPendingSales();
     /// Queued sales of the current store with status "pending" / "failed"; 0 without a store id.
-    [[nodiscard]] static QCoro::Task<LocalResult<int>> pendingCount();
-    [[nodiscard]] static QCoro::Task<LocalResult<int>> failedCount();
+    [[nodiscard]] QCoro::Task<LocalResult<int>> pendingCount();
+    [[nodiscard]] QCoro::Task<LocalResult<int>> failedCount();
     /// The current store's failed sales, oldest first (maps as LocalDbService::getFailedSales gives them);
     /// empty without a store id.
-    [[nodiscard]] static QCoro::Task<LocalResult<Json>> failedSales();
+    [[nodiscard]] QCoro::Task<LocalResult<Json>> failedSales();
 
     /// Whether a refusal's message speaks of stock ("stok", "stock", "tersedia", "habis"; any letter case).
     /// A failure to reach the server ("Error jaringan: ...") never does, even when its description
     /// happens to contain one of those words (a time-out is "Waktu tunggu habis ...").
     [[nodiscard]] static bool isStockRefusal(const QString &message);
+
+    /// Whether a run is going now.
+    [[nodiscard]] bool isRunning() const { return running; }
+
+signals:
+    /// A run has ended; requests that joined it take its outcome from here.
+    void runFinished(int count, QString error, bool failed);
+
+private:
+    ApiService &api;
+    LocalDbService &db;
+    bool running = false;
 };

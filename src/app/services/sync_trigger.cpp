@@ -7,7 +7,8 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcSync)
 
-SyncTrigger::SyncTrigger(Connectivity &connectivity, QObject *parent) : QObject(parent) {
+SyncTrigger::SyncTrigger(Connectivity &connectivity, SyncService &sync, QObject *parent)
+    : QObject(parent), sync(sync) {
     connect(&connectivity, &Connectivity::changed, this, &SyncTrigger::onConnectivityChanged);
 }
 
@@ -18,7 +19,7 @@ void SyncTrigger::onConnectivityChanged(const QList<Connectivity::Kind> &kinds) 
 
 QCoro::Task<> SyncTrigger::syncOfflineTransactions() {
     QPointer<SyncTrigger> self = this;
-    const auto synced = co_await SyncService::syncPendingSales();
+    const auto synced = co_await sync.syncPendingSales();
     if (synced && synced.value() > 0)
         qCInfo(lcSync).noquote() << QStringLiteral("%1 transaksi tersinkron").arg(synced.value());
     else if (!synced)

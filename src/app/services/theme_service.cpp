@@ -1,12 +1,10 @@
 #include "services/theme_service.h"
 
-#include "main/app_services.h"
 #include "services/preference_keys.h"
 #include "services/preferences.h"
 
 ThemeService::ThemeService(Preferences &prefs, QObject *parent) : QObject(parent), prefs(prefs) {}
 
-ThemeService &ThemeService::instance() { return AppServices::current().theme(); }
 
 QString ThemeService::nameOf(Mode mode) {
     switch (mode) {

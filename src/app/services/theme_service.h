@@ -19,9 +19,6 @@ public:
 
     explicit ThemeService(Preferences &prefs, QObject *parent = nullptr);
 
-    /// The process-wide instance: the one of the current composition root.
-    [[nodiscard]] static ThemeService &instance();
-
     [[nodiscard]] Mode mode() const { return currentMode; }
     [[nodiscard]] QString modeName() const { return nameOf(currentMode); }
     [[nodiscard]] static QString nameOf(Mode mode);

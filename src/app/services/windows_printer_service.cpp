@@ -2,7 +2,7 @@
 
 #include "core/util/date_format.h"
 #include "core/util/rupiah.h"
-#include "main/app_services.h"
+#include "services/preferences.h"
 #include "services/preference_keys.h"
 
 #include <QDeadlineTimer>
@@ -17,8 +17,6 @@
 Q_LOGGING_CATEGORY(lcPrint, "kasir.print")
 
 namespace {
-
-WindowsPrinterService::Limits currentLimits;
 
 constexpr char ESC = 27;
 constexpr char FS = 28;
@@ -265,40 +263,27 @@ ReceiptLine ReceiptLine::fromCartItem(const CartItem &item) {
     };
 }
 
+WindowsPrinterService::WindowsPrinterService(Preferences &prefs, QObject *parent) : QObject(parent), prefs(prefs) {}
+
 std::optional<QString> WindowsPrinterService::getHost() {
-    return AppServices::current().preferences().getString(QString::fromLatin1(PrefKeys::printerHost));
+    return prefs.getString(QString::fromLatin1(PrefKeys::printerHost));
 }
 
 int WindowsPrinterService::getPort() {
-    return AppServices::current()
-        .preferences()
-        .getInt(QString::fromLatin1(PrefKeys::printerPort))
-        .value_or(9100);
+    return prefs.getInt(QString::fromLatin1(PrefKeys::printerPort)).value_or(9100);
 }
 
 void WindowsPrinterService::setPrinter(const QString &host, int port) {
-    Preferences &prefs = AppServices::current().preferences();
     prefs.setString(QString::fromLatin1(PrefKeys::printerHost), host.trimmed());
     prefs.setInt(QString::fromLatin1(PrefKeys::printerPort), port);
 }
 
 void WindowsPrinterService::setSetupSkipped(bool skipped) {
-    AppServices::current().preferences().setBool(QString::fromLatin1(PrefKeys::printerSetupSkipped), skipped);
+    prefs.setBool(QString::fromLatin1(PrefKeys::printerSetupSkipped), skipped);
 }
 
 bool WindowsPrinterService::isSetupSkipped() {
-    return AppServices::current()
-        .preferences()
-        .getBool(QString::fromLatin1(PrefKeys::printerSetupSkipped))
-        .value_or(false);
-}
-
-WindowsPrinterService::Limits WindowsPrinterService::limits() {
-    return currentLimits;
-}
-
-void WindowsPrinterService::setLimitsForTesting(Limits limits) {
-    currentLimits = limits;
+    return prefs.getBool(QString::fromLatin1(PrefKeys::printerSetupSkipped)).value_or(false);
 }
 
 QString WindowsPrinterService::formatNumber(const QVariant &value) {
@@ -379,7 +364,7 @@ QCoro::Task<WindowsPrinterService::Connection> WindowsPrinterService::open(QStri
     co_return Connection{nullptr, raw->errorString()};
 }
 
-QCoro::Task<WindowsPrinterService::Connection> WindowsPrinterService::connect() {
+QCoro::Task<WindowsPrinterService::Connection> WindowsPrinterService::openStored() {
     const auto host = getHost();
     if (!host || host->isEmpty())
         co_return Connection{nullptr, QStringLiteral("Exception: ") + missingHostMessage};
@@ -387,7 +372,7 @@ QCoro::Task<WindowsPrinterService::Connection> WindowsPrinterService::connect() 
 }
 
 QCoro::Task<PrinterResult> WindowsPrinterService::send(QByteArray bytes) {
-    const Connection connection = co_await connect();
+    const Connection connection = co_await openStored();
     if (connection.error)
         co_return PrinterResult{connection.error};
     QTcpSocket *socket = connection.socket.get();

@@ -6,6 +6,8 @@
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QList>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QVariant>
 #include <chrono>
@@ -56,34 +58,41 @@ struct ReceiptBytes {
     [[nodiscard]] bool ok() const { return !error.has_value(); }
 };
 
+class Preferences;
+
 /// The till's one network receipt printer (ESC/POS over a raw TCP port, 9100 by default). It keeps the
-/// printer's address in the preference store of the current composition root, tests whether the printer
-/// answers, and prints sale receipts. Every operation reads the preferences afresh; there is no state.
-class WindowsPrinterService {
+/// printer's address in the preference store it is given, tests whether the printer answers, and prints
+/// sale receipts. Every operation reads the preferences afresh; the composition root owns the instance.
+class WindowsPrinterService : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Provided by App.printer")
 public:
+    explicit WindowsPrinterService(Preferences &prefs, QObject *parent = nullptr);
+
     /// The message of the failure when no printer address is stored. Shown as "Exception: " + message.
     static inline const QString missingHostMessage =
         QStringLiteral("Alamat printer belum diatur (Settings \u2192 Printer).");
 
     /// The stored "printer_host", as stored; none when absent.
-    [[nodiscard]] static std::optional<QString> getHost();
+    [[nodiscard]] std::optional<QString> getHost();
     /// The stored "printer_port", or 9100.
-    [[nodiscard]] static int getPort();
+    [[nodiscard]] int getPort();
     /// Stores the host without surrounding blanks, then the port.
-    static void setPrinter(const QString &host, int port);
-    static void setSetupSkipped(bool skipped);
-    [[nodiscard]] static bool isSetupSkipped();
+    void setPrinter(const QString &host, int port);
+    void setSetupSkipped(bool skipped);
+    [[nodiscard]] bool isSetupSkipped();
 
     /// Opens a connection to `host` (blanks removed) and `port` and closes it at once. Uses the given
     /// address, not the stored one.
-    [[nodiscard]] static QCoro::Task<PrinterResult> testConnectionTo(QString host, int port);
+    [[nodiscard]] QCoro::Task<PrinterResult> testConnectionTo(QString host, int port);
 
     /// The receipt's ESC/POS stream for 58 mm paper, dated `printedAt`; opens no connection. Fails when a
     /// text holds a character that Latin-1 cannot encode.
     [[nodiscard]] static ReceiptBytes buildReceipt(const ReceiptData &receipt,
                                                    const QDateTime &printedAt = QDateTime::currentDateTime());
     /// Builds the receipt dated now and sends it to the stored printer.
-    [[nodiscard]] static QCoro::Task<PrinterResult> printReceipt(ReceiptData receipt);
+    [[nodiscard]] QCoro::Task<PrinterResult> printReceipt(ReceiptData receipt);
 
     /// How long the printer may take: to accept the connection, to take more of the bytes (a printer that
     /// stops reading fails after this long without progress), and to finish closing.
@@ -92,8 +101,8 @@ public:
         std::chrono::milliseconds progress{10000};
         std::chrono::milliseconds close{5000};
     };
-    [[nodiscard]] static Limits limits();
-    static void setLimitsForTesting(Limits limits);
+    [[nodiscard]] Limits limits() const { return currentLimits; }
+    void setLimits(Limits limits) { currentLimits = limits; }
 
 private:
     friend struct PrinterTestAccess;
@@ -103,11 +112,14 @@ private:
         std::optional<QString> error;
     };
     /// Connects to the stored printer.
-    [[nodiscard]] static QCoro::Task<Connection> connect();
-    [[nodiscard]] static QCoro::Task<Connection> open(QString host, int port);
+    [[nodiscard]] QCoro::Task<Connection> openStored();
+    [[nodiscard]] QCoro::Task<Connection> open(QString host, int port);
     /// Connects, writes every byte, flushes and closes.
-    [[nodiscard]] static QCoro::Task<PrinterResult> send(QByteArray bytes);
+    [[nodiscard]] QCoro::Task<PrinterResult> send(QByteArray bytes);
     /// The receipt's number rule: the value read as a number (0 when it does not read), truncated
     /// toward zero and grouped with ".".
     [[nodiscard]] static QString formatNumber(const QVariant &value);
+
+    Preferences &prefs;
+    Limits currentLimits;
 };

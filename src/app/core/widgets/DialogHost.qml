@@ -4,25 +4,28 @@ import QtQuick.Controls.Basic
 import Kasir
 
 // Creates the dialog or sheet component for each question the C++ logic asks and reports its answer.
-// A dialog of kind "X" lives in dialogs/XDialog.qml; it emits answered(value) or closes without one.
+// A dialog emits answered(value) or closes without one. A live dialog also gets the C++ controller it binds
+// to, which may end the dialog itself.
 Item {
     id: host
     required property QmlUi ui
 
-    function open(id: int, kind: string, args: var, dismissible: bool, sheet: bool) {
+    function open(id: int, url: string, args: var, dismissible: bool, sheet: bool, controller: DialogController) {
         const ui = host.ui; // the dialog may close after the host is gone
-        const url = "qrc:/Kasir/dialogs/" + kind + "Dialog.qml";
         const component = Qt.createComponent(url);
         if (component.status !== Component.Ready) {
-            console.warn("Dialog " + kind + " is not available: " + component.errorString());
+            console.warn("Dialog " + url + " is not available: " + component.errorString());
             ui.dialogFinished(id, false, undefined);
             return;
         }
-        const dialog = component.createObject(host.Window.window ? host.Window.window.contentItem : host, {
+        const properties = {
             args: args,
             dismissible: dismissible,
             asSheet: sheet
-        });
+        };
+        if (controller)
+            properties.controller = controller;
+        const dialog = component.createObject(host.Window.window ? host.Window.window.contentItem : host, properties);
         let finished = false;
         dialog.answered.connect(function (value) {
             if (finished)
@@ -31,7 +34,21 @@ Item {
             ui.dialogFinished(id, true, value);
             dialog.close();
         });
+        const finishFromController = function (value) {
+            dialog.answered(value);
+        };
+        const dismissFromController = function () {
+            dialog.close();
+        };
+        if (controller) {
+            controller.finishRequested.connect(finishFromController);
+            controller.dismissRequested.connect(dismissFromController);
+        }
         dialog.closed.connect(function () {
+            if (controller) {
+                controller.finishRequested.disconnect(finishFromController);
+                controller.dismissRequested.disconnect(dismissFromController);
+            }
             if (!finished) {
                 finished = true;
                 ui.dialogFinished(id, false, undefined);

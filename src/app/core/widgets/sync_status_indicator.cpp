@@ -1,5 +1,7 @@
 #include "core/widgets/sync_status_indicator.h"
 
+#include "core/theme/app_colors.h"
+#include "dialogs/failed_sales_controller.h"
 #include "main/app_services.h"
 #include "platform/ui.h"
 #include "services/local_db_service.h"
@@ -10,39 +12,24 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcSync)
 
-namespace {
-using Json = nlohmann::ordered_json;
 
-QString textOf(const Json &object, const char *key) {
-    if (!object.is_object())
-        return {};
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return {};
-    return it->is_string() ? QString::fromStdString(it->get<std::string>())
-                           : QString::fromStdString(it->dump());
+SyncStatusIndicatorState::SyncStatusIndicatorState(QObject *parent) : ScreenState(parent) {}
+
+SyncStatusIndicatorState::SyncStatusIndicatorState(Connectivity &connectivity, Ui &ui, SyncService &sync,
+                                                   LocalDbService &db, QObject *parent)
+    : ScreenState(parent) {
+    start(connectivity, ui, sync, db);
 }
 
-// The title of a failed sale: the reference inside its payload, else the row's, else "-".
-QString titleOf(const Json &sale) {
-    const auto payloadIt = sale.find("payload");
-    if (payloadIt != sale.end() && payloadIt->is_string()) {
-        const std::string &text = payloadIt->get_ref<const std::string &>();
-        const Json payload = Json::parse(text.begin(), text.end(), nullptr, false);
-        const QString inside = textOf(payload, "client_reference_id");
-        if (!inside.isEmpty())
-            return inside;
-    }
-    const QString row = textOf(sale, "client_reference_id");
-    return row.isEmpty() ? QStringLiteral("-") : row;
+void SyncStatusIndicatorState::wire(AppServices &services) {
+    start(services.connectivity(), services.ui(), services.sync(), services.localDb());
 }
-} // namespace
 
-SyncStatusIndicatorState::SyncStatusIndicatorState(QObject *parent)
-    : SyncStatusIndicatorState(AppServices::current().connectivity(), AppServices::current().ui(), parent) {}
-
-SyncStatusIndicatorState::SyncStatusIndicatorState(Connectivity &connectivity, Ui &ui, QObject *parent)
-    : QObject(parent), ui(ui) {
+void SyncStatusIndicatorState::start(Connectivity &connectivity, Ui &uiPort, SyncService &sync,
+                                     LocalDbService &database) {
+    ui = &uiPort;
+    syncService = &sync;
+    db = &database;
     online = connectivity.isConnected();
     (void)refreshCounts();
     refreshTimer.setInterval(refreshIntervalMs);
@@ -69,13 +56,15 @@ void SyncStatusIndicatorState::onConnectivityChanged(const QList<Connectivity::K
 }
 
 QColor SyncStatusIndicatorState::color() const {
+    // From the palette, so the pill follows dark mode with the rest of the app bar.
+    const AppPalette &palette = AppColors::palette();
     if (!online)
-        return QColor(0xFF, 0x98, 0x00); // Material orange
+        return palette.warning;
     if (failed > 0)
-        return QColor(0xF4, 0x43, 0x36); // Material red
+        return palette.danger;
     if (pending > 0)
-        return QColor(0x21, 0x96, 0xF3); // Material blue
-    return QColor(0x4C, 0xAF, 0x50);     // Material green
+        return palette.info;
+    return palette.success;
 }
 
 QString SyncStatusIndicatorState::icon() const {
@@ -118,10 +107,10 @@ void SyncStatusIndicatorState::tap() {
 
 QCoro::Task<> SyncStatusIndicatorState::refreshCounts() {
     QPointer<SyncStatusIndicatorState> self = this;
-    const auto pendingNow = co_await SyncService::pendingCount();
+    const auto pendingNow = co_await syncService->pendingCount();
     if (!self)
         co_return;
-    const auto failedNow = co_await SyncService::failedCount();
+    const auto failedNow = co_await syncService->failedCount();
     if (!self)
         co_return;
     if (!pendingNow || !failedNow) {
@@ -142,7 +131,7 @@ QCoro::Task<> SyncStatusIndicatorState::sync() {
     QPointer<SyncStatusIndicatorState> self = this;
     syncing = true;
     emit changed();
-    const auto result = co_await SyncService::syncPendingSales();
+    const auto result = co_await syncService->syncPendingSales();
     if (!self)
         co_return;
     syncing = false;
@@ -156,53 +145,18 @@ QCoro::Task<> SyncStatusIndicatorState::sync() {
 
 QCoro::Task<> SyncStatusIndicatorState::showFailedSales() {
     QPointer<SyncStatusIndicatorState> self = this;
-    const auto sales = co_await SyncService::failedSales();
+    const auto sales = co_await syncService->failedSales();
     if (!self)
         co_return;
     if (!sales) {
-        ui.showSnack(sales.error(), SnackKind::Error);
+        ui->showSnack(sales.error(), SnackKind::Error);
         co_return;
     }
-    QVariantList rows;
-    for (const Json &sale : sales.value()) {
-        const QString lastError = textOf(sale, "last_error");
-        rows.append(QVariantMap{
-            {QStringLiteral("reference"), textOf(sale, "client_reference_id")},
-            {QStringLiteral("title"), titleOf(sale)},
-            {QStringLiteral("subtitle"), lastError.isEmpty() ? QStringLiteral("Gagal sinkron") : lastError}});
-    }
-    QVariantMap arguments{{QStringLiteral("title"), QStringLiteral("Transaksi gagal (%1)").arg(rows.size())},
-                          {QStringLiteral("rows"), rows},
-                          {QStringLiteral("deleteTooltip"), QStringLiteral("Hapus")},
-                          {QStringLiteral("closeText"), QStringLiteral("Tutup")}};
-    if (rows.isEmpty())
-        arguments.insert(QStringLiteral("emptyText"), QStringLiteral("Tidak ada transaksi gagal."));
-    // Built before the wait: a temporary inside a co_await expression is destroyed twice by this compiler.
-    DialogRequest request{QStringLiteral("FailedSales"), arguments};
-    const auto answer = co_await ui.ask(std::move(request));
-    if (!self || !answer)
+    FailedSalesController controller(*db, sales.value());
+    const auto answer = co_await ui->askLive(DialogKind::FailedSales, &controller);
+    if (!self)
         co_return;
-    const QVariantMap chosen = answer->toMap();
-    const QString action = chosen.value(QStringLiteral("action")).toString();
-    const QString reference = chosen.value(QStringLiteral("reference")).toString();
-    LocalDbService &db = LocalDbService::instance();
-    if (action == QLatin1String("delete")) {
-        const auto deleted = co_await db.deletePendingSale(reference);
-        if (!self)
-            co_return;
-        if (!deleted)
-            ui.showSnack(deleted.error(), SnackKind::Error);
-        co_await refreshCounts();
-    } else if (action == QLatin1String("retry")) {
-        const auto retried = co_await db.retryFailedSale(reference);
-        if (!self)
-            co_return;
-        if (!retried) {
-            ui.showSnack(retried.error(), SnackKind::Error);
-            co_return;
-        }
-        co_await refreshCounts();
-        if (self)
-            co_await sync();
-    }
+    co_await refreshCounts();
+    if (self && answer && answer->toMap().value(QStringLiteral("action")).toString() == QLatin1String("retry"))
+        co_await sync();
 }

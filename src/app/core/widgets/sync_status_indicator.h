@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/screen_state.h"
 #include "platform/connectivity.h"
 
 #include <QColor>
@@ -9,6 +10,8 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+class LocalDbService;
+class SyncService;
 class Ui;
 
 /// The logic of the small sync status pill in the catalogue's app bar: whether the machine is online, how
@@ -16,11 +19,9 @@ class Ui;
 /// cashier can retry or delete them). Counts are refreshed every 10 seconds and after each run; a change
 /// of connectivity to a connected state starts a run.
 ///
-/// The failed-sales list is asked through the Ui port as dialog kind "FailedSales" with the arguments
-/// "title", "emptyText" (only when the list is empty), "rows" (each {"reference", "title", "subtitle"}),
-/// "deleteTooltip" and "closeText". The dialog answers {"action": "retry" | "delete", "reference": ...}
-/// for a tapped row or its delete button, and nothing when closed.
-class SyncStatusIndicatorState : public QObject {
+/// The failed sales are shown in a live dialog (FailedSalesController), which puts a sale back in the
+/// queue or deletes it; after either the counts are refreshed, and after a retry a run starts.
+class SyncStatusIndicatorState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool showLabel READ showLabel WRITE setShowLabel NOTIFY showLabelChanged)
@@ -35,9 +36,11 @@ class SyncStatusIndicatorState : public QObject {
 public:
     static constexpr int refreshIntervalMs = 10000;
 
-    /// Uses the connectivity monitor and the Ui port of the current composition root.
+    /// For QML, which sets `services`.
     explicit SyncStatusIndicatorState(QObject *parent = nullptr);
-    SyncStatusIndicatorState(Connectivity &connectivity, Ui &ui, QObject *parent = nullptr);
+    SyncStatusIndicatorState(Connectivity &connectivity, Ui &ui, SyncService &sync, LocalDbService &db,
+                             QObject *parent = nullptr);
+
 
     [[nodiscard]] bool showLabel() const { return labelShown; }
     void setShowLabel(bool show);
@@ -65,8 +68,12 @@ signals:
 
 private:
     void onConnectivityChanged(const QList<Connectivity::Kind> &kinds);
+    void wire(AppServices &services) override;
+    void start(Connectivity &connectivity, Ui &ui, SyncService &sync, LocalDbService &db);
 
-    Ui &ui;
+    Ui *ui = nullptr;
+    SyncService *syncService = nullptr;
+    LocalDbService *db = nullptr;
     QTimer refreshTimer;
     std::optional<QList<Connectivity::Kind>> lastKinds;
     bool labelShown = false;

@@ -107,7 +107,7 @@ QCoro::Task<bool> ApiService::logout() {
     co_await clearToken();
     // The store's cached customers and queued sales stay: they belong to the store, not to the session.
     if (const auto storeId = getStoreId()) {
-        const LocalStatus cleared = co_await LocalDbService::instance().clearProductCache(*storeId);
+        const LocalStatus cleared = co_await localDb.clearProductCache(*storeId);
         if (!cleared)
             qCWarning(lcApi).noquote() << "product cache not cleared at sign-out:" << cleared.error();
     }

@@ -150,7 +150,7 @@ QCoro::Task<Json> ApiService::searchCustomers(QString query) {
         // The server's answer is what the cashier asked for; a cache that cannot be written only costs
         // the offline search these customers.
         const LocalStatus cached =
-            co_await LocalDbService::instance().saveCustomersToCache(result["data"], *storeId);
+            co_await localDb.saveCustomersToCache(result["data"], *storeId);
         if (!cached)
             qCWarning(lcApi).noquote() << "customers not cached:" << cached.error();
     }
@@ -161,7 +161,7 @@ QCoro::Task<Json> ApiService::searchCustomersOffline(QString query) {
     const auto storeId = getStoreId();
     if (!storeId)
         co_return invalidStoreSession();
-    LocalResult<Json> found = co_await LocalDbService::instance().searchCachedCustomers(query, *storeId);
+    LocalResult<Json> found = co_await localDb.searchCachedCustomers(query, *storeId);
     if (!found)
         co_return localFailure(found.error());
     co_return foundLocally(std::move(found).value());
@@ -186,7 +186,7 @@ QCoro::Task<Json> ApiService::createCustomerOffline(std::optional<QString> name,
     if (!storeId)
         co_return invalidStoreSession();
     LocalResult<Json> saved =
-        co_await LocalDbService::instance().saveOfflineCustomer(name, phone, email, address, *storeId);
+        co_await localDb.saveOfflineCustomer(name, phone, email, address, *storeId);
     if (!saved)
         co_return localFailure(saved.error());
     co_return createdLocally(std::move(saved).value());

@@ -1,10 +1,11 @@
 #include "services/api/api_internal.h"
 
-#include "main/app_services.h"
 #include "services/preference_keys.h"
 #include "services/preferences.h"
 
 #include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroSignal>
+#include <QElapsedTimer>
 #include <QHostInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -19,14 +20,33 @@
 Q_LOGGING_CATEGORY(lcApi, "kasir.api")
 
 namespace {
-std::chrono::milliseconds timeoutLimit = ApiService::defaultRequestTimeout;
-
 // Real answers nest a handful of levels; anything this deep is hostile or broken, and copying or
 // writing such a value would recurse that deep.
 constexpr int maxJsonDepth = 128;
 
-Preferences &prefs() {
-    return AppServices::current().preferences();
+// Signals the end of a task that is awaited with a limit; a task that outlives its waiter finishes into
+// nothing.
+class Finished : public QObject {
+    Q_OBJECT
+signals:
+    void done();
+};
+
+/// Waits for `task` at most `limit`; none when the limit passed first.
+template <typename T>
+QCoro::Task<std::optional<T>> awaitWithin(QCoro::Task<T> task, std::chrono::milliseconds limit) {
+    auto *outcome = new Finished;
+    std::shared_ptr<std::optional<T>> value = std::make_shared<std::optional<T>>();
+    QPointer<Finished> guard(outcome);
+    QCoro::connect(std::move(task), outcome, [value, outcome](T result) {
+        *value = std::move(result);
+        emit outcome->done();
+    });
+    if (!value->has_value())
+        (void)co_await qCoro(outcome, &Finished::done, limit);
+    if (guard)
+        guard->deleteLater();
+    co_return std::move(*value);
 }
 
 // Qt turns an HTTP error status into an error code of its own (400 even into a "protocol" error, 407
@@ -202,8 +222,12 @@ QString ApiService::defaultBaseUrl() {
     return QStringLiteral(KASIR_DEFAULT_SERVER_URL);
 }
 
+ApiService::ApiService(Preferences &prefs, SecureStorage &secure, QNetworkAccessManager &network,
+                       LocalDbService &localDb, QObject *parent)
+    : QObject(parent), prefs(prefs), network(network), localDb(localDb), tokens(secure, prefs) {}
+
 QString ApiService::getBaseUrl() {
-    QString url = prefs().getString(PrefKeys::baseUrl).value_or(defaultBaseUrl());
+    QString url = prefs.getString(PrefKeys::baseUrl).value_or(defaultBaseUrl());
     url = url.trimmed();
     static const QRegularExpression trailingSlashes(QStringLiteral("/+$"));
     url.remove(trailingSlashes);
@@ -213,7 +237,7 @@ QString ApiService::getBaseUrl() {
 }
 
 bool ApiService::hasBaseUrl() {
-    return prefs().contains(PrefKeys::baseUrl);
+    return prefs.contains(PrefKeys::baseUrl);
 }
 
 std::optional<QString> ApiService::validateBaseUrl(const QString &address) {
@@ -237,22 +261,22 @@ std::optional<QString> ApiService::validateBaseUrl(const QString &address) {
 }
 
 void ApiService::setBaseUrl(const QString &address) {
-    prefs().setString(PrefKeys::baseUrl, address);
-    prefs().sync();
+    prefs.setString(PrefKeys::baseUrl, address);
+    prefs.sync();
 }
 
 // --- token ---
 
 QCoro::Task<std::optional<QString>> ApiService::getToken() {
-    return SecureTokenStore::read();
+    return tokens.read();
 }
 
 QCoro::Task<SecureResult> ApiService::saveToken(QString token) {
-    return SecureTokenStore::save(std::move(token));
+    return tokens.save(std::move(token));
 }
 
 QCoro::Task<> ApiService::clearToken() {
-    return SecureTokenStore::clear();
+    return tokens.clear();
 }
 
 QCoro::Task<bool> ApiService::isTokenValid() {
@@ -281,13 +305,13 @@ QCoro::Task<bool> ApiService::isTokenValid() {
 // Written as text so that ids beyond the range of int survive; the INI store keeps every value as text.
 void ApiService::saveStoreId(std::optional<qint64> id) {
     if (id && *id > 0)
-        prefs().setString(PrefKeys::storeId, QString::number(*id));
+        prefs.setString(PrefKeys::storeId, QString::number(*id));
     else
-        prefs().remove(PrefKeys::storeId);
+        prefs.remove(PrefKeys::storeId);
 }
 
 std::optional<qint64> ApiService::getStoreId() {
-    const auto stored = prefs().getString(PrefKeys::storeId);
+    const auto stored = prefs.getString(PrefKeys::storeId);
     if (!stored)
         return std::nullopt;
     const auto id = JsonRead::parseInteger(*stored);
@@ -297,29 +321,29 @@ std::optional<qint64> ApiService::getStoreId() {
 }
 
 void ApiService::clearStoreId() {
-    prefs().remove(PrefKeys::storeId);
+    prefs.remove(PrefKeys::storeId);
 }
 
 // --- device name, terms ---
 
 QString ApiService::deviceName() {
-    const auto stored = prefs().getString(PrefKeys::deviceName);
+    const auto stored = prefs.getString(PrefKeys::deviceName);
     if (stored && !stored->isEmpty())
         return *stored;
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
     const QString name = QStringLiteral("Windows-%1-%2").arg(QHostInfo::localHostName(), uuid.left(8));
-    prefs().setString(PrefKeys::deviceName, name);
-    prefs().sync();
+    prefs.setString(PrefKeys::deviceName, name);
+    prefs.sync();
     return name;
 }
 
 bool ApiService::hasAcceptedTerms() {
-    return prefs().getBool(PrefKeys::termsAccepted).value_or(false);
+    return prefs.getBool(PrefKeys::termsAccepted).value_or(false);
 }
 
 void ApiService::setTermsAccepted() {
-    prefs().setBool(PrefKeys::termsAccepted, true);
-    prefs().sync();
+    prefs.setBool(PrefKeys::termsAccepted, true);
+    prefs.sync();
 }
 
 QString ApiService::friendlyError(const QString &error) {
@@ -349,6 +373,15 @@ QCoro::Task<ApiService::Headers> ApiService::headers(bool withAuth) {
 QCoro::Task<ApiService::Response> ApiService::send(QByteArray method, QString path, Query query,
                                                    std::optional<QByteArray> body, bool withAuth) {
     Response response;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const auto limit = timeoutLimit; // one limit for the whole request, even if it is changed meanwhile
+    const auto timedOut = [&response, &limit](const QString &host) {
+        response.failure = Failure::Timeout;
+        response.errorDescription = QStringLiteral("Waktu tunggu habis setelah %1 detik (%2)")
+                                        .arg(double(limit.count()) / 1000.0)
+                                        .arg(host);
+    };
     const QString base = getBaseUrl();
     QUrl url(base + path, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() ||
@@ -368,10 +401,19 @@ QCoro::Task<ApiService::Response> ApiService::send(QByteArray method, QString pa
         url.setQuery(encodeQuery(query), QUrl::StrictMode);
 
     QNetworkRequest request(url);
-    for (const auto &[name, value] : co_await headers(withAuth))
+    // Reading the token belongs to the request: a secure storage that never answers must not hold it
+    // beyond its limit.
+    const auto requestHeaders = co_await awaitWithin(headers(withAuth), limit);
+    if (!requestHeaders) {
+        timedOut(url.host());
+        qCDebug(lcApi).noquote() << method << path << "timed out reading the token";
+        co_return response;
+    }
+    for (const auto &[name, value] : *requestHeaders)
         request.setRawHeader(name, value);
+    const auto remaining = std::max(std::chrono::milliseconds(1),
+                                    limit - std::chrono::milliseconds(elapsed.elapsed()));
 
-    QNetworkAccessManager &network = AppServices::current().network();
     // The reply is resumed from inside its own finished() signal, so it is released with deleteLater;
     // the QPointer notices when the network manager went away (and took the reply with it) meanwhile.
     QPointer<QNetworkReply> reply = network.sendCustomRequest(request, method, body.value_or(QByteArray()));
@@ -379,17 +421,14 @@ QCoro::Task<ApiService::Response> ApiService::send(QByteArray method, QString pa
         if (reply)
             reply->deleteLater();
     });
-    const bool finished = co_await qCoro(reply.get()).waitForFinished(timeoutLimit);
+    const bool finished = co_await qCoro(reply.get()).waitForFinished(remaining);
     if (!reply) {
         response.errorDescription = QStringLiteral("Permintaan dibatalkan");
         co_return response;
     }
     if (!finished) {
         reply->abort();
-        response.failure = Failure::Timeout;
-        response.errorDescription = QStringLiteral("Waktu tunggu habis setelah %1 detik (%2)")
-                                        .arg(double(timeoutLimit.count()) / 1000.0)
-                                        .arg(url.host());
+        timedOut(url.host());
         qCDebug(lcApi).noquote() << method << path << "timed out";
         co_return response;
     }
@@ -431,43 +470,35 @@ QByteArray ApiService::encodeBody(const Json &body) {
     return QByteArray::fromStdString(text);
 }
 
-std::chrono::milliseconds ApiService::requestTimeout() {
-    return timeoutLimit;
-}
-
-void ApiService::setRequestTimeoutForTesting(std::chrono::milliseconds timeout) {
-    timeoutLimit = timeout;
-}
-
 // --- SecureTokenStore ---
 
 QCoro::Task<std::optional<QString>> SecureTokenStore::read() {
-    SecureStorage &secure = AppServices::current().secureStorage();
     const SecureResult stored = co_await secure.read(QString::fromLatin1(SecureKeys::authToken));
     if (stored.ok && stored.value && !stored.value->isEmpty())
         co_return stored.value;
-    const auto legacy = prefs().getString(PrefKeys::legacyAuthToken);
+    const auto legacy = prefs.getString(PrefKeys::legacyAuthToken);
     if (!legacy || legacy->isEmpty())
         co_return std::nullopt;
     // Move the legacy plain copy into the secure storage; the plain copy goes even if the write fails.
     (void)co_await secure.write(QString::fromLatin1(SecureKeys::authToken), *legacy);
-    prefs().remove(PrefKeys::legacyAuthToken);
-    prefs().sync();
+    prefs.remove(PrefKeys::legacyAuthToken);
+    prefs.sync();
     co_return legacy;
 }
 
 QCoro::Task<SecureResult> SecureTokenStore::save(QString token) {
-    const SecureResult result = co_await AppServices::current().secureStorage().write(
-        QString::fromLatin1(SecureKeys::authToken), token);
+    const SecureResult result = co_await secure.write(QString::fromLatin1(SecureKeys::authToken), token);
     if (!result.ok)
         co_return result;
-    prefs().remove(PrefKeys::legacyAuthToken);
-    prefs().sync();
+    prefs.remove(PrefKeys::legacyAuthToken);
+    prefs.sync();
     co_return result;
 }
 
 QCoro::Task<> SecureTokenStore::clear() {
-    (void)co_await AppServices::current().secureStorage().remove(QString::fromLatin1(SecureKeys::authToken));
-    prefs().remove(PrefKeys::legacyAuthToken);
-    prefs().sync();
+    (void)co_await secure.remove(QString::fromLatin1(SecureKeys::authToken));
+    prefs.remove(PrefKeys::legacyAuthToken);
+    prefs.sync();
 }
+
+#include "api_core.moc"

@@ -5,46 +5,72 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QString>
 #include <chrono>
 #include <optional>
 #include <utility>
 
-/// The application's only client of the store server: static operations without state of their own.
-/// Everything it remembers lives in the preferences and secure storage of the current composition root.
+class LocalDbService;
+class Preferences;
+class QNetworkAccessManager;
+
+/// The bearer token in the secure storage, with a one-time move of the legacy plain copy.
+class SecureTokenStore {
+public:
+    SecureTokenStore(SecureStorage &secure, Preferences &prefs) : secure(secure), prefs(prefs) {}
+    [[nodiscard]] QCoro::Task<std::optional<QString>> read();
+    [[nodiscard]] QCoro::Task<SecureResult> save(QString token);
+    QCoro::Task<> clear();
+
+private:
+    SecureStorage &secure;
+    Preferences &prefs;
+};
+
+/// The application's only client of the store server. Everything it remembers lives in the preferences
+/// and the secure storage it is given; the composition root owns the one instance.
 /// Endpoint operations return result maps ({"success", "message", "data", ...}, keys in a fixed order)
 /// and never throw; a few return a boolean or an optional boolean instead.
-class ApiService {
+class ApiService : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Provided by App.api")
 public:
+    /// `localDb` answers the customer operations when the server cannot be reached.
+    ApiService(Preferences &prefs, SecureStorage &secure, QNetworkAccessManager &network, LocalDbService &localDb,
+               QObject *parent = nullptr);
+
     // --- server address ---
     [[nodiscard]] static QString defaultBaseUrl();
-    [[nodiscard]] static QString getBaseUrl();
-    [[nodiscard]] static bool hasBaseUrl();
+    [[nodiscard]] QString getBaseUrl();
+    [[nodiscard]] bool hasBaseUrl();
     /// None when the typed address may be stored, otherwise the message to show. Plain http is allowed
     /// only for this computer and private network addresses.
     [[nodiscard]] static std::optional<QString> validateBaseUrl(const QString &address);
     /// Stores the address unchanged (the reader normalises it).
-    static void setBaseUrl(const QString &address);
+    void setBaseUrl(const QString &address);
 
     // --- token ---
-    [[nodiscard]] static QCoro::Task<std::optional<QString>> getToken();
+    [[nodiscard]] QCoro::Task<std::optional<QString>> getToken();
     /// A failure of the secure storage reaches the caller (ok false).
-    [[nodiscard]] static QCoro::Task<SecureResult> saveToken(QString token);
-    static QCoro::Task<> clearToken();
+    [[nodiscard]] QCoro::Task<SecureResult> saveToken(QString token);
+    QCoro::Task<> clearToken();
     /// Start-up check of the stored token: false without a token or on 401; true otherwise, including when
     /// the server cannot be reached.
-    [[nodiscard]] static QCoro::Task<bool> isTokenValid();
+    [[nodiscard]] QCoro::Task<bool> isTokenValid();
 
     // --- store id ---
     /// Stores ids above 0; none, 0 or a negative id removes the stored one.
-    static void saveStoreId(std::optional<qint64> id);
-    [[nodiscard]] static std::optional<qint64> getStoreId();
-    static void clearStoreId();
+    void saveStoreId(std::optional<qint64> id);
+    [[nodiscard]] std::optional<qint64> getStoreId();
+    void clearStoreId();
 
     // --- terms ---
-    [[nodiscard]] static bool hasAcceptedTerms();
-    static void setTermsAccepted();
+    [[nodiscard]] bool hasAcceptedTerms();
+    void setTermsAccepted();
 
     /// A sentence for the user from an error text (connection problems become one fixed sentence).
     [[nodiscard]] static QString friendlyError(const QString &error);
@@ -52,30 +78,30 @@ public:
     // --- sign-in and session ---
     /// Result keys beyond success/message/data: "alreadyLoggedIn", "activeDevice", "lastSeenAt" (another
     /// device holds the session; repeat with force to take it over), "twoFactorRequired", "challenge".
-    [[nodiscard]] static QCoro::Task<Json> login(QString login, QString password, bool force = false);
-    [[nodiscard]] static QCoro::Task<Json> verifyTwoFactor(QString challenge, QString code);
+    [[nodiscard]] QCoro::Task<Json> login(QString login, QString password, bool force = false);
+    [[nodiscard]] QCoro::Task<Json> verifyTwoFactor(QString challenge, QString code);
     /// Always true: the local sign-out happens whatever the server answers.
-    static QCoro::Task<bool> logout();
-    [[nodiscard]] static QCoro::Task<Json> getCurrentUser();
+    QCoro::Task<bool> logout();
+    [[nodiscard]] QCoro::Task<Json> getCurrentUser();
     /// true: signed in; false: the session has ended (401); none: unknown.
-    [[nodiscard]] static QCoro::Task<std::optional<bool>> checkSession();
-    [[nodiscard]] static QCoro::Task<std::optional<bool>> heartbeat();
+    [[nodiscard]] QCoro::Task<std::optional<bool>> checkSession();
+    [[nodiscard]] QCoro::Task<std::optional<bool>> heartbeat();
 
     // --- catalogue, customers, store ---
-    [[nodiscard]] static QCoro::Task<Json> getProducts();
-    [[nodiscard]] static QCoro::Task<Json> getBestSellers();
+    [[nodiscard]] QCoro::Task<Json> getProducts();
+    [[nodiscard]] QCoro::Task<Json> getBestSellers();
     /// Adds "session_expired" (401) or "not_found" (404) to a failure.
-    [[nodiscard]] static QCoro::Task<Json> findProductByBarcode(QString barcode);
-    [[nodiscard]] static QCoro::Task<Json> pinProduct(qint64 productId);
-    [[nodiscard]] static QCoro::Task<Json> unpinProduct(qint64 productId);
+    [[nodiscard]] QCoro::Task<Json> findProductByBarcode(QString barcode);
+    [[nodiscard]] QCoro::Task<Json> pinProduct(qint64 productId);
+    [[nodiscard]] QCoro::Task<Json> unpinProduct(qint64 productId);
     /// Answers from the local customer cache when no connection to the server could be made.
-    [[nodiscard]] static QCoro::Task<Json> searchCustomers(QString query);
+    [[nodiscard]] QCoro::Task<Json> searchCustomers(QString query);
     /// Saves the customer locally ("offline": true) when no connection to the server could be made.
-    [[nodiscard]] static QCoro::Task<Json> createCustomer(std::optional<QString> name,
+    [[nodiscard]] QCoro::Task<Json> createCustomer(std::optional<QString> name,
                                                           std::optional<QString> phone,
                                                           std::optional<QString> email,
                                                           std::optional<QString> address);
-    [[nodiscard]] static QCoro::Task<Json> getStoreInfo();
+    [[nodiscard]] QCoro::Task<Json> getStoreInfo();
 
     // --- sales and cash sessions ---
     /// One line of a sale as the server needs it (taken from a cart line).
@@ -102,21 +128,21 @@ public:
     /// The body of a sale queued while offline; it is stored and later sent by syncOfflineCheckout.
     [[nodiscard]] static Json queuedSaleBody(const Sale &sale, const QString &clientReferenceId);
 
-    [[nodiscard]] static QCoro::Task<Json> checkout(QList<SaleLine> lines, std::optional<qint64> customerId,
+    [[nodiscard]] QCoro::Task<Json> checkout(QList<SaleLine> lines, std::optional<qint64> customerId,
                                                     QString paymentMethod, qint64 redeemPoints,
                                                     double amountPaid, double discountAmount, double subtotal,
                                                     double taxAmount, double totalAmount);
     /// Sends a queued sale body unchanged; "data" of a success is the whole answer.
-    [[nodiscard]] static QCoro::Task<Json> syncOfflineCheckout(Json payload);
-    [[nodiscard]] static QCoro::Task<Json> checkSaleStatus(QString invoiceNumber);
+    [[nodiscard]] QCoro::Task<Json> syncOfflineCheckout(Json payload);
+    [[nodiscard]] QCoro::Task<Json> checkSaleStatus(QString invoiceNumber);
     /// Success carries "cancelled" (false when the payment had already ended).
-    [[nodiscard]] static QCoro::Task<Json> cancelQris(QString invoiceNumber);
-    [[nodiscard]] static QCoro::Task<Json> getSalesHistory();
-    [[nodiscard]] static QCoro::Task<Json> getSaleDetail(qint64 saleId);
-    [[nodiscard]] static QCoro::Task<Json> getSalesSummary();
-    [[nodiscard]] static QCoro::Task<Json> openCashSession(double openingBalance);
-    [[nodiscard]] static QCoro::Task<Json> closeCashSession(double closingBalance);
-    [[nodiscard]] static QCoro::Task<Json> getCashSessionSummary();
+    [[nodiscard]] QCoro::Task<Json> cancelQris(QString invoiceNumber);
+    [[nodiscard]] QCoro::Task<Json> getSalesHistory();
+    [[nodiscard]] QCoro::Task<Json> getSaleDetail(qint64 saleId);
+    [[nodiscard]] QCoro::Task<Json> getSalesSummary();
+    [[nodiscard]] QCoro::Task<Json> openCashSession(double openingBalance);
+    [[nodiscard]] QCoro::Task<Json> closeCashSession(double closingBalance);
+    [[nodiscard]] QCoro::Task<Json> getCashSessionSummary();
 
     // --- request machinery shared by every endpoint ---
     /// Query parameters as plain (unencoded) names and values, in order.
@@ -138,7 +164,7 @@ public:
     };
     /// Sends one request to getBaseUrl() + path and waits at most requestTimeout() for the whole answer.
     /// `path` must already be encoded where it carries a value (see pathSegment).
-    [[nodiscard]] static QCoro::Task<Response> send(QByteArray method, QString path, Query query = {},
+    [[nodiscard]] QCoro::Task<Response> send(QByteArray method, QString path, Query query = {},
                                                     std::optional<QByteArray> body = std::nullopt,
                                                     bool withAuth = true);
     /// A value percent-encoded for use as one path segment ("/", "?" and "#" cannot escape it; a path
@@ -152,29 +178,27 @@ public:
     [[nodiscard]] static QByteArray encodeBody(const Json &body);
 
     static constexpr std::chrono::milliseconds defaultRequestTimeout{15000};
-    /// The limit for one whole request; defaultRequestTimeout unless a test shortens it.
-    [[nodiscard]] static std::chrono::milliseconds requestTimeout();
-    static void setRequestTimeoutForTesting(std::chrono::milliseconds timeout);
+    /// The limit for one whole request, reading the token included; defaultRequestTimeout unless changed.
+    [[nodiscard]] std::chrono::milliseconds requestTimeout() const { return timeoutLimit; }
+    void setRequestTimeout(std::chrono::milliseconds timeout) { timeoutLimit = timeout; }
 
 private:
     using Headers = QList<std::pair<QByteArray, QByteArray>>;
     /// "Content-Type", "Accept" and, with a non-empty token and `withAuth`, "Authorization".
-    [[nodiscard]] static QCoro::Task<Headers> headers(bool withAuth = true);
+    [[nodiscard]] QCoro::Task<Headers> headers(bool withAuth = true);
     /// "Windows-" + host name + "-" + 8 hex digits, made once per installation.
-    [[nodiscard]] static QString deviceName();
+    [[nodiscard]] QString deviceName();
     /// Stores the token and store id of a successful sign-in; none on success, else the catch-all result.
-    [[nodiscard]] static QCoro::Task<std::optional<Json>> storeSignIn(Json answer);
-    [[nodiscard]] static QCoro::Task<Json> searchCustomersOffline(QString query);
-    [[nodiscard]] static QCoro::Task<Json> createCustomerOffline(std::optional<QString> name,
+    [[nodiscard]] QCoro::Task<std::optional<Json>> storeSignIn(Json answer);
+    [[nodiscard]] QCoro::Task<Json> searchCustomersOffline(QString query);
+    [[nodiscard]] QCoro::Task<Json> createCustomerOffline(std::optional<QString> name,
                                                                  std::optional<QString> phone,
                                                                  std::optional<QString> email,
                                                                  std::optional<QString> address);
-};
 
-/// The bearer token in the secure storage, with a one-time move of the legacy plain copy.
-class SecureTokenStore {
-public:
-    [[nodiscard]] static QCoro::Task<std::optional<QString>> read();
-    [[nodiscard]] static QCoro::Task<SecureResult> save(QString token);
-    static QCoro::Task<> clear();
+    Preferences &prefs;
+    QNetworkAccessManager &network;
+    LocalDbService &localDb;
+    SecureTokenStore tokens;
+    std::chrono::milliseconds timeoutLimit = defaultRequestTimeout;
 };

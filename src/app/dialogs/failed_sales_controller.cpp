@@ -1,0 +1,114 @@
+#include "dialogs/failed_sales_controller.h"
+
+#include "core/util/json_readers.h"
+#include "services/local_db_service.h"
+
+#include <QPointer>
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+QString textOf(const Json &object, const char *key) {
+    if (!object.is_object())
+        return {};
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return {};
+    return it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
+}
+
+// The title of a failed sale: the reference inside its payload, else the row's, else "-".
+QString titleOf(const Json &sale) {
+    const auto payloadIt = sale.find("payload");
+    if (payloadIt != sale.end() && payloadIt->is_string()) {
+        const std::string &text = payloadIt->get_ref<const std::string &>();
+        const Json payload = Json::parse(text.begin(), text.end(), nullptr, false);
+        const QString inside = textOf(payload, "client_reference_id");
+        if (!inside.isEmpty())
+            return inside;
+    }
+    const QString row = textOf(sale, "client_reference_id");
+    return row.isEmpty() ? QStringLiteral("-") : row;
+}
+} // namespace
+
+int FailedSalesModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(items.size()); }
+
+QVariant FailedSalesModel::data(const QModelIndex &index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row &row = items.at(index.row());
+    switch (role) {
+    case ReferenceRole:
+        return row.reference;
+    case TitleRole:
+    case Qt::DisplayRole:
+        return row.title;
+    case SubtitleRole:
+        return row.subtitle;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> FailedSalesModel::roleNames() const {
+    return {{ReferenceRole, "reference"}, {TitleRole, "title"}, {SubtitleRole, "subtitle"}};
+}
+
+void FailedSalesModel::setSales(const Json &sales) {
+    beginResetModel();
+    items.clear();
+    if (sales.is_array()) {
+        for (const Json &sale : sales) {
+            const QString lastError = textOf(sale, "last_error");
+            items.append({textOf(sale, "client_reference_id"), titleOf(sale),
+                          lastError.isEmpty() ? QStringLiteral("Gagal sinkron") : lastError});
+        }
+    }
+    endResetModel();
+}
+
+void FailedSalesModel::removeRow(int row) {
+    if (row < 0 || row >= items.size())
+        return;
+    beginRemoveRows({}, row, row);
+    items.removeAt(row);
+    endRemoveRows();
+}
+
+FailedSalesController::FailedSalesController(LocalDbService &db, const Json &failedSales, QObject *parent)
+    : DialogController(parent), db(db), model(this) {
+    model.setSales(failedSales);
+}
+
+QString FailedSalesController::title() const { return QStringLiteral("Transaksi gagal (%1)").arg(model.rowCount()); }
+
+void FailedSalesController::retry(int row) { (void)act(QStringLiteral("retry"), row); }
+
+void FailedSalesController::remove(int row) { (void)act(QStringLiteral("delete"), row); }
+
+QCoro::Task<> FailedSalesController::act(QString action, int row) {
+    if (busy || row < 0 || row >= model.rowCount())
+        co_return;
+    QPointer<FailedSalesController> self(this);
+    const QString reference = model.rows().at(row).reference;
+    busy = true;
+    error.clear();
+    emit changed();
+    LocalStatus done;
+    if (action == QLatin1String("delete"))
+        done = co_await db.deletePendingSale(reference);
+    else
+        done = co_await db.retryFailedSale(reference);
+    if (!self)
+        co_return;
+    busy = false;
+    if (!done) {
+        error = done.error();
+        emit changed();
+        co_return;
+    }
+    model.removeRow(row);
+    emit changed();
+    finish(QVariantMap{{QStringLiteral("action"), action}, {QStringLiteral("reference"), reference}});
+}

@@ -1,0 +1,87 @@
+#include "platform/ui.h"
+
+#include <QFile>
+#include <array>
+
+namespace {
+struct KindEntry {
+    DialogKind kind;
+    const char *name;
+};
+constexpr std::array kinds{
+    KindEntry{DialogKind::Confirm, "Confirm"},
+    KindEntry{DialogKind::ActiveSession, "ActiveSession"},
+    KindEntry{DialogKind::TwoFactor, "TwoFactor"},
+    KindEntry{DialogKind::FailedSales, "FailedSales"},
+};
+} // namespace
+
+const QList<DialogKind> &DialogKinds::all() {
+    static const QList<DialogKind> list = [] {
+        QList<DialogKind> out;
+        for (const KindEntry &entry : kinds)
+            out << entry.kind;
+        return out;
+    }();
+    return list;
+}
+
+QString DialogKinds::name(DialogKind kind) {
+    for (const KindEntry &entry : kinds)
+        if (entry.kind == kind)
+            return QString::fromLatin1(entry.name);
+    Q_UNREACHABLE();
+}
+
+QString DialogKinds::url(DialogKind kind) { return QStringLiteral("qrc:/Kasir/dialogs/%1Dialog.qml").arg(name(kind)); }
+
+bool DialogKinds::isAvailable(DialogKind kind) { return QFile::exists(url(kind).mid(3)); }
+
+// Each helper builds its request as a named local before the wait: GCC 12 destroys an aggregate
+// temporary created inside a co_await expression twice.
+
+QCoro::Task<bool> Ui::confirm(QString title, QString message, QString confirmText, QString cancelText,
+                              bool destructive) {
+    DialogRequest request;
+    request.kind = DialogKind::Confirm;
+    request.arguments = {{QStringLiteral("title"), title},
+                         {QStringLiteral("message"), message},
+                         {QStringLiteral("confirmText"), confirmText},
+                         {QStringLiteral("cancelText"), cancelText},
+                         {QStringLiteral("destructive"), destructive}};
+    const auto answer = co_await ask(std::move(request));
+    co_return answer && answer->toBool();
+}
+
+QCoro::Task<bool> Ui::askActiveSession(QString deviceName, std::optional<QString> lastSeen) {
+    DialogRequest request;
+    request.kind = DialogKind::ActiveSession;
+    request.arguments.insert(QStringLiteral("deviceName"), deviceName);
+    if (lastSeen)
+        request.arguments.insert(QStringLiteral("lastSeen"), *lastSeen);
+    request.dismissible = false;
+    const auto answer = co_await ask(std::move(request));
+    co_return answer && answer->toBool();
+}
+
+QCoro::Task<std::optional<QString>> Ui::askTwoFactorCode() {
+    DialogRequest request;
+    request.kind = DialogKind::TwoFactor;
+    request.dismissible = false;
+    const auto answer = co_await ask(std::move(request));
+    const QString code = answer ? answer->toString().trimmed() : QString();
+    if (code.isEmpty())
+        co_return std::nullopt;
+    co_return code;
+}
+
+QCoro::Task<std::optional<QVariant>> Ui::askLive(DialogKind kind, DialogController *controller,
+                                                 QVariantMap arguments, bool dismissible, bool sheet) {
+    DialogRequest request;
+    request.kind = kind;
+    request.arguments = std::move(arguments);
+    request.dismissible = dismissible;
+    request.sheet = sheet;
+    request.controller = controller;
+    co_return co_await ask(std::move(request));
+}

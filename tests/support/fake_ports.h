@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/connectivity.h"
+#include "platform/secure_storage.h"
+
+#include <QHash>
+
+/// Keeps secrets in memory only, and can be told to fail like a locked keyring.
+class MemorySecureStorage : public SecureStorage {
+public:
+    QCoro::Task<SecureResult> read(QString key) override;
+    QCoro::Task<SecureResult> write(QString key, QString value) override;
+    QCoro::Task<SecureResult> remove(QString key) override;
+
+    bool failReads = false;
+    bool failWrites = false;
+    bool failDeletes = false;
+    QHash<QString, QString> values;
+    int writeCount = 0;
+};
+
+/// Connectivity set by a test.
+class FakeConnectivity : public Connectivity {
+    Q_OBJECT
+public:
+    using Connectivity::Connectivity;
+    [[nodiscard]] QList<Kind> current() const override { return kinds; }
+    void set(QList<Kind> newKinds) {
+        kinds = std::move(newKinds);
+        emit changed(kinds);
+    }
+
+private:
+    QList<Kind> kinds{Kind::Ethernet};
+};
