@@ -46,6 +46,25 @@ TEST_F(TransportTest, AuthorizationOnlyWithANonEmptyToken) {
     }
 }
 
+TEST_F(TransportTest, ASecureStorageThatHangsCountsAgainstTheRequestLimit) {
+    setToken(QStringLiteral("abc"));
+    env.secure().readDelay = 3s;
+    api().setRequestTimeout(300ms);
+    server.on("GET", "/api/products", 200, R"({"success":true,"data":[]})");
+    const ApiService::Response response = QCoro::waitFor(api().send("GET", QStringLiteral("/api/products")));
+    EXPECT_EQ(response.failure, ApiService::Failure::Timeout);
+    EXPECT_EQ(response.errorDescription, QStringLiteral("Waktu tunggu habis setelah 0.3 detik (127.0.0.1)"));
+    EXPECT_TRUE(server.requestsTo("/api/products").empty()) << "nothing is sent without the token";
+
+    // Within the limit the token is read and sent.
+    env.secure().readDelay = 50ms;
+    const ApiService::Response answered = QCoro::waitFor(api().send("GET", QStringLiteral("/api/products")));
+    EXPECT_TRUE(answered.answered());
+    const auto sent = server.requestsTo("/api/products");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].headers.find("Authorization")->second, "Bearer abc");
+}
+
 TEST_F(TransportTest, LegacyTokenIsSentAndMoved) {
     env.prefs().setString(PrefKeys::legacyAuthToken, QStringLiteral("lama"));
     server.on("GET", "/api/sales/summary", 200, R"({"data":{}})");

@@ -158,11 +158,7 @@ protected:
 };
 
 TEST_F(ZReportPdf, SummaryValuesAreReadLeniently) {
-    const ZReportSummary s = ZReportSummary::fromJson(Json::parse(R"({
-        "opened_at": "2025-03-05T01:00:00Z", "closed_at": "2025-03-05T02:07:00Z",
-        "opening_balance": "250000.00", "cash_sales": 1234567.8, "non_cash_sales": null,
-        "transaction_count": 7.9, "expected_cash": "1484567", "closing_balance": "abc",
-        "difference": -150000})"));
+    const ZReportSummary s = ZReportSummary::fromJson(jsonFixture("cash_session_summary_lenient.json"));
     EXPECT_EQ(s.openedAt, QStringLiteral("05/03/2025 08:00"));
     EXPECT_EQ(s.closedAt, QStringLiteral("05/03/2025 09:07"));
     EXPECT_EQ(s.openingBalance, QStringLiteral("Rp 250.000"));
@@ -186,11 +182,7 @@ TEST_F(ZReportPdf, SummaryValuesAreReadLeniently) {
 }
 
 TEST_F(ZReportPdf, Rows) {
-    const ZReportSummary s = ZReportSummary::fromJson(Json::parse(R"({
-        "opened_at": "2025-03-05T01:00:00Z", "closed_at": "2025-03-05T02:07:00Z",
-        "opening_balance": 250000, "cash_sales": 1250000, "non_cash_sales": "300000.00",
-        "transaction_count": 12, "expected_cash": 1500000, "closing_balance": 1350000,
-        "difference": -150000})"));
+    const ZReportSummary s = ZReportSummary::fromJson(jsonFixture("cash_session_summary_short.json"));
     const PdfFile pdf(ReceiptPdf::zReport(s, QStringLiteral("ZReport_1741140420000")));
     const QStringList expected = {
         QStringLiteral("Z-REPORT"),

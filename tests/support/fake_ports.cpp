@@ -1,6 +1,10 @@
 #include "support/fake_ports.h"
 
+#include <QCoro/QCoroTimer>
+
 QCoro::Task<SecureResult> MemorySecureStorage::read(QString key) {
+    if (readDelay.count() > 0)
+        co_await QCoro::sleepFor(readDelay);
     if (failReads)
         co_return SecureResult{false, std::nullopt, QStringLiteral("Penyimpanan aman tidak tersedia")};
     const auto it = values.constFind(key);

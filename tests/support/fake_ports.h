@@ -4,6 +4,7 @@
 #include "platform/secure_storage.h"
 
 #include <QHash>
+#include <chrono>
 
 /// Keeps secrets in memory only, and can be told to fail like a locked keyring.
 class MemorySecureStorage : public SecureStorage {
@@ -15,6 +16,8 @@ public:
     bool failReads = false;
     bool failWrites = false;
     bool failDeletes = false;
+    /// How long each read takes, like a keyring that waits for an unlock prompt.
+    std::chrono::milliseconds readDelay{0};
     QHash<QString, QString> values;
     int writeCount = 0;
 };

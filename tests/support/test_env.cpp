@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
 #include <QThread>
 #include <cstdlib>
 #include <ctime>
@@ -23,6 +25,21 @@ TestEnv::TestEnv() {
 TestEnv::~TestEnv() = default;
 
 QString TestEnv::dataDir() const { return dir.filePath(QStringLiteral("appdata")); }
+
+nlohmann::ordered_json jsonFixture(const char *name) {
+    QFile file(QStringLiteral(KASIR_TEST_DATA_DIR "/") + QString::fromUtf8(name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "fixture missing: " << file.fileName().toStdString();
+        return nullptr;
+    }
+    const QByteArray text = file.readAll();
+    auto parsed = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
+    if (parsed.is_discarded()) {
+        ADD_FAILURE() << "fixture is not JSON: " << name;
+        return nullptr;
+    }
+    return parsed;
+}
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);

@@ -8,6 +8,7 @@
 #include "support/fake_ui.h"
 
 #include <QTemporaryDir>
+#include <nlohmann/json.hpp>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,9 @@ public:
 private:
     std::optional<std::string> previous;
 };
+
+/// A JSON file under tests/data, keys in file order; a missing or broken file fails the test and yields null.
+[[nodiscard]] nlohmann::ordered_json jsonFixture(const char *name);
 
 /// Runs the event loop until `done` is true or `timeoutMs` passes; returns `done()`.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
