@@ -1,15 +1,13 @@
 #include "services/cart_service.h"
 
+#include "core/logging.h"
 #include "core/util/date_format.h"
 #include "core/util/json_readers.h"
 #include "main/app_services.h"
 
 #include <QJsonDocument>
-#include <QLoggingCategory>
 #include <algorithm>
 #include <limits>
-
-Q_LOGGING_CATEGORY(lcCart, "kasir.cart")
 
 namespace {
 

@@ -1,20 +1,18 @@
 #include "services/windows_printer_service.h"
 
+#include "core/logging.h"
 #include "core/util/date_format.h"
 #include "core/util/rupiah.h"
 #include "main/app_services.h"
 #include "services/preference_keys.h"
 
 #include <QDeadlineTimer>
-#include <QLoggingCategory>
 #include <QTcpSocket>
 #include <QTimer>
 #include <array>
 #include <cmath>
 #include <coroutine>
 #include <functional>
-
-Q_LOGGING_CATEGORY(lcPrint, "kasir.print")
 
 namespace {
 

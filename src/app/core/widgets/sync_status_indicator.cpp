@@ -1,14 +1,12 @@
 #include "core/widgets/sync_status_indicator.h"
 
+#include "core/logging.h"
 #include "main/app_services.h"
 #include "platform/ui.h"
 #include "services/local_db_service.h"
 #include "services/sync_service.h"
 
-#include <QLoggingCategory>
 #include <QPointer>
-
-Q_DECLARE_LOGGING_CATEGORY(lcSync)
 
 namespace {
 using Json = nlohmann::ordered_json;

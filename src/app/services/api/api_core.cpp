@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <exception>
 
-Q_LOGGING_CATEGORY(lcApi, "kasir.api")
-
 namespace {
 std::chrono::milliseconds timeoutLimit = ApiService::defaultRequestTimeout;
 
