@@ -281,6 +281,7 @@ TEST_F(CustomerFallbackTest, LogoutClearsOnlyTheSignedInStoresProductCache) {
     server.on("POST", "/api/logout", 200, "{}");
 
     EXPECT_TRUE(QCoro::waitFor(ApiService::logout()));
+    ASSERT_EQ(server.requestsTo("/api/logout").size(), 1u);
     EXPECT_EQ(QCoro::waitFor(db.getCachedProducts(12)).value().size(), 0u);
     EXPECT_EQ(QCoro::waitFor(db.getCachedProducts(13)).value().size(), 2u);
     EXPECT_EQ(QCoro::waitFor(db.searchCachedCustomers(QString(), 12)).value().size(), 1u);
