@@ -213,7 +213,7 @@ TEST_F(CustomerFallbackTest, OnlineSearchFillsTheCacheThatAnswersOffline) {
 
 TEST_F(CustomerFallbackTest, UnknownHostCountsAsOffline) {
     ApiService::saveStoreId(4);
-    ApiService::setBaseUrl(QStringLiteral("http://kasir-tidak-ada.invalid"));
+    ApiService::setBaseUrl(QString::fromStdString("http://" + unresolvableHost()));
     EXPECT_EQ(search(QStringLiteral("x")).dump(), R"({"success":true,"data":[]})");
 }
 
