@@ -4,7 +4,8 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-/// The terms of use and the privacy policy, shown in two tabs.
+/// The terms of use and the privacy policy, shown in two tabs. The texts are files installed with the
+/// program (data/assets/legal/), read when the screen opens, so a change of wording touches no code.
 class TermsPrivacyPageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -12,10 +13,24 @@ class TermsPrivacyPageState : public QObject {
     Q_PROPERTY(QString privacyText READ privacyText CONSTANT)
     Q_PROPERTY(QStringList tabTitles READ tabTitles CONSTANT)
 public:
-    using QObject::QObject;
-    [[nodiscard]] static QString termsText();
-    [[nodiscard]] static QString privacyText();
+    enum class Document { Terms, Privacy };
+
+    /// Reads both texts from the data directory of the current composition root.
+    explicit TermsPrivacyPageState(QObject *parent = nullptr);
+
+    [[nodiscard]] QString termsText() const { return terms; }
+    [[nodiscard]] QString privacyText() const { return privacy; }
     /// Returns to the screen that opened the texts.
     Q_INVOKABLE void back();
     [[nodiscard]] static QStringList tabTitles() { return {QStringLiteral("Syarat & Ketentuan"), QStringLiteral("Kebijakan Privasi")}; }
+
+    /// The file's path under `dataDir` ("<dataDir>/assets/legal/terms.txt").
+    [[nodiscard]] static QString documentPath(const QString &dataDir, Document document);
+    /// The document's text as the file holds it (line ends made "\n", the file's final line break left
+    /// off), or, when the file cannot be read, a short notice that says so and where to turn.
+    [[nodiscard]] static QString readDocument(const QString &dataDir, Document document);
+
+private:
+    QString terms;
+    QString privacy;
 };
