@@ -171,24 +171,29 @@ TEST_F(AuthTest, LogoutSignsOutLocallyWhateverTheServerDoes) {
     struct LogoutRow {
         const char *label;
         std::function<void()> script;
+        size_t requests; // how many sign-outs reach the fake server
     };
     const std::vector<LogoutRow> rows = {
         {"200",
          [this] {
              server.on("POST", "/api/logout", 200, R"({"message":"ok"})");
-         }},
+         },
+         1},
         {"500 HTML",
          [this] {
              server.on("POST", "/api/logout", 500, "<html/>");
-         }},
+         },
+         1},
         {"401",
          [this] {
              server.on("POST", "/api/logout", 401, R"({"message":"Unauthenticated."})");
-         }},
+         },
+         1},
         {"unreachable",
          [this] {
              api().setBaseUrl(QString::fromStdString(closedPortUrl()));
-         }},
+         },
+         0},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.label);
@@ -202,13 +207,14 @@ TEST_F(AuthTest, LogoutSignsOutLocallyWhateverTheServerDoes) {
         EXPECT_EQ(storedToken(), std::nullopt);
         EXPECT_FALSE(env.prefs().contains(PrefKeys::legacyAuthToken));
         EXPECT_EQ(api().getStoreId(), std::nullopt);
-        for (const auto &request : server.requestsTo("/api/logout")) {
+        const auto requests = server.requestsTo("/api/logout");
+        ASSERT_EQ(requests.size(), row.requests);
+        for (const auto &request : requests) {
             EXPECT_EQ(request.method, "POST");
             EXPECT_EQ(request.header("Authorization"), "Bearer tok");
             EXPECT_TRUE(request.body.empty());
         }
     }
-    EXPECT_EQ(server.requestsTo("/api/logout").size(), 0u); // the last row could not reach the server
 }
 
 TEST_F(AuthTest, GetCurrentUserTable) {

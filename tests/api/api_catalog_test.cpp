@@ -213,7 +213,7 @@ TEST_F(CustomerFallbackTest, OnlineSearchFillsTheCacheThatAnswersOffline) {
 
 TEST_F(CustomerFallbackTest, UnknownHostCountsAsOffline) {
     api().saveStoreId(4);
-    api().setBaseUrl(QStringLiteral("http://kasir-tidak-ada.invalid"));
+    api().setBaseUrl(QString::fromStdString("http://" + unresolvableHost()));
     EXPECT_EQ(search(QStringLiteral("x")).dump(), R"({"success":true,"data":[]})");
 }
 
@@ -281,6 +281,7 @@ TEST_F(CustomerFallbackTest, LogoutClearsOnlyTheSignedInStoresProductCache) {
     server.on("POST", "/api/logout", 200, "{}");
 
     EXPECT_TRUE(QCoro::waitFor(api().logout()));
+    ASSERT_EQ(server.requestsTo("/api/logout").size(), 1u);
     EXPECT_EQ(QCoro::waitFor(db.getCachedProducts(12)).value().size(), 0u);
     EXPECT_EQ(QCoro::waitFor(db.getCachedProducts(13)).value().size(), 2u);
     EXPECT_EQ(QCoro::waitFor(db.searchCachedCustomers(QString(), 12)).value().size(), 1u);

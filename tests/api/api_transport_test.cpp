@@ -2,6 +2,7 @@
 
 #include <QTcpServer>
 #include <QUrl>
+#include <cstring>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
@@ -12,6 +13,13 @@ std::string closedPortUrl() {
     const quint16 port = probe.serverPort();
     probe.close();
     return "http://127.0.0.1:" + std::to_string(port);
+}
+
+std::string unresolvableHost() {
+    std::string host;
+    for (const char *label : {"toko", "kasir", "cabang", "gudang", "server"})
+        host += std::string(label) + std::string(63 - std::strlen(label), 'x') + ".";
+    return host + "test";
 }
 
 namespace {
@@ -169,8 +177,7 @@ TEST_F(TransportTest, ConnectionFailuresCarryTheFriendlyPatterns) {
         "Tidak dapat terhubung ke server. Periksa koneksi internet, lalu coba lagi.";
     const std::vector<std::pair<std::string, std::string>> rows = {
         {closedPortUrl(), "Error jaringan: Connection refused (127.0.0.1:"},
-        {"http://kasir-tidak-ada.invalid:8000",
-         "Error jaringan: Failed host lookup: 'kasir-tidak-ada.invalid'"},
+        {"http://" + unresolvableHost() + ":8000", "Error jaringan: Failed host lookup: '" + unresolvableHost() + "'"},
     };
     for (const auto &[address, prefix] : rows) {
         SCOPED_TRACE(address);

@@ -3,6 +3,7 @@
 #include "services/api/api_service.h"
 #include "services/preference_keys.h"
 #include "support/fake_http_server.h"
+#include "support/network_answers.h"
 #include "support/test_env.h"
 
 #include <QTcpServer>
@@ -99,9 +100,11 @@ TEST(BootDecisionLifetime, aScreenClosedDuringTheWaitDoesNotNavigate) {
     TestEnv env;
     auto *boot = new BootScreenState(env.api(), env.ui);
     boot->introDelay = std::chrono::milliseconds(100);
-    boot->start();
-    delete boot; // the start-up screen is gone before the 800 ms pause ends
-    waitUntil([] { return false; }, 300);
+    auto chain = boot->checkAppState();
+    delete boot; // the start-up screen is gone before the pause ends
+    // The chain runs to its end after the screen is gone; only then is "nothing happened" a finding.
+    QCoro::waitFor(std::move(chain));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(env.ui.navigations.empty());
 }
 
@@ -109,19 +112,24 @@ TEST(BootDecisionLifetime, aScreenClosedWhileTheServerAnswersDoesNotNavigate) {
     TestEnv env;
     FakeHttpServer server;
     FakeHttpServer::Answer slow;
-    slow.body = R"({"data":{"store_id":1}})";
+    slow.status = 401; // would clear the token and open the login screen if the chain went on
+    slow.body = R"({"message":"Unauthenticated."})";
     slow.delay = std::chrono::milliseconds(300);
     server.on("GET", "/api/me", slow);
     env.prefs().setBool(PrefKeys::termsAccepted, true);
     env.prefs().setString(PrefKeys::baseUrl, QString::fromStdString(server.baseUrl()));
     env.secure().values.insert("auth_token", "tok");
+    NetworkAnswers answers(env.services->network());
     auto *boot = new BootScreenState(env.api(), env.ui);
     boot->introDelay = std::chrono::milliseconds(1);
-    boot->start();
+    auto chain = boot->checkAppState();
     ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("/api/me").empty(); }));
     delete boot;
-    waitUntil([] { return false; }, 600);
+    QCoro::waitFor(std::move(chain));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers.statuses, std::vector<int>{401}) << "the answer arrived after the screen was gone";
     EXPECT_TRUE(env.ui.navigations.empty());
+    EXPECT_TRUE(env.secure().values.contains("auth_token"));
 }
 
 TEST(BootDecisionTiming, waitsTheIntroPauseBeforeDeciding) {

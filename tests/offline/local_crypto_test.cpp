@@ -226,3 +226,77 @@ TEST(LocalCryptoKey, ABrokenStoredKeyFailsEncryptionAndDecryptionAndIsKept) {
         EXPECT_EQ(storage.values.value(QStringLiteral("local_db_key")), c.stored) << c.name;
     }
 }
+
+namespace {
+// Texts encrypted once by an independent implementation of the format, Python's `cryptography` (Debian
+// package python3-cryptography 38.0.4), with the key bytes 0x20..0x3f:
+//
+//   from cryptography.hazmat.primitives.ciphers.aead import AESGCM
+//   key = bytes(range(0x20, 0x40))
+//   body = nonce + AESGCM(key).encrypt(nonce, text.encode("utf-8"), None)  # ciphertext || 16-byte tag
+//   "enc:v1:" + base64.b64encode(body).decode()
+//
+// with the nonces 000102030405060708090a0b, a1a2a3a4a5a6a7a8a9aaabac and f0e1d2c3b4a5968778695a4b.
+constexpr auto knownKeyBase64 = "ICEiIyQlJicoKSorLC0uLzAxMjM0NTY3ODk6Ozw9Pj8=";
+
+struct KnownAnswer {
+    const char *name;
+    const char *plain; // UTF-8
+    const char *encrypted;
+};
+
+const KnownAnswer knownAnswers[] = {
+    {"empty text", "", "enc:v1:AAECAwQFBgcICQoLPZznZe9aCHJeKdGmBxKgTw=="},
+    {"queued sale", R"({"client_reference_id":"ref-1","total_amount":25000.0})",
+     "enc:v1:oaKjpKWmp6ipqqusUWF97XsBXZI9eMcL8ySbGo+q3A4gyFsolAMf42HdEkM1ARBN06GwLFQbFu6B7QKUVzivPWx/"
+     "LYBMZcJMJ2ETkv+uww+MFw=="},
+    {"text beyond ASCII", "Kopi Susu \u2013 gula aren \u2615",
+     "enc:v1:8OHSw7Sllod4aVpLLioToPrMLWDukcr/lWfhNPNh/moUpGQ9ro1rTF7KCb873tyNVFZ6il3Khw=="},
+};
+
+LocalCrypto::Key knownKey() {
+    const QByteArray bytes = QByteArray::fromBase64(knownKeyBase64);
+    LocalCrypto::Key key{};
+    std::copy(bytes.begin(), bytes.end(), key.begin());
+    return key;
+}
+} // namespace
+
+TEST(LocalCryptoKnownAnswer, TextsFromAnIndependentImplementationDecrypt) {
+    MemorySecureStorage storage;
+    storage.values.insert(QStringLiteral("local_db_key"), QString::fromLatin1(knownKeyBase64));
+    LocalCrypto crypto(storage);
+    for (const KnownAnswer &known : knownAnswers) {
+        SCOPED_TRACE(known.name);
+        const auto plain = run(crypto.decrypt(QString::fromLatin1(known.encrypted)));
+        ASSERT_TRUE(plain.ok()) << plain.error().toStdString();
+        EXPECT_EQ(plain.value(), QString::fromUtf8(known.plain));
+
+        const auto bytes = LocalCrypto::decryptWith(knownKey(), QByteArray(known.encrypted));
+        ASSERT_TRUE(bytes.ok()) << bytes.error().toStdString();
+        EXPECT_EQ(bytes.value(), QByteArray(known.plain));
+    }
+}
+
+TEST(LocalCryptoKnownAnswer, OurTextsUnderTheSameKeyHaveTheSameShapeAndComeBack) {
+    MemorySecureStorage storage;
+    storage.values.insert(QStringLiteral("local_db_key"), QString::fromLatin1(knownKeyBase64));
+    LocalCrypto crypto(storage);
+    for (const KnownAnswer &known : knownAnswers) {
+        SCOPED_TRACE(known.name);
+        const auto ours = run(crypto.encrypt(QString::fromUtf8(known.plain)));
+        ASSERT_TRUE(ours.ok()) << ours.error().toStdString();
+        // Same prefix and the same body length (nonce, ciphertext, tag) as the independent text; only the
+        // nonce is drawn afresh, so the bytes differ.
+        EXPECT_TRUE(ours.value().startsWith(QLatin1String("enc:v1:")));
+        EXPECT_EQ(ours.value().size(), qsizetype(qstrlen(known.encrypted)));
+        EXPECT_NE(ours.value(), QString::fromLatin1(known.encrypted));
+        EXPECT_EQ(run(crypto.decrypt(ours.value())).value(), QString::fromUtf8(known.plain));
+
+        const auto bytes = LocalCrypto::decryptWith(knownKey(), ours.value().toLatin1());
+        ASSERT_TRUE(bytes.ok()) << bytes.error().toStdString();
+        EXPECT_EQ(bytes.value(), QByteArray(known.plain));
+    }
+    // The stored key was used, not replaced.
+    EXPECT_EQ(storage.values.value(QStringLiteral("local_db_key")), QString::fromLatin1(knownKeyBase64));
+}

@@ -298,8 +298,7 @@ TEST_F(SyncServiceTest, TheRootTriggerRunsWhenTheConnectionReturns) {
     QObject::connect(&trigger, &SyncTrigger::runFinished, [&] { ++runs; });
 
     env.connectivity().set({Connectivity::Kind::None});
-    QCoreApplication::processEvents();
-    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(aRunShowsWithin1s(0, [&] { return runs > 0; })) << "a run started without a connection";
 
     capturedLog.clear();
     const auto previous = qInstallMessageHandler(captureLog);

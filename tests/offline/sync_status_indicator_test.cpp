@@ -163,12 +163,14 @@ TEST_F(SyncIndicatorTest, AConnectionThatReturnsStartsARunAndRepeatedStatesAreIg
     env.connectivity().set({Kind::Wifi});
     EXPECT_TRUE(indicator->isSyncing());
     ASSERT_TRUE(waitUntil([&] { return !indicator->isSyncing(); }));
+    ASSERT_EQ(sentRefs(), std::vector<std::string>{"ref-1"});
+    const auto syncing = [&] { return indicator->isSyncing(); };
     env.connectivity().set({Kind::Wifi});
-    EXPECT_FALSE(indicator->isSyncing());
+    EXPECT_FALSE(aRunShowsWithin1s(1, syncing)) << "a repeated state started a run";
 
     env.connectivity().set({Kind::None});
-    EXPECT_FALSE(indicator->isSyncing());
     EXPECT_FALSE(indicator->isOnline());
+    EXPECT_FALSE(aRunShowsWithin1s(1, syncing)) << "a run started without a connection";
     env.connectivity().set({Kind::Wifi});
     EXPECT_TRUE(indicator->isOnline());
     EXPECT_TRUE(indicator->isSyncing());

@@ -8,6 +8,7 @@
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 /// A signed-in cashier of store 1 against a fake store server, with an empty offline queue.
@@ -58,6 +59,15 @@ public:
         for (const auto &request : server.requestsTo("/api/checkout"))
             refs.push_back(Json::parse(request.body)["client_reference_id"].get<std::string>());
         return refs;
+    }
+    /// Whether, within one second, a sale reaches the server beyond the `seen` it already has, or
+    /// `started` holds. A run started by mistake reaches the loopback server within milliseconds, so a
+    /// second of silence shows that none was started; checking only at once would miss a run still on
+    /// its way.
+    bool aRunShowsWithin1s(size_t seen, const std::function<bool()> &started = {}) {
+        return waitUntil(
+            [&] { return server.requestsTo("/api/checkout").size() > seen || (started && started()); },
+            1000);
     }
     /// The server accepts every sale except those named, which it refuses with `message`.
     void serverAcceptsExcept(std::set<std::string> refused, int status, std::string message) {

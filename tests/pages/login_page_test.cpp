@@ -2,6 +2,7 @@
 #include "services/api/api_service.h"
 #include "services/preference_keys.h"
 #include "support/fake_http_server.h"
+#include "support/network_answers.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -199,11 +200,16 @@ TEST(LoginPage, aScreenClosedWhileWaitingDoesNothingFurther) {
     slow.body = signedIn;
     slow.delay = std::chrono::milliseconds(200);
     f.server.on("POST", "/api/login", slow);
+    NetworkAnswers answers(f.env.services->network());
     auto *state = new LoginPageState(f.env.api(), f.env.ui);
-    state->submit();
+    state->setLogin("kasir");
+    auto signIn = state->doLogin(false);
     ASSERT_TRUE(waitUntil([&] { return !f.server.requestsTo("/api/login").empty(); }));
     delete state;
-    waitUntil([] { return false; }, 500);
+    // The sign-in runs to its end after the screen is gone; only then is "nothing happened" a finding.
+    QCoro::waitFor(std::move(signIn));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers.statuses, std::vector<int>{200}) << "the answer arrived after the screen was gone";
     EXPECT_TRUE(f.env.ui.navigations.empty());
 }
 

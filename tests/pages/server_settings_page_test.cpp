@@ -107,11 +107,13 @@ TEST(ServerSettingsPage, aScreenClosedDuringThePauseDoesNotNavigate) {
     state->setMode("local");
     state->setAddress("http://10.0.0.2:8000");
     state->pauseBeforeLogin = std::chrono::milliseconds(100);
-    state->save();
+    auto saving = state->saveUrl();
     EXPECT_TRUE(state->isSaving()) << "the button stays disabled during the pause";
     state->save(); // a second tap during the pause does nothing
     delete state;
-    waitUntil([] { return false; }, 300);
+    // The save runs to its end after the screen is gone; only then is "nothing happened" a finding.
+    QCoro::waitFor(std::move(saving));
+    QCoreApplication::processEvents();
     EXPECT_EQ(env.ui.snackTexts(), QStringList{"Alamat server berhasil disimpan."});
     EXPECT_TRUE(env.ui.navigations.empty());
 }

@@ -8,8 +8,11 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -211,17 +214,87 @@ TEST_F(LoopbackPrinting, APrinterThatStopsReadingFailsInsteadOfHanging) {
     env.services->printer().setPrinter(QStringLiteral("127.0.0.1"), deaf.port);
     env.services->printer().setLimits({.connect = 2000ms, .progress = 300ms, .close = 300ms});
 
-    // An ordinary receipt fits in the system's buffers and is handed over.
+    // An ordinary receipt fits in the system's buffers, but the printer never takes it and so never
+    // closes the connection: not a printed receipt.
     const PrinterResult small = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
-    EXPECT_TRUE(small.ok()) << small.error.value_or(QString()).toStdString();
+    ASSERT_FALSE(small.ok());
+    EXPECT_TRUE(small.error->startsWith(QStringLiteral("Printer tidak menutup sambungan")))
+        << small.error->toStdString();
 
-    // Twelve megabytes do not: the write stops making progress and the print fails.
+    // Twelve megabytes do not fit: the write stops making progress and the print fails.
     ReceiptData huge = saleReceipt();
     huge.lines = {{QString(12 * 1024 * 1024, QLatin1Char('X')), 1, 1, 1, QStringLiteral("pcs")}};
     const PrinterResult stuck = QCoro::waitFor(env.services->printer().printReceipt(huge));
     ASSERT_FALSE(stuck.ok());
     EXPECT_TRUE(stuck.error->startsWith(QStringLiteral("Printer berhenti menerima data")))
         << stuck.error->toStdString();
+}
+
+// Accepts one connection and reads everything sent, but keeps its side open after the sender's end of
+// data, as a printer whose connection never finishes closing. Plain sockets: a Qt socket would close on
+// end of data by itself.
+class StubbornPrinter {
+public:
+    StubbornPrinter() {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bound = ::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+                ::listen(listener, 4) == 0;
+        socklen_t length = sizeof address;
+        ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+        port = ntohs(address.sin_port);
+        accepting = std::make_unique<QSocketNotifier>(listener, QSocketNotifier::Read);
+        QObject::connect(accepting.get(), &QSocketNotifier::activated, [this] {
+            accepting->setEnabled(false);
+            connection = ::accept(listener, nullptr, nullptr);
+            reading = std::make_unique<QSocketNotifier>(connection, QSocketNotifier::Read);
+            QObject::connect(reading.get(), &QSocketNotifier::activated, [this] {
+                char buffer[4096];
+                const ssize_t n = ::read(connection, buffer, sizeof buffer);
+                if (n > 0)
+                    received.append(buffer, n);
+                else
+                    reading->setEnabled(false); // end of data seen; the connection stays open
+                endOfData = n == 0;
+            });
+        });
+    }
+    ~StubbornPrinter() {
+        reading.reset();
+        accepting.reset();
+        if (connection >= 0)
+            ::close(connection);
+        ::close(listener);
+    }
+    int listener = -1;
+    int connection = -1;
+    bool bound = false;
+    bool endOfData = false;
+    quint16 port = 0;
+    QByteArray received;
+
+private:
+    std::unique_ptr<QSocketNotifier> accepting;
+    std::unique_ptr<QSocketNotifier> reading;
+};
+
+TEST_F(LoopbackPrinting, APrinterThatTakesEverythingButNeverClosesIsAFailure) {
+    StubbornPrinter stubborn;
+    ASSERT_TRUE(stubborn.bound);
+    env.services->printer().setPrinter(QStringLiteral("127.0.0.1"), stubborn.port);
+    env.services->printer().setLimits({.connect = 2000ms, .progress = 2000ms, .close = 300ms});
+
+    const PrinterResult result = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
+
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(*result.error, QStringLiteral("Printer tidak menutup sambungan dalam 0.3 detik, jadi struk belum "
+                                            "pasti tercetak. Periksa printer, lalu cetak ulang."));
+    // Every byte and the end of the data reached the printer: it is the missing close that fails.
+    EXPECT_TRUE(stubborn.endOfData);
+    EXPECT_TRUE(stubborn.received.startsWith(QByteArray("\x1b$\0\0", 4))) << stubborn.received.size();
+    EXPECT_TRUE(stubborn.received.endsWith(QByteArray::fromHex("1b700019fa")));
 }
 
 } // namespace

@@ -23,10 +23,19 @@ void say(const std::string &line) {
 }
 
 std::string describe(const demo::FaultRule &rule) {
+    // Appended piece by piece: GCC 12 at -O2 reports a false -Wrestrict for `text + (cond ? a : " on " + b)`.
     std::string text = demo::faultKindName(rule.kind);
-    if (rule.kind != demo::FaultKind::Truncate && rule.kind != demo::FaultKind::Drop)
-        text += "=" + std::to_string(rule.value);
-    return text + (rule.path.empty() ? " on every request" : " on " + rule.path);
+    if (rule.kind != demo::FaultKind::Truncate && rule.kind != demo::FaultKind::Drop) {
+        text += '=';
+        text += std::to_string(rule.value);
+    }
+    if (rule.path.empty()) {
+        text += " on every request";
+    } else {
+        text += " on ";
+        text += rule.path;
+    }
+    return text;
 }
 } // namespace
 

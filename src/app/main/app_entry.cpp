@@ -1,5 +1,6 @@
 #include "main/app_entry.h"
 
+#include "core/logging.h"
 #include "main/app_services.h"
 #include "platform/connectivity.h"
 #include "platform/keychain_secure_storage.h"
@@ -8,11 +9,8 @@
 #include "services/theme_service.h"
 
 #include <QFontDatabase>
-#include <QLoggingCategory>
 #include <exception>
 #include <sqlite3.h>
-
-Q_LOGGING_CATEGORY(lcApp, "kasir.app")
 
 namespace {
 template <typename Make> auto guarded(const char *service, Make make) -> decltype(make()) {

@@ -1,10 +1,8 @@
 #include "main/qml_ui.h"
 
+#include "core/logging.h"
 
 #include <QCoro/QCoroSignal>
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcUi, "kasir.ui")
 
 class QmlUi::Pending : public QObject {
     Q_OBJECT

@@ -3,20 +3,30 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-QVariantMap CartItem::toVariantMap() const {
-    const auto units = QJsonDocument::fromJson(QByteArray::fromStdString(availableUnits.dump()));
-    return {
-        {QStringLiteral("productId"), static_cast<double>(productId)},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("price"), price},
-        {QStringLiteral("quantity"), quantity},
-        {QStringLiteral("stock"), stock},
-        {QStringLiteral("productUnitId"),
-         productUnitId ? QVariant(static_cast<double>(*productUnitId)) : QVariant()},
-        {QStringLiteral("conversionRate"), conversionRate},
-        {QStringLiteral("unitName"), unitName},
-        {QStringLiteral("basePrice"), basePrice},
-        {QStringLiteral("lineTotal"), lineTotal()},
-        {QStringLiteral("availableUnits"), units.array().toVariantList()},
-    };
+QVariantList CartItem::availableUnitsForQml() const {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(availableUnits.dump())).array().toVariantList();
+}
+
+double CartAmounts::subtotal(const QList<CartItem> &lines) {
+    double sum = 0;
+    for (const CartItem &item : lines)
+        sum += item.price * item.quantity;
+    return sum;
+}
+
+int CartAmounts::itemCount(const QList<CartItem> &lines) {
+    int count = 0;
+    for (const CartItem &item : lines)
+        count += item.quantity;
+    return count;
+}
+
+double CartAmounts::tax(double subtotal, double discount, double percentage) {
+    const double base = subtotal - discount;
+    return base > 0 ? base * (percentage / 100) : 0;
+}
+
+double CartAmounts::total(double subtotal, double discount, double percentage) {
+    const double amount = subtotal - discount + tax(subtotal, discount, percentage);
+    return amount < 0 ? 0 : amount;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
-#include <QVariantMap>
+#include <QVariantList>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -22,9 +23,22 @@ struct CartItem {
 
     [[nodiscard]] double lineTotal() const { return price * quantity; }
 
-    /// The line for QML: productId, name, price, quantity, stock, productUnitId (null when none),
-    /// conversionRate, unitName, basePrice, lineTotal and availableUnits (a list of maps).
-    [[nodiscard]] QVariantMap toVariantMap() const;
+    /// The unit records for QML: a list of maps, in the server's order.
+    [[nodiscard]] QVariantList availableUnitsForQml() const;
 
     friend bool operator==(const CartItem &, const CartItem &) = default;
 };
+
+/// The amounts of a sale, the same for the cart and for a held cart. Never rounded here.
+namespace CartAmounts {
+
+/// The sum of price × quantity over the lines; 0 without lines.
+[[nodiscard]] double subtotal(const QList<CartItem> &lines);
+/// The sum of the line quantities, in chosen units.
+[[nodiscard]] int itemCount(const QList<CartItem> &lines);
+/// (subtotal − discount) × percentage ÷ 100 when that base is positive, else 0.
+[[nodiscard]] double tax(double subtotal, double discount, double percentage);
+/// subtotal − discount + tax, and 0 instead of a negative total.
+[[nodiscard]] double total(double subtotal, double discount, double percentage);
+
+} // namespace CartAmounts

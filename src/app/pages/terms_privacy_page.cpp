@@ -2,100 +2,50 @@
 
 #include "main/app_services.h"
 
-void TermsPrivacyPageState::wire(AppServices &services) { ui = &services.ui(); }
+#include <QFile>
+
+TermsPrivacyPageState::TermsPrivacyPageState(Ui &ui, const QString &dataDir, QObject *parent)
+    : ScreenState(parent), ui(&ui) {
+    load(dataDir);
+}
+
+void TermsPrivacyPageState::wire(AppServices &services) {
+    ui = &services.ui();
+    load(services.dataDir());
+}
+
+void TermsPrivacyPageState::load(const QString &dataDir) {
+    terms = readDocument(dataDir, Document::Terms);
+    privacy = readDocument(dataDir, Document::Privacy);
+    emit changed();
+}
 
 void TermsPrivacyPageState::back() {
     if (ui)
         ui->pop();
 }
 
-QString TermsPrivacyPageState::termsText() {
-    return QStringLiteral(
-        "SYARAT & KETENTUAN PENGGUNAAN\n"
-        "Selvaro Kasir\n"
-        "\n"
-        "Terakhir diperbarui: November 2026\n"
-        "\n"
-        "1. PENERIMAAN SYARAT\n"
-        "Dengan memasang dan menggunakan Selvaro Kasir, Anda menyetujui Syarat & Ketentuan ini. Jika Anda tidak "
-        "setuju, jangan gunakan aplikasi ini.\n"
-        "\n"
-        "2. DESKRIPSI LAYANAN\n"
-        "Selvaro Kasir adalah sistem kasir untuk toko. Sistem ini terdiri dari dua bagian:\n"
-        "- Server toko yang dipasang di komputer (PC) milik toko Anda dan menyimpan data produk, pelanggan, "
-        "penjualan, dan sesi kasir.\n"
-        "- Aplikasi kasir ini, yang terhubung ke server toko melalui jaringan toko atau internet.\n"
-        "Aplikasi kasir dapat tetap mencatat penjualan tunai saat koneksi terputus dan mengirimkannya ke server "
-        "toko setelah koneksi kembali.\n"
-        "\n"
-        "3. AKUN PENGGUNA\n"
-        "- Akun dibuat dan dikelola oleh pemilik atau admin toko.\n"
-        "- Anda bertanggung jawab menjaga kerahasiaan password dan kode verifikasi Anda.\n"
-        "- Satu akun hanya aktif di satu perangkat pada satu waktu.\n"
-        "- Segera beri tahu admin toko bila Anda menduga akun Anda dipakai orang lain.\n"
-        "\n"
-        "4. PEMBATASAN PENGGUNAAN\n"
-        "Anda tidak boleh:\n"
-        "- memakai aplikasi untuk kegiatan yang melanggar hukum;\n"
-        "- mencoba membuka, mengubah, atau merusak data yang bukan hak Anda;\n"
-        "- membongkar, menyalin, atau menjual kembali aplikasi tanpa izin tertulis dari kami.\n"
-        "\n"
-        "5. PENAFIAN\n"
-        "Aplikasi disediakan sebagaimana adanya. Kami berupaya agar perhitungan dan pencatatan selalu benar, "
-        "namun pemilik toko tetap bertanggung jawab memeriksa laporan, stok, dan uang kas secara berkala. Kami "
-        "tidak bertanggung jawab atas kerugian akibat kerusakan perangkat, jaringan, atau server toko.\n"
-        "\n"
-        "6. PERUBAHAN SYARAT\n"
-        "Kami dapat mengubah Syarat & Ketentuan ini sewaktu-waktu. Perubahan penting akan diberitahukan melalui "
-        "aplikasi. Dengan tetap menggunakan aplikasi setelah perubahan, Anda dianggap menyetujuinya.\n"
-        "\n"
-        "7. HUKUM YANG BERLAKU\n"
-        "Syarat & Ketentuan ini diatur oleh dan ditafsirkan menurut hukum Negara Republik Indonesia. Perselisihan "
-        "diselesaikan lebih dahulu secara musyawarah.");
+QString TermsPrivacyPageState::documentPath(const QString &dataDir, Document document) {
+    return dataDir + (document == Document::Terms ? QStringLiteral("/assets/legal/terms.txt")
+                                                  : QStringLiteral("/assets/legal/privacy.txt"));
 }
 
-QString TermsPrivacyPageState::privacyText() {
-    return QStringLiteral(
-        "KEBIJAKAN PRIVASI\n"
-        "Selvaro Kasir\n"
-        "\n"
-        "Terakhir diperbarui: November 2026\n"
-        "\n"
-        "1. INFORMASI YANG KAMI KUMPULKAN\n"
-        "- Data akun: nama, email atau username, dan nama perangkat yang dipakai untuk masuk.\n"
-        "- Data toko: produk, harga, stok, pelanggan, dan transaksi penjualan.\n"
-        "- Data teknis: alamat server toko dan pengaturan aplikasi di perangkat ini.\n"
-        "\n"
-        "2. BAGAIMANA KAMI MENGGUNAKAN INFORMASI\n"
-        "Informasi dipakai hanya untuk menjalankan fungsi kasir: masuk ke akun, mencatat penjualan, mencetak struk, "
-        "menghitung poin pelanggan, dan menyusun laporan toko.\n"
-        "\n"
-        "3. PENYIMPANAN DATA\n"
-        "Data transaksi dan produk disimpan di PC toko Anda sendiri (server lokal). Aplikasi kasir menyimpan "
-        "salinan sementara daftar produk, pelanggan, dan penjualan yang belum terkirim di perangkat ini dalam "
-        "bentuk terenkripsi, agar toko tetap dapat berjualan saat koneksi terputus. Token masuk disimpan di "
-        "penyimpanan aman sistem operasi.\n"
-        "\n"
-        "4. BERBAGI INFORMASI\n"
-        "Kami tidak menjual atau membagikan data toko Anda kepada pihak lain, kecuali bila diwajibkan oleh hukum "
-        "yang berlaku di Indonesia.\n"
-        "\n"
-        "5. HAK ANDA\n"
-        "- Meminta admin toko memperbaiki data akun Anda.\n"
-        "- Meminta penghapusan akun Anda dari server toko.\n"
-        "- Keluar dari akun kapan saja; salinan daftar produk di perangkat ini ikut dihapus.\n"
-        "\n"
-        "6. KEAMANAN\n"
-        "Koneksi ke server publik wajib memakai HTTPS. Data yang disimpan di perangkat ini dienkripsi, dan kunci "
-        "enkripsinya disimpan di penyimpanan aman sistem operasi.\n"
-        "\n"
-        "7. PERUBAHAN KEBIJAKAN\n"
-        "Kebijakan Privasi ini dapat diperbarui sewaktu-waktu. Tanggal pembaruan terakhir selalu tercantum di "
-        "bagian atas dokumen ini.\n"
-        "\n"
-        "8. HUBUNGI KAMI\n"
-        "Selvaro Kasir\n"
-        "Jl. Melati Raya No. 12, Sukamaju, Kota Bandung 40123\n"
-        "Email: halo@selvaro.id\n"
-        "WhatsApp: 0812-3456-7890");
+QString TermsPrivacyPageState::readDocument(const QString &dataDir, Document document) {
+    QFile file(documentPath(dataDir, document));
+    if (!file.open(QIODevice::ReadOnly)) {
+        // The user is about to agree to these texts: say plainly that they are missing and who has them.
+        const QString title = document == Document::Terms ? QStringLiteral("Syarat & Ketentuan")
+                                                          : QStringLiteral("Kebijakan Privasi");
+        return QStringLiteral("%1 tidak dapat ditampilkan karena berkasnya tidak ditemukan di perangkat ini.\n"
+                              "\n"
+                              "Pasang ulang aplikasi Selvaro Kasir, atau minta salinannya melalui email "
+                              "halo@selvaro.id sebelum Anda menyetujuinya.")
+            .arg(title);
+    }
+    // A checkout on Windows may carry "\r\n"; the screen and the tests expect one form.
+    QString text = QString::fromUtf8(file.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
 }

@@ -1,14 +1,12 @@
 #include "services/cart_service.h"
 
+#include "core/logging.h"
 #include "core/util/date_format.h"
 #include "core/util/json_readers.h"
 
 #include <QJsonDocument>
-#include <QLoggingCategory>
 #include <algorithm>
 #include <limits>
-
-Q_LOGGING_CATEGORY(lcCart, "kasir.cart")
 
 namespace {
 
@@ -50,47 +48,22 @@ std::optional<CartAddition> CartAddition::fromProduct(const Json &product) {
     return addition;
 }
 
-QVariantMap HeldCart::toVariantMap() const {
-    QVariantList lines;
-    double subtotal = 0;
-    int count = 0;
-    for (const CartItem &item : items) {
-        lines.append(item.toVariantMap());
-        subtotal += item.lineTotal();
-        count += item.quantity;
-    }
-    return {
-        {QStringLiteral("label"), label},         {QStringLiteral("items"), lines},
-        {QStringLiteral("discount"), discount},   {QStringLiteral("tax"), tax},
-        {QStringLiteral("timestamp"), timestamp}, {QStringLiteral("itemCount"), count},
-        {QStringLiteral("subtotal"), subtotal},
-    };
-}
-
 CartService::CartService(QObject *parent) : QObject(parent) {}
 
 int CartService::totalItems() const {
-    int total = 0;
-    for (const CartItem &item : lines)
-        total += item.quantity;
-    return total;
+    return CartAmounts::itemCount(lines);
 }
 
 double CartService::subtotalAmount() const {
-    double subtotal = 0;
-    for (const CartItem &item : lines)
-        subtotal += item.price * item.quantity;
-    return subtotal;
+    return CartAmounts::subtotal(lines);
 }
 
 double CartService::taxAmount() const {
-    const double base = subtotalAmount() - discountAmount;
-    return base > 0 ? base * (taxRate / 100) : 0;
+    return CartAmounts::tax(subtotalAmount(), discountAmount, taxRate);
 }
 
 double CartService::totalAmount() const {
-    const double total = subtotalAmount() - discountAmount + taxAmount();
-    return total < 0 ? 0 : total;
+    return CartAmounts::total(subtotalAmount(), discountAmount, taxRate);
 }
 
 void CartService::addToCart(const CartAddition &addition) {
@@ -99,22 +72,28 @@ void CartService::addToCart(const CartAddition &addition) {
     });
     if (existing != lines.end()) {
         const double needed = existing->quantity * existing->conversionRate + addition.conversionRate;
-        if (needed > addition.stock)
+        if (needed > addition.stock) {
             qCInfo(lcCart, "Stok tidak mencukupi");
-        else
+        } else {
             existing->quantity += 1;
+            lineRows->lineChanged(int(existing - lines.begin()),
+                                  {CartLinesModel::QuantityRole, CartLinesModel::LineTotalRole});
+        }
     } else if (addition.stock > 0) {
-        lines.append(CartItem{
-            .productId = addition.productId,
-            .name = addition.name,
-            .price = addition.price,
-            .quantity = 1,
-            .stock = addition.stock,
-            .productUnitId = addition.productUnitId,
-            .conversionRate = addition.conversionRate,
-            .unitName = addition.unitName,
-            .availableUnits = addition.availableUnits,
-            .basePrice = addition.basePrice,
+        const int row = lineCount();
+        lineRows->insertLines(row, row, [&] {
+            lines.append(CartItem{
+                .productId = addition.productId,
+                .name = addition.name,
+                .price = addition.price,
+                .quantity = 1,
+                .stock = addition.stock,
+                .productUnitId = addition.productUnitId,
+                .conversionRate = addition.conversionRate,
+                .unitName = addition.unitName,
+                .availableUnits = addition.availableUnits,
+                .basePrice = addition.basePrice,
+            });
         });
     }
     emit changed();
@@ -132,15 +111,27 @@ void CartService::decreaseQuantity(qint64 productId) {
     const qsizetype index = firstLineOf(productId);
     if (index < 0)
         return;
-    if (lines.at(index).quantity < 2)
-        lines.removeAt(index);
-    else
+    const int row = int(index);
+    if (lines.at(index).quantity < 2) {
+        lineRows->removeLines(row, row, [&] { lines.removeAt(index); });
+    } else {
         lines[index].quantity -= 1;
+        lineRows->lineChanged(row, {CartLinesModel::QuantityRole, CartLinesModel::LineTotalRole});
+    }
     emit changed();
 }
 
 void CartService::removeItem(qint64 productId) {
-    lines.removeIf([productId](const CartItem &item) { return item.productId == productId; });
+    // From the back, one run of neighbouring lines at a time, so the rows before a run keep their numbers.
+    for (int last = lineCount() - 1; last >= 0; --last) {
+        if (lines.at(last).productId != productId)
+            continue;
+        int first = last;
+        while (first > 0 && lines.at(first - 1).productId == productId)
+            --first;
+        lineRows->removeLines(first, last, [&] { lines.remove(first, last - first + 1); });
+        last = first;
+    }
     emit changed();
 }
 
@@ -154,13 +145,18 @@ void CartService::updateUnit(qint64 productId, qint64 unitId, const QString &uni
     item.conversionRate = conversionRate;
     item.unitName = unitName;
     item.price = basePrice * conversionRate;
-    if (item.quantity * conversionRate > item.stock)
+    QList<int> roles{CartLinesModel::ProductUnitIdRole, CartLinesModel::ConversionRateRole,
+                     CartLinesModel::UnitNameRole, CartLinesModel::PriceRole, CartLinesModel::LineTotalRole};
+    if (item.quantity * conversionRate > item.stock && item.quantity != 1) {
         item.quantity = 1;
+        roles.append(CartLinesModel::QuantityRole);
+    }
+    lineRows->lineChanged(int(index), roles);
     emit changed();
 }
 
 void CartService::clear() {
-    lines.clear();
+    clearLines();
     discountAmount = 0;
     taxRate = 0;
     emit changed();
@@ -180,14 +176,17 @@ void CartService::holdCart(const QString &label) {
     if (lines.isEmpty())
         return;
     const QDateTime now = clock();
-    held.append(HeldCart{
-        .label = label.isEmpty() ? QStringLiteral("Pesanan ") + DateFormat::hoursMinutes(now) : label,
-        .items = lines,
-        .discount = discountAmount,
-        .tax = taxRate,
-        .timestamp = now,
+    const int heldRow = int(held.size());
+    heldRows->insertCarts(heldRow, heldRow, [&] {
+        held.append(HeldCart{
+            .label = label.isEmpty() ? QStringLiteral("Pesanan ") + DateFormat::hoursMinutes(now) : label,
+            .items = lines,
+            .discount = discountAmount,
+            .tax = taxRate,
+            .timestamp = now,
+        });
     });
-    lines.clear();
+    clearLines();
     discountAmount = 0;
     taxRate = 0;
     emit changed();
@@ -196,26 +195,18 @@ void CartService::holdCart(const QString &label) {
 bool CartService::restoreHeldCart(int index) {
     if (index < 0 || index >= held.size() || !lines.isEmpty())
         return false;
-    HeldCart record = held.takeAt(index);
-    lines = std::move(record.items);
+    HeldCart record;
+    heldRows->removeCarts(index, index, [&] { record = held.takeAt(index); });
+    // The cart is empty here, so its lines come back as inserted rows rather than a reset.
+    if (!record.items.isEmpty())
+        lineRows->insertLines(0, int(record.items.size()) - 1, [&] { lines = std::move(record.items); });
     discountAmount = record.discount;
     taxRate = record.tax;
     emit changed();
     return true;
 }
 
-QVariantList CartService::itemsForQml() const {
-    QVariantList list;
-    list.reserve(lines.size());
-    for (const CartItem &item : lines)
-        list.append(item.toVariantMap());
-    return list;
-}
-
-QVariantList CartService::heldCartsForQml() const {
-    QVariantList list;
-    list.reserve(held.size());
-    for (const HeldCart &record : held)
-        list.append(record.toVariantMap());
-    return list;
+void CartService::clearLines() {
+    if (!lines.isEmpty())
+        lineRows->removeLines(0, lineCount() - 1, [&] { lines.clear(); });
 }

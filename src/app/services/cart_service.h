@@ -1,12 +1,14 @@
 #pragma once
 
 #include "models/cart_item.h"
+#include "models/cart_lines_model.h"
+#include "models/held_cart.h"
+#include "models/held_carts_model.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -32,27 +34,17 @@ struct CartAddition {
     [[nodiscard]] static std::optional<CartAddition> fromProduct(const nlohmann::ordered_json &product);
 };
 
-/// A cart put aside by `holdCart`: its label, lines, discount and tax rate, and when it was held.
-struct HeldCart {
-    QString label;
-    QList<CartItem> items;
-    double discount = 0;
-    double tax = 0; // the tax percentage, not an amount
-    QDateTime timestamp;
-
-    /// label, items (list of line maps), discount, tax, timestamp, itemCount, subtotal.
-    [[nodiscard]] QVariantMap toVariantMap() const;
-};
-
 /// The sale being rung up: its lines, discount and tax percentage, and the amounts derived from them.
 /// One instance serves the whole application (reach it through the composition root); tests make their
 /// own. Every change emits `changed` synchronously, as described per operation. Amounts are never
 /// rounded here. Lines are handed out as copies, so a copy taken for a receipt stays as it was.
+/// Views list the lines and the held carts through `lines` and `held`, models that report each change
+/// as row changes; `changed` is for the amounts.
 class CartService : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The cart belongs to the application")
-    Q_PROPERTY(QVariantList items READ itemsForQml NOTIFY changed)
+    Q_PROPERTY(CartLinesModel *lines READ linesModel CONSTANT)
     Q_PROPERTY(int lineCount READ lineCount NOTIFY changed)
     Q_PROPERTY(int totalItems READ totalItems NOTIFY changed)
     Q_PROPERTY(double subtotalAmount READ subtotalAmount NOTIFY changed)
@@ -60,12 +52,14 @@ class CartService : public QObject {
     Q_PROPERTY(double totalAmount READ totalAmount NOTIFY changed)
     Q_PROPERTY(double discount READ discount NOTIFY changed)
     Q_PROPERTY(double taxPercentage READ taxPercentage NOTIFY changed)
-    Q_PROPERTY(QVariantList heldCarts READ heldCartsForQml NOTIFY changed)
+    Q_PROPERTY(HeldCartsModel *held READ heldModel CONSTANT)
 
 public:
     explicit CartService(QObject *parent = nullptr);
 
     [[nodiscard]] QList<CartItem> items() const { return lines; }
+    [[nodiscard]] CartLinesModel *linesModel() const { return lineRows; }
+    [[nodiscard]] HeldCartsModel *heldModel() const { return heldRows; }
     [[nodiscard]] int lineCount() const { return static_cast<int>(lines.size()); }
     [[nodiscard]] bool isEmpty() const { return lines.isEmpty(); }
     /// The sum of the line quantities, in chosen units.
@@ -111,12 +105,15 @@ signals:
     void changed();
 
 private:
-    [[nodiscard]] QVariantList itemsForQml() const;
-    [[nodiscard]] QVariantList heldCartsForQml() const;
     [[nodiscard]] qsizetype firstLineOf(qint64 productId) const;
+    /// Empties the line list as one removal of all rows.
+    void clearLines();
 
     QList<CartItem> lines;
     QList<HeldCart> held;
+    // Views over the two lists, declared after them so the lists exist first; children of the cart.
+    CartLinesModel *lineRows = new CartLinesModel(lines, this);
+    HeldCartsModel *heldRows = new HeldCartsModel(held, this);
     double discountAmount = 0;
     double taxRate = 0;
     std::function<QDateTime()> clock = [] {

@@ -1,9 +1,9 @@
 #include "services/local_crypto.h"
 
+#include "core/logging.h"
 #include "platform/secure_storage.h"
 
 #include <QCoro/QCoroSignal>
-#include <QLoggingCategory>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -11,8 +11,6 @@
 #include <memory>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-
-Q_DECLARE_LOGGING_CATEGORY(lcDb)
 
 namespace {
 struct CtxFree {

@@ -1,16 +1,14 @@
 #include "services/local_db_service.h"
 
+#include "core/logging.h"
 #include "platform/os_services.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <algorithm>
 #include <chrono>
 #include <vector>
-
-Q_LOGGING_CATEGORY(lcDb, "kasir.db")
 
 namespace {
 using Json = LocalDbService::Json;

@@ -1,13 +1,11 @@
 #include "services/sync_service.h"
 
+#include "core/logging.h"
 #include "services/api/api_service.h"
 #include "services/local_db_service.h"
 
 #include <QCoro/QCoroSignal>
-#include <QLoggingCategory>
 #include <QPointer>
-
-Q_LOGGING_CATEGORY(lcSync, "kasir.sync")
 
 namespace {
 using Json = SyncService::Json;

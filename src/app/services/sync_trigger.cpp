@@ -1,11 +1,9 @@
 #include "services/sync_trigger.h"
 
+#include "core/logging.h"
 #include "services/sync_service.h"
 
-#include <QLoggingCategory>
 #include <QPointer>
-
-Q_DECLARE_LOGGING_CATEGORY(lcSync)
 
 SyncTrigger::SyncTrigger(Connectivity &connectivity, SyncService &sync, QObject *parent)
     : QObject(parent), sync(sync) {

@@ -1,12 +1,12 @@
 #include "services/windows_printer_service.h"
 
+#include "core/logging.h"
 #include "core/util/date_format.h"
 #include "core/util/rupiah.h"
 #include "services/preferences.h"
 #include "services/preference_keys.h"
 
 #include <QDeadlineTimer>
-#include <QLoggingCategory>
 #include <QTcpSocket>
 #include <QTimer>
 #include <array>
@@ -14,7 +14,11 @@
 #include <coroutine>
 #include <functional>
 
-Q_LOGGING_CATEGORY(lcPrint, "kasir.print")
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#endif
 
 namespace {
 
@@ -179,6 +183,16 @@ QString amount(double value) {
 void deleteLaterSocket(QTcpSocket *socket) {
     if (socket)
         socket->deleteLater();
+}
+
+// Ends our direction of the connection (TCP FIN after every byte written) and keeps reading, so the
+// printer's own close can be seen. Qt has no half-close of its own.
+bool shutdownSending(QAbstractSocket *socket) {
+#ifdef Q_OS_WIN
+    return ::shutdown(static_cast<SOCKET>(socket->socketDescriptor()), SD_SEND) == 0;
+#else
+    return ::shutdown(static_cast<int>(socket->socketDescriptor()), SHUT_WR) == 0;
+#endif
 }
 
 // Suspends a coroutine until the socket reports a change of state, an error or written bytes, or until
@@ -408,14 +422,25 @@ QCoro::Task<PrinterResult> WindowsPrinterService::send(QByteArray bytes) {
                 .arg(currentLimits.progress.count() / 1000.0)};
     }
 
-    socket->disconnectFromHost();
+    // The bytes may still sit in this computer's buffers. Only the printer closing its side after our end
+    // of the data shows that it has taken all of them (the printing-system practice for raw port 9100);
+    // a printer that stays silent may have printed nothing, so that is a failure, not a printed receipt.
+    if (!shutdownSending(socket)) {
+        socket->abort();
+        co_return PrinterResult{QStringLiteral(
+            "Sambungan ke printer tidak dapat ditutup dengan benar, jadi struk belum pasti tercetak. "
+            "Periksa printer, lalu cetak ulang.")};
+    }
     const bool closed = co_await waitFor(
         socket, [socket] { return socket->state() == QAbstractSocket::UnconnectedState; },
         currentLimits.close);
     if (!closed) {
-        // Every byte has left this computer; only the goodbye is missing, so the receipt still counts.
-        qCWarning(lcPrint) << "printer connection did not close in time; aborted";
+        qCWarning(lcPrint) << "printer did not close the connection in time; aborted";
         socket->abort();
+        co_return PrinterResult{
+            QStringLiteral("Printer tidak menutup sambungan dalam %1 detik, jadi struk belum pasti tercetak. "
+                           "Periksa printer, lalu cetak ulang.")
+                .arg(currentLimits.close.count() / 1000.0)};
     }
     co_return PrinterResult{};
 }

@@ -95,7 +95,8 @@ public:
     [[nodiscard]] QCoro::Task<PrinterResult> printReceipt(ReceiptData receipt);
 
     /// How long the printer may take: to accept the connection, to take more of the bytes (a printer that
-    /// stops reading fails after this long without progress), and to finish closing.
+    /// stops reading fails after this long without progress), and to close the connection after the last
+    /// byte (a printer that does not is reported as a failure: it may not have taken the receipt).
     struct Limits {
         std::chrono::milliseconds connect{10000};
         std::chrono::milliseconds progress{10000};
@@ -114,7 +115,7 @@ private:
     /// Connects to the stored printer.
     [[nodiscard]] QCoro::Task<Connection> openStored();
     [[nodiscard]] QCoro::Task<Connection> open(QString host, int port);
-    /// Connects, writes every byte, flushes and closes.
+    /// Connects, writes every byte, flushes, ends the sending side and waits for the printer to close.
     [[nodiscard]] QCoro::Task<PrinterResult> send(QByteArray bytes);
     /// The receipt's number rule: the value read as a number (0 when it does not read), truncated
     /// toward zero and grouped with ".".

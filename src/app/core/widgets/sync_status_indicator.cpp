@@ -1,5 +1,6 @@
 #include "core/widgets/sync_status_indicator.h"
 
+#include "core/logging.h"
 #include "core/theme/app_colors.h"
 #include "dialogs/failed_sales_controller.h"
 #include "main/app_services.h"
@@ -7,11 +8,7 @@
 #include "services/local_db_service.h"
 #include "services/sync_service.h"
 
-#include <QLoggingCategory>
 #include <QPointer>
-
-Q_DECLARE_LOGGING_CATEGORY(lcSync)
-
 
 SyncStatusIndicatorState::SyncStatusIndicatorState(QObject *parent) : ScreenState(parent) {}
 

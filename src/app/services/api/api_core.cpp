@@ -17,8 +17,6 @@
 #include <algorithm>
 #include <exception>
 
-Q_LOGGING_CATEGORY(lcApi, "kasir.api")
-
 namespace {
 // Real answers nest a handful of levels; anything this deep is hostile or broken, and copying or
 // writing such a value would recurse that deep.

@@ -2,13 +2,11 @@
 
 // Helpers shared by the ApiService source files; not part of its interface.
 
+#include "core/logging.h"
 #include "services/api/api_service.h"
 
-#include <QLoggingCategory>
 #include <functional>
 #include <string>
-
-Q_DECLARE_LOGGING_CATEGORY(lcApi)
 
 namespace ApiInternal {
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The diagnostic log's areas, all in one place so a name is never spelled twice and each area can be
+// switched on alone (QT_LOGGING_RULES="kasir.sync.debug=true"). Lines never carry a token, a password or
+// a decrypted record.
+
+/// Start-up and the composition root ("kasir.app").
+Q_DECLARE_LOGGING_CATEGORY(lcApp)
+/// Requests to the store server ("kasir.api").
+Q_DECLARE_LOGGING_CATEGORY(lcApi)
+/// The local database and its encryption key ("kasir.db").
+Q_DECLARE_LOGGING_CATEGORY(lcDb)
+/// Sending the queued offline sales ("kasir.sync").
+Q_DECLARE_LOGGING_CATEGORY(lcSync)
+/// The cart ("kasir.cart").
+Q_DECLARE_LOGGING_CATEGORY(lcCart)
+/// The LAN receipt printer ("kasir.print").
+Q_DECLARE_LOGGING_CATEGORY(lcPrint)
+/// The Ui port: dialogs, snack messages and navigation ("kasir.ui").
+Q_DECLARE_LOGGING_CATEGORY(lcUi)
