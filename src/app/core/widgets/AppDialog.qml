@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
@@ -22,20 +23,20 @@ Popup {
     width: asSheet ? (parent ? parent.width : 400) : Math.min(parent ? parent.width - 48 : 400, 440)
     x: parent ? (parent.width - width) / 2 : 0
     y: asSheet ? (parent ? parent.height - height : 0) : (parent ? (parent.height - height) / 2 : 0)
-    padding: 24
-    topPadding: asSheet ? 12 : 24
+    padding: AppMetrics.dialogPadding
+    topPadding: asSheet ? AppMetrics.gapMedium : AppMetrics.dialogPadding
 
     T.Overlay.modal: Rectangle { color: AppColors.overlay }
 
     background: Rectangle {
         color: AppColors.surface
-        radius: dialog.asSheet ? 24 : 20
+        radius: dialog.asSheet ? AppMetrics.radiusSheet : AppMetrics.radiusDialog
         Rectangle { // square the bottom corners of a sheet
             visible: dialog.asSheet
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            height: 24
+            height: AppMetrics.radiusSheet
             color: AppColors.surface
         }
     }
@@ -47,8 +48,11 @@ Popup {
         NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 100 }
     }
 
-    contentItem: Column {
-        spacing: 16
+    // The body and the action row are the popup's one content item, which also gives the popup its
+    // implicit size.
+    contentData: Column {
+        width: dialog.availableWidth
+        spacing: AppMetrics.gapLarge
         Rectangle {
             visible: dialog.asSheet
             anchors.horizontalCenter: parent.horizontalCenter
@@ -64,17 +68,18 @@ Popup {
             text: dialog.title
             textStyle: AppTypography.titleLarge
             font.weight: Font.Bold
+            Accessible.role: Accessible.Heading
         }
         Column {
             id: bodyColumn
             width: parent.width
-            spacing: 12
+            spacing: AppMetrics.gapMedium
         }
         Flow {
             id: actionRow
             width: parent.width
-            spacing: 8
             layoutDirection: Qt.RightToLeft
+            spacing: AppMetrics.gapSmall
         }
     }
 }
