@@ -1,5 +1,6 @@
 // kasir_screenshots: writes a PNG of every screen (and each dialog) in light and dark, wide and narrow,
 // for review. Screens run against a throw-away profile; no server is needed.
+#include "core/theme/app_colors.h"
 #include "main/app_entry.h"
 #include "main/app_services.h"
 #include "main/qml_ui.h"
@@ -25,21 +26,24 @@ struct Shot {
     QString dialog; // dialog kind to open on top, if any
     QVariantMap dialogArguments;
     QList<QSize> extraSizes; // sizes beyond the two standard ones
+    QString page;            // a QML page shown instead of the application (the shared elements)
+    QList<QSize> sizes;      // replaces the two standard sizes when set
 };
 
 QList<Shot> shots() {
     return {
-        {"boot", {}, {}, {}, {}, {}},
+        {"boot", {}, {}, {}, {}, {}, {}, {}},
         {"dialog-confirm", {}, {}, "Confirm",
          {{"title", "Keluar dari akun?"}, {"message", "Transaksi yang belum selesai akan hilang."},
-          {"confirmText", "Keluar"}, {"cancelText", "Batal"}, {"destructive", true}}, {}},
-        {"consent", Routes::consent, {}, {}, {}, {}},
-        {"terms", "TermsPrivacyPage", {}, {}, {}, {}},
-        {"server-settings", Routes::serverSettings, {}, {}, {}, {}},
-        {"login", Routes::login, {}, {}, {}, {QSize(979, 720), QSize(980, 720)}},
+          {"confirmText", "Keluar"}, {"cancelText", "Batal"}, {"destructive", true}}, {}, {}, {}},
+        {"consent", Routes::consent, {}, {}, {}, {}, {}, {}},
+        {"terms", "TermsPrivacyPage", {}, {}, {}, {}, {}, {}},
+        {"server-settings", Routes::serverSettings, {}, {}, {}, {}, {}, {}},
+        {"login", Routes::login, {}, {}, {}, {QSize(979, 720), QSize(980, 720)}, {}, {}},
         {"dialog-active-session", Routes::login, {}, "ActiveSession",
-         {{"deviceName", "Windows-KASIR-2-1a2b3c4d"}, {"lastSeen", "16 Des 2026, 08:15"}}, {}},
-        {"dialog-two-factor", Routes::login, {}, "TwoFactor", {}, {}},
+         {{"deviceName", "Windows-KASIR-2-1a2b3c4d"}, {"lastSeen", "16 Des 2026, 08:15"}}, {}, {}, {}},
+        {"dialog-two-factor", Routes::login, {}, "TwoFactor", {}, {}, {}, {}},
+        {"gallery", {}, {}, {}, {}, {}, "qrc:/gallery/Gallery.qml", {QSize(1280, 1180), QSize(400, 3000)}},
     };
 }
 
@@ -79,7 +83,7 @@ int main(int argc, char **argv) {
             continue;
         if (!shot.target.isEmpty() && !Routes::isAvailable(shot.target))
             continue; // the screen is not part of this build yet
-        QList<QSize> sizes{QSize(1280, 720), QSize(400, 800)};
+        QList<QSize> sizes = shot.sizes.isEmpty() ? QList<QSize>{QSize(1280, 720), QSize(400, 800)} : shot.sizes;
         sizes += shot.extraSizes;
         for (const bool dark : {false, true}) {
             for (const QSize size : sizes) {
@@ -101,7 +105,13 @@ int main(int argc, char **argv) {
                 view.setResizeMode(QQuickView::SizeRootObjectToView);
                 view.resize(size);
                 QQmlComponent component(view.engine());
-                component.setData(KasirApp::rootQml(), QUrl::fromLocalFile(dataDir + "/root.qml"));
+                if (shot.page.isEmpty()) {
+                    component.setData(KasirApp::rootQml(), QUrl::fromLocalFile(dataDir + "/root.qml"));
+                } else {
+                    // Without the application's root nothing switches the palette: do it here.
+                    AppColors::setPalette(dark ? AppPalette::darkPalette() : AppPalette::light());
+                    component.loadUrl(QUrl(shot.page));
+                }
                 auto *root = qobject_cast<QQuickItem *>(component.create());
                 if (!root) {
                     std::fprintf(stderr, "root failed: %s\n", qPrintable(component.errorString()));
@@ -115,7 +125,7 @@ int main(int argc, char **argv) {
                     ui->clearAndOpen(shot.target, shot.arguments);
                 }
                 waitFrames(view, 3);
-                settle(shot.target.isEmpty() ? 1300 : 500); // let intro animations finish
+                settle(shot.target.isEmpty() && shot.page.isEmpty() ? 1300 : 500); // let intro animations finish
                 if (!shot.dialog.isEmpty()) {
                     ui->ask({shot.dialog, shot.dialogArguments, true, false});
                     waitFrames(view, 2);
