@@ -63,9 +63,9 @@ AppPage {
                 Flow {
                     width: parent.width
                     spacing: AppMetrics.gapSmall
-                    AppChip { text: "Semua"; kind: "choice"; checked: true }
-                    AppChip { text: "Minuman"; kind: "choice"; iconName: "local_cafe" }
-                    AppChip { text: "Makanan"; kind: "choice" }
+                    AppChoiceChip { text: "Semua"; checked: true }
+                    AppChoiceChip { text: "Minuman"; iconName: "local_cafe" }
+                    AppChoiceChip { text: "Makanan" }
                 }
                 Flow {
                     width: parent.width

@@ -65,6 +65,7 @@ Button {
                 text: button.text
                 textStyle: button.textKind ? AppTypography.labelLarge : AppTypography.button
                 color: button.labelColor
+                Accessible.ignored: true
                 anchors.verticalCenter: parent.verticalCenter
             }
         }

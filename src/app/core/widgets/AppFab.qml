@@ -45,6 +45,7 @@ Button {
             textStyle: AppTypography.button
             color: fab.enabled ? AppColors.onPrimary : AppColors.textDisabled
             anchors.verticalCenter: parent.verticalCenter
+            Accessible.ignored: true
         }
     }
     background: Item {

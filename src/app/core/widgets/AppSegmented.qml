@@ -24,7 +24,8 @@ Rectangle {
         anchors.fill: parent
         Repeater {
             model: segmented.model
-            AbstractButton {
+            // A radio button underneath, since Qt 6.4 controls keep their own accessible role.
+            RadioButton {
                 id: segment
                 required property var modelData
                 required property int index
@@ -40,7 +41,9 @@ Rectangle {
                 width: segmented.width / Math.max(1, segmented.model.length)
                 height: segmented.height
                 focusPolicy: Qt.StrongFocus
-                checkable: false
+                checked: isSelected
+                padding: 0
+                indicator: null
                 Accessible.role: Accessible.RadioButton
                 Accessible.name: segment.text
                 Accessible.checkable: true
@@ -49,6 +52,7 @@ Rectangle {
                 Accessible.onToggleAction: segment.activate()
                 Keys.onReturnPressed: segment.activate()
                 Keys.onEnterPressed: segment.activate()
+                // A tap ticks the radio button itself; the choice reports it and `value` confirms it.
                 onClicked: segment.activate()
 
                 background: Rectangle {

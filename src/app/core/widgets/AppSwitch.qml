@@ -4,8 +4,9 @@ import QtQuick.Controls.Basic
 import Kasir
 
 // An on/off switch with its text before it: on, a white thumb on a brand-coloured track; off, a
-// textSecondary thumb on a disabled-coloured track with a border outline.
-Switch {
+// textSecondary thumb on a disabled-coloured track with a border outline. A check box underneath, so
+// assistive tools know it as one (Qt 6.4 gives a Switch the role of a plain button).
+CheckBox {
     id: control
 
     // Toggles as a tap would, with the same signals.

@@ -18,4 +18,8 @@ Text {
     lineHeight: Math.round(font.pixelSize * lineHeightFactor)
     wrapMode: Text.NoWrap
     textFormat: Text.PlainText
+    // Read out like any label; a heading says so with its own role. Labels inside controls are ignored
+    // there, since the control carries the same text as its name.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 }

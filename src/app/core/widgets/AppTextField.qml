@@ -20,6 +20,15 @@ Column {
     property alias suffix: suffixSlot.data
     property color fillColor: AppColors.surface
     readonly property bool hasError: errorText.length > 0
+    readonly property string accessibleLabel: label.length > 0 ? label : placeholder
+    // Qt Quick hides the name of a field while it masks its text: there the label travels in the
+    // description, which screen readers announce as well. An error text follows it.
+    readonly property string accessibleDescription: {
+        const label = password ? accessibleLabel : "";
+        if (!hasError)
+            return label;
+        return label.length > 0 ? label + ". " + errorText : errorText;
+    }
     signal accepted
     spacing: AppMetrics.gapTiny
 
@@ -71,8 +80,9 @@ Column {
                 rightPadding: 0
                 activeFocusOnTab: true
                 Accessible.role: Accessible.EditableText
-                Accessible.name: field.label.length > 0 ? field.label : field.placeholder
-                Accessible.passwordEdit: field.password
+                Accessible.name: field.accessibleLabel
+                // The text field puts its hint into the description when it completes; ours replaces it.
+                Component.onCompleted: Accessible.description = Qt.binding(() => field.accessibleDescription)
                 onAccepted: field.accepted()
             }
             Row {
