@@ -49,7 +49,8 @@ Button {
                 running: button.busy
                 width: AppMetrics.iconSizeSmall
                 height: AppMetrics.iconSizeSmall
-                color: button.labelColor
+                // A busy button is disabled, but its spinner must still read as work in progress.
+                color: button.enabled ? button.labelColor : AppColors.textSecondary
                 anchors.verticalCenter: parent.verticalCenter
             }
             AppIcon {

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import QtQuick.Templates as T
 import Kasir
 
@@ -75,11 +76,22 @@ Popup {
             width: parent.width
             spacing: AppMetrics.gapMedium
         }
-        Flow {
+        // The first action sits on the right; buttons of different heights share one centre line.
+        RowLayout {
             id: actionRow
+            visible: children.length > 1
             width: parent.width
             layoutDirection: Qt.RightToLeft
             spacing: AppMetrics.gapSmall
+            Item {
+                id: actionSpace
+                Layout.fillWidth: true
+            }
         }
+    }
+    // The free space goes to the left of the actions: behind them in the row, once they are all in.
+    Component.onCompleted: {
+        actionSpace.parent = null;
+        actionSpace.parent = actionRow;
     }
 }
