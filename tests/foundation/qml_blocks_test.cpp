@@ -293,6 +293,22 @@ INSTANTIATE_TEST_SUITE_P(Typography, TextLines,
                                            LineCase{"labelSmall", 11, 1.2}),
                          [](const ::testing::TestParamInfo<LineCase> &info) { return std::string(info.param.style); });
 
+TEST_F(Blocks, aCardIsSizedByItsContentWhateverItLaysOverIt) {
+    ASSERT_NE(load(R"qml(
+        AppCard { objectName: "plain"; width: 200; padding: 16
+                  Column { objectName: "plainContent"; AppText { text: "Kopi Susu" } AppText { text: "Rp 18.000" } } }
+        AppCardTappable { objectName: "tappable"; width: 200; accessibleName: "Kopi Susu"
+                          Column { objectName: "tappableContent"; AppText { text: "Kopi Susu" } AppText { text: "Rp 18.000" } } }
+    )qml"),
+              nullptr);
+    for (const auto &[card, content] : {std::pair{"plain", "plainContent"}, std::pair{"tappable", "tappableContent"}}) {
+        QQuickItem *cardItem = find(card);
+        const double padding = cardItem->property("padding").toDouble();
+        EXPECT_GT(find(content)->height(), 0) << card;
+        EXPECT_DOUBLE_EQ(cardItem->height(), find(content)->height() + 2 * padding) << card;
+    }
+}
+
 TEST_F(Blocks, theAppBarLiftsWhileTheCardPageUnderItIsScrolled) {
     ASSERT_NE(load(R"qml(
         AppBar { objectName: "bar"; title: "Pengaturan Server"; scrolled: body.scrolled }

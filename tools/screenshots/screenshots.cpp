@@ -1,5 +1,5 @@
-// kasir_screenshots: writes a PNG of every screen (and each dialog) in light and dark, wide and narrow,
-// for review. Screens run against a throw-away profile; no server is needed.
+// kasir_screenshots: writes a PNG of every screen (and each dialog), and a page of the shared elements,
+// in light and dark, wide and narrow, for review. Screens run against a throw-away profile; no server is needed.
 #include "core/theme/app_colors.h"
 #include "main/app_entry.h"
 #include "main/app_services.h"
@@ -26,24 +26,21 @@ struct Shot {
     QString dialog; // dialog kind to open on top, if any
     QVariantMap dialogArguments;
     QList<QSize> extraSizes; // sizes beyond the two standard ones
-    QString page;            // a QML page shown instead of the application (the shared elements)
-    QList<QSize> sizes;      // replaces the two standard sizes when set
 };
 
 QList<Shot> shots() {
     return {
-        {"boot", {}, {}, {}, {}, {}, {}, {}},
+        {"boot", {}, {}, {}, {}, {}},
         {"dialog-confirm", {}, {}, "Confirm",
          {{"title", "Keluar dari akun?"}, {"message", "Transaksi yang belum selesai akan hilang."},
-          {"confirmText", "Keluar"}, {"cancelText", "Batal"}, {"destructive", true}}, {}, {}, {}},
-        {"consent", Routes::consent, {}, {}, {}, {}, {}, {}},
-        {"terms", "TermsPrivacyPage", {}, {}, {}, {}, {}, {}},
-        {"server-settings", Routes::serverSettings, {}, {}, {}, {}, {}, {}},
-        {"login", Routes::login, {}, {}, {}, {QSize(979, 720), QSize(980, 720)}, {}, {}},
+          {"confirmText", "Keluar"}, {"cancelText", "Batal"}, {"destructive", true}}, {}},
+        {"consent", Routes::consent, {}, {}, {}, {}},
+        {"terms", "TermsPrivacyPage", {}, {}, {}, {}},
+        {"server-settings", Routes::serverSettings, {}, {}, {}, {}},
+        {"login", Routes::login, {}, {}, {}, {QSize(979, 720), QSize(980, 720)}},
         {"dialog-active-session", Routes::login, {}, "ActiveSession",
-         {{"deviceName", "Windows-KASIR-2-1a2b3c4d"}, {"lastSeen", "16 Des 2026, 08:15"}}, {}, {}, {}},
-        {"dialog-two-factor", Routes::login, {}, "TwoFactor", {}, {}, {}, {}},
-        {"gallery", {}, {}, {}, {}, {}, "qrc:/gallery/Gallery.qml", {QSize(1280, 1180), QSize(400, 3000)}},
+         {{"deviceName", "Windows-KASIR-2-1a2b3c4d"}, {"lastSeen", "16 Des 2026, 08:15"}}, {}},
+        {"dialog-two-factor", Routes::login, {}, "TwoFactor", {}, {}},
     };
 }
 
@@ -67,6 +64,55 @@ void settle(int ms) {
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
+
+/// Every shared element on one page (tools/screenshots/gallery), light and dark, wide and narrow; tall
+/// enough to show it whole. Returns the number of files written, or -1.
+int shootGallery(const QString &outDir, const QString &dataDir) {
+    int written = 0;
+    for (const bool dark : {false, true}) {
+        for (const QSize size : {QSize(1280, 1260), QSize(400, 3000)}) {
+            QTemporaryDir profile;
+            AppServices::Ports ports;
+            ports.preferences = std::make_unique<Preferences>(profile.filePath("prefs.ini"));
+            ports.secureStorage = std::make_unique<MemorySecureStorage>();
+            ports.connectivity = std::make_unique<FakeConnectivity>();
+            ports.directories = std::make_unique<FixedAppDirectories>(profile.path());
+            AppServices services(std::move(ports));
+            QCoro::waitFor(KasirApp::prepare(services, dataDir, {}));
+            // Without the application's root nothing switches the palette: do it here.
+            AppColors::setPalette(dark ? AppPalette::darkPalette() : AppPalette::light());
+
+            QQuickView view;
+            view.engine()->addImportPath(dataDir);
+            view.setResizeMode(QQuickView::SizeRootObjectToView);
+            view.resize(size);
+            QQmlComponent component(view.engine(), QUrl(QStringLiteral("qrc:/gallery/Gallery.qml")));
+            auto *root = qobject_cast<QQuickItem *>(component.create());
+            if (!root) {
+                std::fprintf(stderr, "gallery failed: %s\n", qPrintable(component.errorString()));
+                return -1;
+            }
+            view.setContent(QUrl(), nullptr, root);
+            view.show();
+            view.requestActivate(); // an active window, so the sample with the keyboard focus shows its ring
+            waitFrames(view, 3);
+            settle(500); // the menu opens once the page is in its window
+            waitFrames(view, 2);
+            const QString file = QStringLiteral("%1/gallery-%2-%3x%4.png")
+                                     .arg(outDir, dark ? "dark" : "light")
+                                     .arg(size.width())
+                                     .arg(size.height());
+            if (!view.grabWindow().save(file)) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+                return -1;
+            }
+            std::printf("%s\n", qPrintable(file));
+            ++written;
+            delete root;
+        }
+    }
+    return written;
+}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -83,7 +129,7 @@ int main(int argc, char **argv) {
             continue;
         if (!shot.target.isEmpty() && !Routes::isAvailable(shot.target))
             continue; // the screen is not part of this build yet
-        QList<QSize> sizes = shot.sizes.isEmpty() ? QList<QSize>{QSize(1280, 720), QSize(400, 800)} : shot.sizes;
+        QList<QSize> sizes{QSize(1280, 720), QSize(400, 800)};
         sizes += shot.extraSizes;
         for (const bool dark : {false, true}) {
             for (const QSize size : sizes) {
@@ -105,13 +151,7 @@ int main(int argc, char **argv) {
                 view.setResizeMode(QQuickView::SizeRootObjectToView);
                 view.resize(size);
                 QQmlComponent component(view.engine());
-                if (shot.page.isEmpty()) {
-                    component.setData(KasirApp::rootQml(), QUrl::fromLocalFile(dataDir + "/root.qml"));
-                } else {
-                    // Without the application's root nothing switches the palette: do it here.
-                    AppColors::setPalette(dark ? AppPalette::darkPalette() : AppPalette::light());
-                    component.loadUrl(QUrl(shot.page));
-                }
+                component.setData(KasirApp::rootQml(), QUrl::fromLocalFile(dataDir + "/root.qml"));
                 auto *root = qobject_cast<QQuickItem *>(component.create());
                 if (!root) {
                     std::fprintf(stderr, "root failed: %s\n", qPrintable(component.errorString()));
@@ -125,7 +165,7 @@ int main(int argc, char **argv) {
                     ui->clearAndOpen(shot.target, shot.arguments);
                 }
                 waitFrames(view, 3);
-                settle(shot.target.isEmpty() && shot.page.isEmpty() ? 1300 : 500); // let intro animations finish
+                settle(shot.target.isEmpty() ? 1300 : 500); // let intro animations finish
                 if (!shot.dialog.isEmpty()) {
                     ui->ask({shot.dialog, shot.dialogArguments, true, false});
                     waitFrames(view, 2);
@@ -145,6 +185,12 @@ int main(int argc, char **argv) {
                 delete root; // the view only watches its root; the services must outlive the screens
             }
         }
+    }
+    if (only.isEmpty() || QStringLiteral("gallery").contains(only)) {
+        const int gallery = shootGallery(outDir, dataDir);
+        if (gallery < 0)
+            return 1;
+        written += gallery;
     }
     std::printf("%d screenshots written\n", written);
     return 0;

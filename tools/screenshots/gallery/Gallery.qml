@@ -165,6 +165,7 @@ AppPage {
                         id: menu
                         y: menuButton.height + AppMetrics.gapSmall
                         closePolicy: Popup.NoAutoClose
+                        focus: false // the focus stays with the sample that shows the focus ring
                         AppMenuItem { text: "Cetak ulang"; iconName: "print" }
                         AppMenuItem { text: "Bagikan"; iconName: "share" }
                         AppMenuItem { text: "Hapus"; iconName: "delete"; destructive: true }
@@ -218,7 +219,7 @@ AppPage {
         id: section
         property string title
         default property alias items: sectionColumn.data
-        width: Math.min(flow.width, 400)
+        width: Math.min(flow.width, 380)
         padding: AppMetrics.gapLarge + 4
         content: Column {
             width: parent.width

@@ -6,6 +6,8 @@ import Kasir
 Item {
     id: card
     default property alias content: inner.data
+    // Items over the whole card (press feedback, a tap area), outside the padded content.
+    property alias overlay: overlayLayer.data
     property real padding: AppMetrics.gapLarge
     property color cardColor: AppColors.surface
     // Sized by its first child's implicit size, so children may fill the card without a binding loop.
@@ -41,5 +43,10 @@ Item {
             width: Math.max(0, card.width - card.padding * 2)
             height: Math.max(0, card.height - card.padding * 2)
         }
+    }
+    Item {
+        id: overlayLayer
+        width: card.width
+        height: card.height
     }
 }

@@ -27,26 +27,24 @@ AppCard {
     Keys.onEnterPressed: card.activate()
     Keys.onSpacePressed: card.activate()
 
-    Rectangle {
-        anchors.fill: parent
-        anchors.margins: -card.padding
-        radius: AppMetrics.radiusCard
-        color: area.pressed ? AppColors.alpha(AppColors.primary, 0.10)
-              : area.containsMouse ? AppColors.alpha(AppColors.primary, 0.05) : "transparent"
-        z: 10
-        FocusRing {
-            anchors.margins: 0
-            shown: card.activeFocus
-            targetRadius: parent.radius
+    overlay: [
+        Rectangle {
+            anchors.fill: parent
+            radius: AppMetrics.radiusCard
+            color: area.pressed ? AppColors.alpha(AppColors.primary, 0.10)
+                  : area.containsMouse ? AppColors.alpha(AppColors.primary, 0.05) : "transparent"
+            FocusRing {
+                anchors.margins: 0
+                shown: card.activeFocus
+                targetRadius: parent.radius
+            }
+        },
+        MouseArea {
+            id: area
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: card.activate()
         }
-    }
-    MouseArea {
-        id: area
-        anchors.fill: parent
-        anchors.margins: -card.padding
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: card.activate()
-        z: 11
-    }
+    ]
 }
