@@ -1,5 +1,6 @@
-// kasir_screenshots: writes a PNG of every screen (and each dialog) in light and dark, wide and narrow,
-// for review. Screens run against a throw-away profile; no server is needed.
+// kasir_screenshots: writes a PNG of every screen (and each dialog), and a page of the shared elements,
+// in light and dark, wide and narrow, for review. Screens run against a throw-away profile; no server is needed.
+#include "core/theme/app_colors.h"
 #include "main/app_entry.h"
 #include "main/app_services.h"
 #include "main/qml_ui.h"
@@ -62,6 +63,55 @@ void settle(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+/// Every shared element on one page (tools/screenshots/gallery), light and dark, wide and narrow; tall
+/// enough to show it whole. Returns the number of files written, or -1.
+int shootGallery(const QString &outDir, const QString &dataDir) {
+    int written = 0;
+    for (const bool dark : {false, true}) {
+        for (const QSize size : {QSize(1280, 1260), QSize(400, 3000)}) {
+            QTemporaryDir profile;
+            AppServices::Ports ports;
+            ports.preferences = std::make_unique<Preferences>(profile.filePath("prefs.ini"));
+            ports.secureStorage = std::make_unique<MemorySecureStorage>();
+            ports.connectivity = std::make_unique<FakeConnectivity>();
+            ports.directories = std::make_unique<FixedAppDirectories>(profile.path());
+            AppServices services(std::move(ports));
+            QCoro::waitFor(KasirApp::prepare(services, dataDir, {}));
+            // Without the application's root nothing switches the palette: do it here.
+            AppColors::setPalette(dark ? AppPalette::darkPalette() : AppPalette::light());
+
+            QQuickView view;
+            view.engine()->addImportPath(dataDir);
+            view.setResizeMode(QQuickView::SizeRootObjectToView);
+            view.resize(size);
+            QQmlComponent component(view.engine(), QUrl(QStringLiteral("qrc:/gallery/Gallery.qml")));
+            auto *root = qobject_cast<QQuickItem *>(component.create());
+            if (!root) {
+                std::fprintf(stderr, "gallery failed: %s\n", qPrintable(component.errorString()));
+                return -1;
+            }
+            view.setContent(QUrl(), nullptr, root);
+            view.show();
+            view.requestActivate(); // an active window, so the sample with the keyboard focus shows its ring
+            waitFrames(view, 3);
+            settle(500); // the menu opens once the page is in its window
+            waitFrames(view, 2);
+            const QString file = QStringLiteral("%1/gallery-%2-%3x%4.png")
+                                     .arg(outDir, dark ? "dark" : "light")
+                                     .arg(size.width())
+                                     .arg(size.height());
+            if (!view.grabWindow().save(file)) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+                return -1;
+            }
+            std::printf("%s\n", qPrintable(file));
+            ++written;
+            delete root;
+        }
+    }
+    return written;
 }
 } // namespace
 
@@ -137,6 +187,12 @@ int main(int argc, char **argv) {
                 delete root; // the view only watches its root; the services must outlive the screens
             }
         }
+    }
+    if (only.isEmpty() || QStringLiteral("gallery").contains(only)) {
+        const int gallery = shootGallery(outDir, dataDir);
+        if (gallery < 0)
+            return 1;
+        written += gallery;
     }
     std::printf("%d screenshots written\n", written);
     return 0;

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kasir
 
@@ -7,15 +8,18 @@ AppDialog {
     objectName: "activeSessionDialog"
     width: Math.min(parent ? parent.width - 48 : 420, 420)
 
-    Rectangle {
-        width: 52; height: 52; radius: 14
+    IconBadge {
+        size: 52
+        iconSize: 28
+        iconName: "devices"
         color: AppColors.warningSurface
-        AppIcon { anchors.centerIn: parent; name: "devices"; size: 28; color: AppColors.warning }
+        iconColor: AppColors.warning
     }
     AppText {
         text: "Akun sedang aktif"
         textStyle: AppTypography.titleLarge
         font.weight: Font.Black
+        Accessible.role: Accessible.Heading
     }
     AppText {
         width: parent.width
@@ -26,17 +30,17 @@ AppDialog {
     }
     Rectangle {
         width: parent.width
-        height: infoColumn.implicitHeight + 24
-        radius: 12
+        height: infoColumn.implicitHeight + 2 * AppMetrics.gapMedium
+        radius: AppMetrics.radiusControl
         color: AppColors.surfaceAlt
-        border.width: 1
+        border.width: AppMetrics.outline
         border.color: AppColors.border
         Column {
             id: infoColumn
-            x: 12
-            y: 12
-            width: parent.width - 24
-            spacing: 12
+            x: AppMetrics.gapMedium
+            y: AppMetrics.gapMedium
+            width: parent.width - 2 * AppMetrics.gapMedium
+            spacing: AppMetrics.gapMedium
             InfoRow {
                 iconName: "computer"
                 label: "Perangkat"
@@ -53,17 +57,17 @@ AppDialog {
     }
     Row {
         width: parent.width
-        spacing: 8
+        spacing: AppMetrics.gapSmall
         AppButton {
             objectName: "cancelButton"
-            width: (parent.width - 8) / 3
+            width: (parent.width - parent.spacing) / 3
             kind: "outlined"
             text: "Batal"
             onClicked: dialog.answered(false)
         }
         AppButton {
             objectName: "useHereButton"
-            width: (parent.width - 8) * 2 / 3
+            width: (parent.width - parent.spacing) * 2 / 3
             text: "Gunakan di sini"
             onClicked: dialog.answered(true)
         }
@@ -76,16 +80,30 @@ AppDialog {
         property string value
         spacing: 10
         width: parent ? parent.width : 0
-        AppIcon { name: row.iconName; size: 20; color: AppColors.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+        // One entry for assistive tools: "Perangkat: Windows-…".
+        Accessible.role: Accessible.StaticText
+        Accessible.name: row.label + ": " + row.value
+        AppIcon {
+            name: row.iconName
+            size: AppMetrics.iconSizeSmall
+            color: AppColors.textSecondary
+            anchors.verticalCenter: parent.verticalCenter
+        }
         Column {
-            width: row.width - 30
-            AppText { text: row.label; textStyle: AppTypography.labelSmall; color: AppColors.textHint }
+            width: row.width - AppMetrics.iconSizeSmall - row.spacing
+            AppText {
+                text: row.label
+                textStyle: AppTypography.labelSmall
+                color: AppColors.textHint
+                Accessible.ignored: true
+            }
             AppText {
                 width: parent.width
                 wrapMode: Text.WrapAnywhere
                 text: row.value
                 textStyle: AppTypography.bodyMedium
                 color: AppColors.textPrimary
+                Accessible.ignored: true
             }
         }
     }

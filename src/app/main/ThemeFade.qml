@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // Cross-fades a change of theme: a still picture of the old colours is laid over the screen and faded

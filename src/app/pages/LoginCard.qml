@@ -1,22 +1,26 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Kasir
 
-// The login card: fields, error box and the "Masuk" button, bound to the screen's state.
+// The sign-in card: fields, error box and the "Masuk" button, bound to the screen's state.
 AppCard {
     id: card
-    required property LoginPageState state
-    property bool active: true
-    padding: 24
+    required property LoginPageState form
+    padding: AppMetrics.cardPadding
 
     Column {
         width: parent.width
-        spacing: 16
+        spacing: AppMetrics.gapLarge
 
         Column {
             width: parent.width
-            spacing: 4
-            AppText { text: "Masuk ke akun Anda"; textStyle: AppTypography.headlineSmall }
+            spacing: AppMetrics.gapTiny
+            AppText {
+                text: "Masuk ke akun Anda"
+                textStyle: AppTypography.headlineSmall
+                Accessible.role: Accessible.Heading
+            }
             AppText {
                 width: parent.width
                 wrapMode: Text.WordWrap
@@ -28,57 +32,56 @@ AppCard {
 
         AppTextField {
             id: loginField
-            objectName: card.active ? "loginField" : ""
+            objectName: "loginField"
             width: parent.width
             label: "Email / Username"
-            placeholder: card.state.loginHint
+            placeholder: card.form.loginHint
             prefixIcon: "person"
             fillColor: AppColors.surfaceAlt
             inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-            text: card.state.login
-            onTextChanged: card.state.login = text
+            text: card.form.login
+            onTextChanged: card.form.login = text
             onAccepted: passwordField.input.forceActiveFocus()
-            Component.onCompleted: if (card.active) input.forceActiveFocus()
+            Component.onCompleted: input.forceActiveFocus()
         }
 
         AppTextField {
             id: passwordField
-            objectName: card.active ? "passwordField" : ""
+            objectName: "passwordField"
             width: parent.width
             label: "Password"
             placeholder: "Masukkan password"
             prefixIcon: "lock"
             fillColor: AppColors.surfaceAlt
-            password: card.state.passwordHidden
-            text: card.state.password
-            onTextChanged: card.state.password = text
-            onAccepted: card.state.submit()
+            password: card.form.passwordHidden
+            text: card.form.password
+            onTextChanged: card.form.password = text
+            onAccepted: card.form.submit()
             suffix: AppBarIconButton {
                 objectName: "togglePassword"
-                iconName: card.state.passwordHidden ? "visibility_off" : "visibility"
+                iconName: card.form.passwordHidden ? "visibility_off" : "visibility"
                 iconColor: AppColors.textSecondary
-                tooltip: card.state.passwordHidden ? "Tampilkan password" : "Sembunyikan password"
-                focusPolicy: Qt.NoFocus
-                onClicked: card.state.togglePasswordHidden()
+                tooltip: card.form.passwordHidden ? "Tampilkan password" : "Sembunyikan password"
+                onClicked: card.form.togglePasswordHidden()
             }
         }
 
         InfoBox {
             objectName: "loginError"
-            visible: card.state.errorText.length > 0
+            visible: card.form.errorText.length > 0
             width: parent.width
             tone: "danger"
             iconName: "error"
-            text: card.state.errorText
+            text: card.form.errorText
         }
 
         AppButton {
             objectName: "loginButton"
             width: parent.width
             text: "Masuk"
-            enabled: !card.state.busy
-            busy: card.state.busy
-            onClicked: card.state.submit()
+            enabled: !card.form.busy
+            busy: card.form.busy
+            onClicked: card.form.submit()
         }
 
         AppText {

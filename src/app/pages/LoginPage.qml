@@ -1,8 +1,10 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Kasir
 
-// Sign-in: a brand panel beside the login card from 980 wide, a compact header above it when narrower.
+// Sign-in: a brand panel beside the sign-in card from 980 wide, a compact header above it when narrower.
+// There is one card; only the space around it changes with the width.
 AppPage {
     id: page
     objectName: "loginPage"
@@ -13,149 +15,158 @@ AppPage {
         services: App
     }
 
-    Row {
-        anchors.fill: parent
+    Rectangle {
+        id: brandPanel
+        objectName: "brandPanel"
+        readonly property color ink: "white"
         visible: page.wide
-
-        Rectangle {
-            id: brandPanel
-            objectName: "brandPanel"
-            width: page.width * 5 / 11
-            height: parent.height
-            color: "#00443C"
-            gradient: Gradient {
-                GradientStop { position: 0; color: "#00594F" }
-                GradientStop { position: 1; color: "#003731" }
-            }
-
-            Column {
-                anchors.fill: parent
-                anchors.margins: 48
-                spacing: 0
-
-                Row {
-                    spacing: 14
-                    Rectangle {
-                        width: 48; height: 48; radius: 14
-                        color: Qt.rgba(1, 1, 1, 0.12)
-                        border.width: 1
-                        border.color: Qt.rgba(1, 1, 1, 0.35)
-                        AppIcon { anchors.centerIn: parent; name: "storefront"; size: 26; color: "white" }
-                    }
-                    Column {
-                        anchors.verticalCenter: parent.verticalCenter
-                        AppText { text: "Selvaro"; textStyle: AppTypography.titleLarge; font.weight: Font.Black; color: "white" }
-                        AppText {
-                            text: "POINT OF SALE"
-                            textStyle: AppTypography.labelSmall
-                            font.letterSpacing: 2.4
-                            color: Qt.rgba(1, 1, 1, 0.7)
-                        }
-                    }
-                }
-                Item { width: 1; height: Math.max(24, (brandPanel.height - 96 - 48 - brandBody.height - 40) / 2) }
-                Column {
-                    id: brandBody
-                    width: parent.width
-                    spacing: 16
-                    AppText {
-                        width: parent.width
-                        wrapMode: Text.WordWrap
-                        text: "Kasir yang rapi,\nusaha yang tumbuh."
-                        textStyle: AppTypography.displaySmall
-                        color: "white"
-                    }
-                    AppText {
-                        width: Math.min(parent.width, 420)
-                        wrapMode: Text.WordWrap
-                        text: "Kelola produk, stok, dan transaksi dari satu tempat. Tetap cepat saat toko sedang ramai."
-                        textStyle: AppTypography.bodyLarge
-                        color: Qt.rgba(1, 1, 1, 0.78)
-                    }
-                    Item { width: 1; height: 8 }
-                    Repeater {
-                        model: [
-                            { icon: "offline_bolt", text: "Tetap jalan saat offline" },
-                            { icon: "inventory_2", text: "Stok dan laporan dalam satu tempat" },
-                            { icon: "devices", text: "Windows dan Android" }
-                        ]
-                        Row {
-                            id: feature
-                            required property var modelData
-                            spacing: 12
-                            Rectangle {
-                                width: 36; height: 36; radius: 10
-                                color: Qt.rgba(1, 1, 1, 0.1)
-                                AppIcon { anchors.centerIn: parent; name: feature.modelData.icon; size: 20; color: AppColors.primaryLight }
-                            }
-                            AppText {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: feature.modelData.text
-                                textStyle: AppTypography.bodyMedium
-                                color: Qt.rgba(1, 1, 1, 0.9)
-                            }
-                        }
-                    }
-                }
-            }
-            AppText {
-                anchors.left: parent.left
-                anchors.bottom: parent.bottom
-                anchors.margins: 48
-                text: "Selvaro POS"
-                textStyle: AppTypography.labelSmall
-                color: Qt.rgba(1, 1, 1, 0.55)
-            }
+        width: page.wide ? page.width * 5 / 11 : 0
+        height: parent.height
+        // The brand's own dark green, a little lighter at the top.
+        gradient: Gradient {
+            GradientStop { position: 0; color: Qt.tint(AppColors.onPrimary, AppColors.alpha(AppColors.primary, 0.18)) }
+            GradientStop { position: 1; color: AppColors.onPrimary }
         }
 
-        Flickable {
-            width: page.width - brandPanel.width
-            height: parent.height
-            contentHeight: Math.max(height, wideCard.height + 64)
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            LoginCard {
-                id: wideCard
-                state: state
-                width: Math.min(460, parent.width - 64)
-                anchors.horizontalCenter: parent.horizontalCenter
-                y: Math.max(32, (parent.height - height) / 2)
-                active: page.wide
+        Column {
+            anchors.fill: parent
+            anchors.margins: 48
+            spacing: 0
+
+            Row {
+                spacing: 14
+                IconBadge {
+                    size: 48
+                    iconSize: 26
+                    iconName: "storefront"
+                    color: AppColors.alpha(brandPanel.ink, 0.12)
+                    iconColor: brandPanel.ink
+                    border.width: AppMetrics.outline
+                    border.color: AppColors.alpha(brandPanel.ink, 0.35)
+                }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    AppText {
+                        text: "Selvaro"
+                        textStyle: AppTypography.titleLarge
+                        font.weight: Font.Black
+                        color: brandPanel.ink
+                    }
+                    AppText {
+                        text: "POINT OF SALE"
+                        textStyle: AppTypography.labelSmall
+                        font.letterSpacing: 2.4
+                        color: AppColors.alpha(brandPanel.ink, 0.7)
+                    }
+                }
             }
+            Item {
+                width: 1
+                height: Math.max(AppMetrics.gapHuge, (brandPanel.height - 96 - 48 - brandBody.height - 40) / 2)
+            }
+            Column {
+                id: brandBody
+                width: parent.width
+                spacing: AppMetrics.gapLarge
+                AppText {
+                    width: parent.width
+                    wrapMode: Text.WordWrap
+                    text: "Kasir yang rapi,\nusaha yang tumbuh."
+                    textStyle: AppTypography.displaySmall
+                    color: brandPanel.ink
+                    Accessible.role: Accessible.Heading
+                }
+                AppText {
+                    width: Math.min(parent.width, 420)
+                    wrapMode: Text.WordWrap
+                    text: "Kelola produk, stok, dan transaksi dari satu tempat. Tetap cepat saat toko sedang ramai."
+                    textStyle: AppTypography.bodyLarge
+                    color: AppColors.alpha(brandPanel.ink, 0.78)
+                }
+                Item { width: 1; height: AppMetrics.gapSmall }
+                Repeater {
+                    model: [
+                        { icon: "offline_bolt", text: "Tetap jalan saat offline" },
+                        { icon: "inventory_2", text: "Stok dan laporan dalam satu tempat" },
+                        { icon: "devices", text: "Windows dan Android" }
+                    ]
+                    Row {
+                        id: feature
+                        required property var modelData
+                        spacing: AppMetrics.gapMedium
+                        IconBadge {
+                            size: 36
+                            iconSize: AppMetrics.iconSizeSmall
+                            iconName: feature.modelData.icon
+                            color: AppColors.alpha(brandPanel.ink, 0.1)
+                            iconColor: AppColors.primaryLight
+                        }
+                        AppText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: feature.modelData.text
+                            textStyle: AppTypography.bodyMedium
+                            color: AppColors.alpha(brandPanel.ink, 0.9)
+                        }
+                    }
+                }
+            }
+        }
+        AppText {
+            anchors.left: parent.left
+            anchors.bottom: parent.bottom
+            anchors.margins: 48
+            text: "Selvaro POS"
+            textStyle: AppTypography.labelSmall
+            color: AppColors.alpha(brandPanel.ink, 0.55)
         }
     }
 
     Flickable {
-        anchors.fill: parent
-        visible: !page.wide
-        contentHeight: narrowColumn.height + 48
+        id: scroller
+        objectName: "loginScroller"
+        x: brandPanel.width
+        width: page.width - x
+        height: page.height
+        contentWidth: width
+        contentHeight: Math.max(height, column.height + 2 * column.y)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+
         Column {
-            id: narrowColumn
-            x: AppSpacing.screenPadding(page.width)
-            y: 24
-            width: page.width - 2 * x
-            spacing: 24
+            id: column
+            readonly property real margin: page.wide ? 32 : AppSpacing.screenPadding(page.width)
+            width: page.wide ? Math.min(460, scroller.width - 2 * margin) : scroller.width - 2 * margin
+            x: (scroller.width - width) / 2
+            y: page.wide ? Math.max(margin, (scroller.height - height) / 2) : AppMetrics.gapHuge
+            spacing: AppMetrics.gapHuge
 
             Row {
                 objectName: "compactHeader"
-                spacing: 12
-                Rectangle {
-                    width: 44; height: 44; radius: 12
-                    color: AppColors.primarySurface
-                    AppIcon { anchors.centerIn: parent; name: "storefront"; size: 24; color: AppColors.primaryDark }
+                visible: !page.wide
+                spacing: AppMetrics.gapMedium
+                IconBadge {
+                    size: 44
+                    iconSize: AppMetrics.iconSize
+                    iconName: "storefront"
                 }
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
-                    AppText { text: "Selvaro"; textStyle: AppTypography.titleLarge; font.weight: Font.Black }
-                    AppText { text: "Point of Sale"; textStyle: AppTypography.labelSmall; color: AppColors.textSecondary }
+                    AppText {
+                        text: "Selvaro"
+                        textStyle: AppTypography.titleLarge
+                        font.weight: Font.Black
+                    }
+                    AppText {
+                        text: "Point of Sale"
+                        textStyle: AppTypography.labelSmall
+                        color: AppColors.textSecondary
+                    }
                 }
             }
             LoginCard {
-                state: state
+                objectName: "loginCard"
+                form: state
                 width: parent.width
-                active: !page.wide
             }
         }
     }

@@ -1,27 +1,45 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Kasir
 
-// An icon button for app bars, with a tooltip.
+// An icon-only button with a tooltip, as app bars use it. The tooltip is also its accessible name.
 ToolButton {
     id: button
     property string iconName: ""
     property string tooltip: ""
     property color iconColor: AppColors.textPrimary
-    implicitWidth: 40
-    implicitHeight: 40
-    Accessible.name: tooltip
-    ToolTip.visible: hovered && tooltip.length > 0
-    ToolTip.text: tooltip
-    ToolTip.delay: 500
+
+    function activate() {
+        if (button.enabled)
+            button.clicked();
+    }
+
+    implicitWidth: AppMetrics.iconButtonSize
+    implicitHeight: AppMetrics.iconButtonSize
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: button.tooltip
+    Accessible.onPressAction: button.activate()
+    Keys.onReturnPressed: button.activate()
+    Keys.onEnterPressed: button.activate()
+
+    AppToolTip {
+        text: button.tooltip
+        visible: (button.hovered || button.visualFocus) && button.tooltip.length > 0
+    }
     contentItem: AppIcon {
         name: button.iconName
-        size: 24
+        size: AppMetrics.iconSize
         color: button.enabled ? button.iconColor : AppColors.textDisabled
     }
     background: Rectangle {
-        radius: 20
+        radius: width / 2
         color: button.pressed ? AppColors.alpha(AppColors.primary, 0.12)
-              : (button.hovered || button.visualFocus) ? AppColors.alpha(AppColors.primary, 0.08) : "transparent"
+              : button.hovered ? AppColors.alpha(AppColors.primary, 0.08) : "transparent"
+        FocusRing {
+            shown: button.visualFocus
+            targetRadius: parent.radius
+        }
     }
 }

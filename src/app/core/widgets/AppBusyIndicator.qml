@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Kasir
@@ -22,7 +23,7 @@ BusyIndicator {
             color: busy.color
             x: busy.width / 2 - width / 2 + (busy.width / 2 - width / 2) * Math.cos(angle)
             y: busy.height / 2 - height / 2 + (busy.height / 2 - height / 2) * Math.sin(angle)
-            property real angle: 0
+            property real angle
             NumberAnimation on angle {
                 running: busy.running && busy.visible
                 from: 0

@@ -1,41 +1,56 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Kasir
 
-// Buttons of the theme. kind: "filled" (primary, 48 high, radius 12), "outlined" (primary outline 1.2),
-// "text" (40 high, radius 8), "danger" (filled in the danger colour).
+// Buttons of the theme. kind: "filled" (brand colour), "outlined" (brand outline), "text" (lower, no fill)
+// or "danger" (filled in the danger colour). Space, Enter and the accessibility press action click it.
 Button {
     id: button
     property string kind: "filled"
     property string iconName: ""
-    property real iconSize: 20
+    property real iconSize: AppMetrics.iconSizeSmall
     property bool busy: false
     readonly property bool filled: kind === "filled" || kind === "danger"
+    readonly property bool textKind: kind === "text"
     readonly property color fillColor: kind === "danger" ? AppColors.danger : AppColors.primary
     readonly property color labelColor: !enabled ? AppColors.textDisabled
                                        : kind === "danger" ? "white"
                                        : filled ? AppColors.onPrimary : AppColors.primaryDark
 
-    implicitHeight: kind === "text" ? 40 : 48
-    leftPadding: kind === "text" ? 12 : 24
+    // Runs the button as a click would; a disabled (or busy) button does nothing.
+    function activate() {
+        if (button.enabled)
+            button.clicked();
+    }
+
+    implicitHeight: textKind ? AppMetrics.textButtonHeight : AppMetrics.buttonHeight
+    implicitWidth: Math.max(64, implicitContentWidth + leftPadding + rightPadding)
+    leftPadding: textKind ? AppMetrics.textButtonPaddingH : AppMetrics.buttonPaddingH
     rightPadding: leftPadding
-    topPadding: kind === "text" ? 8 : 12
+    topPadding: textKind ? AppMetrics.textButtonPaddingV : AppMetrics.buttonPaddingV
     bottomPadding: topPadding
     focusPolicy: Qt.StrongFocus
 
+    Accessible.role: Accessible.Button
+    Accessible.name: button.text
+    Accessible.onPressAction: button.activate()
+    Keys.onReturnPressed: button.activate()
+    Keys.onEnterPressed: button.activate()
+
     contentItem: Item {
-        implicitWidth: contentRow.implicitWidth
-        implicitHeight: contentRow.implicitHeight
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
         Row {
-            id: contentRow
             anchors.centerIn: parent
-            spacing: 8
+            spacing: AppMetrics.gapSmall
             AppBusyIndicator {
                 visible: button.busy
                 running: button.busy
-                width: 20
-                height: 20
-                color: button.labelColor
+                width: AppMetrics.iconSizeSmall
+                height: AppMetrics.iconSizeSmall
+                // A busy button is disabled, but its spinner must still read as work in progress.
+                color: button.enabled ? button.labelColor : AppColors.textSecondary
                 anchors.verticalCenter: parent.verticalCenter
             }
             AppIcon {
@@ -49,8 +64,9 @@ Button {
                 // While busy the spinner replaces the label.
                 visible: !button.busy
                 text: button.text
-                textStyle: button.kind === "text" ? AppTypography.labelLarge : AppTypography.button
+                textStyle: button.textKind ? AppTypography.labelLarge : AppTypography.button
                 color: button.labelColor
+                Accessible.ignored: true
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
@@ -58,16 +74,19 @@ Button {
     background: Rectangle {
         implicitWidth: 64
         implicitHeight: button.implicitHeight
-        radius: button.kind === "text" ? 8 : 12
+        radius: button.textKind ? AppMetrics.radiusSmall : AppMetrics.radiusControl
         color: button.filled ? (button.enabled ? button.fillColor : AppColors.disabled) : "transparent"
-        border.width: button.kind === "outlined" ? 1.2 : (button.visualFocus ? 2 : 0)
-        border.color: button.kind === "outlined" ? (button.enabled ? AppColors.primary : AppColors.disabled)
-                                                 : AppColors.primaryDark
+        border.width: button.kind === "outlined" ? AppMetrics.outlineButton : 0
+        border.color: button.enabled ? AppColors.primary : AppColors.disabled
         Rectangle {
             anchors.fill: parent
             radius: parent.radius
             color: button.filled ? AppColors.onPrimary : AppColors.primary
             opacity: button.pressed ? 0.12 : button.hovered ? 0.06 : 0
+        }
+        FocusRing {
+            shown: button.visualFocus
+            targetRadius: parent.radius
         }
     }
 }

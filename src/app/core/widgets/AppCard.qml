@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kasir
 
@@ -5,7 +6,9 @@ import Kasir
 Item {
     id: card
     default property alias content: inner.data
-    property real padding: 16
+    // Items over the whole card (press feedback, a tap area), outside the padded content.
+    property alias overlay: overlayLayer.data
+    property real padding: AppMetrics.gapLarge
     property color cardColor: AppColors.surface
     // Sized by its first child's implicit size, so children may fill the card without a binding loop.
     readonly property Item contentChild: inner.children.length > 0 ? inner.children[0] : null
@@ -21,17 +24,16 @@ Item {
             y: 6 - index * 2 + 2
             width: card.width + index * 4
             height: card.height + index * 4
-            radius: 16 + index * 2
+            radius: AppMetrics.radiusCard + index * 2
             color: AppColors.shadowColor(0.06 / (index + 1.5))
         }
     }
     Rectangle {
-        id: box
         width: card.width
         height: card.height
-        radius: 16
+        radius: AppMetrics.radiusCard
         color: card.cardColor
-        border.width: 1
+        border.width: AppMetrics.outline
         border.color: AppColors.border
         clip: true
         Item {
@@ -41,5 +43,10 @@ Item {
             width: Math.max(0, card.width - card.padding * 2)
             height: Math.max(0, card.height - card.padding * 2)
         }
+    }
+    Item {
+        id: overlayLayer
+        width: card.width
+        height: card.height
     }
 }

@@ -1,5 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import QtQuick.Templates as T
 import Kasir
 
@@ -22,20 +24,20 @@ Popup {
     width: asSheet ? (parent ? parent.width : 400) : Math.min(parent ? parent.width - 48 : 400, 440)
     x: parent ? (parent.width - width) / 2 : 0
     y: asSheet ? (parent ? parent.height - height : 0) : (parent ? (parent.height - height) / 2 : 0)
-    padding: 24
-    topPadding: asSheet ? 12 : 24
+    padding: AppMetrics.dialogPadding
+    topPadding: asSheet ? AppMetrics.gapMedium : AppMetrics.dialogPadding
 
     T.Overlay.modal: Rectangle { color: AppColors.overlay }
 
     background: Rectangle {
         color: AppColors.surface
-        radius: dialog.asSheet ? 24 : 20
+        radius: dialog.asSheet ? AppMetrics.radiusSheet : AppMetrics.radiusDialog
         Rectangle { // square the bottom corners of a sheet
             visible: dialog.asSheet
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            height: 24
+            height: AppMetrics.radiusSheet
             color: AppColors.surface
         }
     }
@@ -47,8 +49,11 @@ Popup {
         NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 100 }
     }
 
-    contentItem: Column {
-        spacing: 16
+    // The body and the action row are the popup's one content item, which also gives the popup its
+    // implicit size.
+    contentData: Column {
+        width: dialog.availableWidth
+        spacing: AppMetrics.gapLarge
         Rectangle {
             visible: dialog.asSheet
             anchors.horizontalCenter: parent.horizontalCenter
@@ -64,17 +69,29 @@ Popup {
             text: dialog.title
             textStyle: AppTypography.titleLarge
             font.weight: Font.Bold
+            Accessible.role: Accessible.Heading
         }
         Column {
             id: bodyColumn
             width: parent.width
-            spacing: 12
+            spacing: AppMetrics.gapMedium
         }
-        Flow {
+        // The first action sits on the right; buttons of different heights share one centre line.
+        RowLayout {
             id: actionRow
+            visible: children.length > 1
             width: parent.width
-            spacing: 8
             layoutDirection: Qt.RightToLeft
+            spacing: AppMetrics.gapSmall
+            Item {
+                id: actionSpace
+                Layout.fillWidth: true
+            }
         }
+    }
+    // The free space goes to the left of the actions: behind them in the row, once they are all in.
+    Component.onCompleted: {
+        actionSpace.parent = null;
+        actionSpace.parent = actionRow;
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Kasir
@@ -12,13 +13,13 @@ Item {
     property string actionLabel: ""
     property var action: null
     readonly property bool hasAction: actionLabel.length > 0 && typeof action === "function"
-    implicitWidth: column.implicitWidth + 48
-    implicitHeight: column.implicitHeight + 48
+    implicitWidth: column.implicitWidth + 2 * AppMetrics.gapHuge
+    implicitHeight: column.implicitHeight + 2 * AppMetrics.gapHuge
 
     Column {
         id: column
         anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 420)
+        width: Math.min(parent.width - 2 * AppMetrics.gapHuge, 420)
         spacing: 0
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -41,9 +42,10 @@ Item {
             text: empty.title
             textStyle: AppTypography.titleMedium
             font.weight: Font.Bold
+            Accessible.role: Accessible.Heading
             color: AppColors.textPrimary
         }
-        Item { width: 1; height: 4 }
+        Item { width: 1; height: AppMetrics.gapTiny }
         AppText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -52,16 +54,15 @@ Item {
             textStyle: AppTypography.bodySmall
             color: AppColors.textSecondary
         }
-        Item { width: 1; height: 16; visible: empty.hasAction }
+        Item { width: 1; height: AppMetrics.gapLarge; visible: empty.hasAction }
         AppButton {
             objectName: "emptyStateAction"
             visible: empty.hasAction
             anchors.horizontalCenter: parent.horizontalCenter
             kind: "outlined"
             iconName: "add"
-            iconSize: 20
             text: empty.actionLabel
-            onClicked: empty.action()
+            onClicked: empty.action.call(empty)
         }
     }
 }

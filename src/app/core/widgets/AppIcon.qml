@@ -1,11 +1,12 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kasir
 
-// A Material icon by its name ("add", "shopping_cart").
+// A Material icon by its name ("add", "shopping_cart"). Decoration only: the control around it carries the
+// accessible name.
 Text {
-    id: icon
     property string name: ""
-    property real size: 24
+    property real size: AppMetrics.iconSize
     text: name
     color: AppColors.textPrimary
     font.family: "Material Icons"
@@ -16,4 +17,5 @@ Text {
     verticalAlignment: Text.AlignVCenter
     renderType: Text.QtRendering
     textFormat: Text.PlainText
+    Accessible.ignored: true
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Kasir
@@ -16,15 +17,13 @@ ProgressBar {
     contentItem: Item {
         clip: true
         Rectangle {
-            id: fill
             height: parent.height
             radius: height / 2
             color: AppColors.primary
             width: bar.indeterminate ? parent.width * 0.4 : parent.width * bar.visualPosition
-            x: 0
             XAnimator on x {
                 running: bar.indeterminate && bar.visible
-                from: -fill.width
+                from: -bar.width * 0.4
                 to: bar.width
                 duration: 1100
                 loops: Animation.Infinite

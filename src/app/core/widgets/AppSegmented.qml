@@ -1,71 +1,95 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import Kasir
 
-// A choice of segments with exactly one selected. model: [{ value, label, icon }].
+// A choice of segments with exactly one selected. model: [{ value, label, icon }]. Each segment is a radio
+// button to assistive tools, named by its label; Tab reaches each, Space or Enter chooses it.
 Rectangle {
     id: segmented
     property var model: []
     property string value: ""
+    // The name of the whole choice for assistive tools.
+    property string title: ""
     signal selected(string value)
     implicitHeight: 44
-    radius: 12
+    radius: AppMetrics.radiusControl
     color: AppColors.surface
-    border.width: 1
+    border.width: AppMetrics.outline
     border.color: AppColors.border
-    clip: true
+    Accessible.role: Accessible.Grouping
+    Accessible.name: segmented.title
 
     Row {
         anchors.fill: parent
         Repeater {
             model: segmented.model
-            Rectangle {
+            // A radio button underneath, since Qt 6.4 controls keep their own accessible role.
+            RadioButton {
                 id: segment
                 required property var modelData
                 required property int index
                 readonly property bool isSelected: segmented.value === modelData.value
+
+                function activate() {
+                    if (segment.enabled)
+                        segmented.selected(segment.modelData.value);
+                }
+
                 objectName: "segment_" + modelData.value
+                text: modelData.label
                 width: segmented.width / Math.max(1, segmented.model.length)
                 height: segmented.height
-                color: isSelected ? AppColors.primarySurface : "transparent"
-                radius: 11
-                activeFocusOnTab: true
-                Keys.onSpacePressed: segmented.selected(modelData.value)
-                Keys.onReturnPressed: segmented.selected(modelData.value)
-                Rectangle {
-                    visible: segment.index > 0
-                    width: 1
-                    height: parent.height
-                    color: AppColors.border
-                }
-                Row {
-                    anchors.centerIn: parent
-                    spacing: 8
-                    AppIcon {
-                        name: segment.isSelected ? "check" : segment.modelData.icon
-                        size: 18
-                        color: segment.isSelected ? AppColors.primaryDark : AppColors.textSecondary
-                        anchors.verticalCenter: parent.verticalCenter
+                focusPolicy: Qt.StrongFocus
+                checked: isSelected
+                padding: 0
+                indicator: null
+                Accessible.role: Accessible.RadioButton
+                Accessible.name: segment.text
+                Accessible.checkable: true
+                Accessible.checked: segment.isSelected
+                Accessible.onPressAction: segment.activate()
+                Accessible.onToggleAction: segment.activate()
+                Keys.onReturnPressed: segment.activate()
+                Keys.onEnterPressed: segment.activate()
+                // A tap ticks the radio button itself; the choice reports it and `value` confirms it.
+                onClicked: segment.activate()
+
+                background: Rectangle {
+                    color: segment.isSelected ? AppColors.primarySurface
+                          : segment.hovered ? AppColors.alpha(AppColors.primary, 0.04) : "transparent"
+                    radius: segmented.radius - 1
+                    Rectangle {
+                        visible: segment.index > 0
+                        width: AppMetrics.outline
+                        height: parent.height
+                        color: AppColors.border
                     }
-                    AppText {
-                        text: segment.modelData.label
-                        textStyle: AppTypography.labelMedium
-                        font.weight: segment.isSelected ? Font.Bold : Font.DemiBold
-                        color: segment.isSelected ? AppColors.primaryDark : AppColors.textSecondary
-                        anchors.verticalCenter: parent.verticalCenter
+                    FocusRing {
+                        anchors.margins: AppMetrics.focusRingGap
+                        shown: segment.visualFocus
+                        targetRadius: parent.radius - AppMetrics.focusRingGap
                     }
                 }
-                Rectangle {
-                    anchors.fill: parent
-                    radius: parent.radius
-                    color: "transparent"
-                    border.width: segment.activeFocus ? 2 : 0
-                    border.color: AppColors.primary
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: segmented.selected(segment.modelData.value)
+                contentItem: Item {
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: AppMetrics.gapSmall
+                        AppIcon {
+                            name: segment.isSelected ? "check" : segment.modelData.icon
+                            size: 18
+                            color: segment.isSelected ? AppColors.primaryDark : AppColors.textSecondary
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        AppText {
+                            text: segment.modelData.label
+                            textStyle: AppTypography.labelMedium
+                            font.weight: segment.isSelected ? Font.Bold : Font.DemiBold
+                            color: segment.isSelected ? AppColors.primaryDark : AppColors.textSecondary
+                            anchors.verticalCenter: parent.verticalCenter
+                            Accessible.ignored: true
+                        }
+                    }
                 }
             }
         }

@@ -1,8 +1,10 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Kasir
 
-// Filled text field with a floating label, optional prefix icon, error text and hint.
+// Filled text field with a label above it, optional prefix icon, suffix slot, error text and hint. The
+// accessible name is the label, or the hint when there is no label; a password field masks with "•".
 Column {
     id: field
     property alias text: input.text
@@ -17,43 +19,56 @@ Column {
     property alias validator: input.validator
     property alias suffix: suffixSlot.data
     property color fillColor: AppColors.surface
+    readonly property bool hasError: errorText.length > 0
+    readonly property string accessibleLabel: label.length > 0 ? label : placeholder
+    // Qt Quick hides the name of a field while it masks its text: there the label travels in the
+    // description, which screen readers announce as well. An error text follows it.
+    readonly property string accessibleDescription: {
+        const label = password ? accessibleLabel : "";
+        if (!hasError)
+            return label;
+        return label.length > 0 ? label + ". " + errorText : errorText;
+    }
     signal accepted
-    spacing: 4
+    spacing: AppMetrics.gapTiny
 
     AppText {
         visible: field.label.length > 0
         text: field.label
         textStyle: input.activeFocus ? AppTypography.bodySmall : AppTypography.bodyMedium
         font.weight: input.activeFocus ? Font.DemiBold : Font.Normal
-        color: field.errorText.length > 0 ? AppColors.danger : input.activeFocus ? AppColors.primaryDark : AppColors.textSecondary
+        color: field.hasError ? AppColors.danger : input.activeFocus ? AppColors.primaryDark : AppColors.textSecondary
+        // The field itself carries the label as its name; reading it twice helps nobody.
+        Accessible.ignored: true
     }
     Rectangle {
         width: parent.width
-        height: 48
-        radius: 12
+        height: AppMetrics.fieldHeight
+        radius: AppMetrics.radiusControl
         color: field.fillColor
-        border.width: input.activeFocus || field.errorText.length > 0 ? 1.6 : 1
-        border.color: field.errorText.length > 0 ? AppColors.danger
+        border.width: input.activeFocus || field.hasError ? AppMetrics.outlineFocused : AppMetrics.outline
+        border.color: field.hasError ? AppColors.danger
                      : !field.enabled ? AppColors.disabled
                      : input.activeFocus ? AppColors.primary : AppColors.border
         Row {
             anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 8
-            spacing: 8
+            anchors.leftMargin: AppMetrics.fieldPaddingH
+            anchors.rightMargin: AppMetrics.gapSmall
+            spacing: AppMetrics.gapSmall
             AppIcon {
                 visible: field.prefixIcon.length > 0
                 name: field.prefixIcon
-                size: 20
+                size: AppMetrics.iconSizeSmall
                 color: AppColors.textSecondary
                 anchors.verticalCenter: parent.verticalCenter
             }
             TextField {
                 id: input
                 objectName: field.objectName.length > 0 ? field.objectName + "Input" : ""
-                width: parent.width - x - suffixSlot.width - 8
+                width: parent.width - x - suffixSlot.width - AppMetrics.gapSmall
                 anchors.verticalCenter: parent.verticalCenter
                 echoMode: field.password ? TextInput.Password : TextInput.Normal
+                passwordCharacter: "•"
                 placeholderText: field.placeholder
                 placeholderTextColor: AppColors.textHint
                 color: field.enabled ? AppColors.textPrimary : AppColors.textDisabled
@@ -63,6 +78,11 @@ Column {
                 background: null
                 leftPadding: 0
                 rightPadding: 0
+                activeFocusOnTab: true
+                Accessible.role: Accessible.EditableText
+                Accessible.name: field.accessibleLabel
+                // The text field puts its hint into the description when it completes; ours replaces it.
+                Component.onCompleted: Accessible.description = Qt.binding(() => field.accessibleDescription)
                 onAccepted: field.accepted()
             }
             Row {
@@ -72,7 +92,7 @@ Column {
         }
     }
     AppText {
-        visible: field.errorText.length > 0
+        visible: field.hasError
         width: parent.width
         wrapMode: Text.WordWrap
         text: field.errorText

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Kasir
 
@@ -26,14 +27,17 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 16
-        height: label.implicitHeight + 28
-        radius: 12
+        anchors.margins: AppMetrics.gapLarge
+        height: label.implicitHeight + 2 * AppMetrics.gapLarge
+        radius: AppMetrics.radiusControl
         color: host.error ? AppColors.danger : AppColors.surfaceAlt
-        border.width: host.error ? 0 : 1
+        border.width: host.error ? 0 : AppMetrics.outline
         border.color: AppColors.border
         opacity: 0
         visible: opacity > 0
+        // An alert to assistive tools, named by its text.
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: label.text
         Behavior on opacity { NumberAnimation { duration: 150 } }
         AppText {
             id: label
@@ -41,11 +45,12 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            anchors.margins: 16
+            anchors.margins: AppMetrics.gapLarge
             wrapMode: Text.WordWrap
             textStyle: AppTypography.bodyMedium
             font.weight: Font.Medium
             color: host.error ? "white" : AppColors.textPrimary
+            Accessible.ignored: true
         }
         MouseArea {
             anchors.fill: parent
