@@ -1,6 +1,7 @@
 // kasir_screenshots: writes a PNG of every screen (and each dialog), and a page of the shared elements,
 // in light and dark, wide and narrow, for review. Screens run against a throw-away profile; no server is needed.
 #include "core/theme/app_colors.h"
+#include "dialogs/failed_sales_controller.h"
 #include "main/app_entry.h"
 #include "main/app_services.h"
 #include "main/qml_ui.h"
@@ -41,6 +42,8 @@ QList<Shot> shots() {
         {"dialog-active-session", Screen::Login, {}, DialogKind::ActiveSession,
          {{"deviceName", "Windows-KASIR-2-1a2b3c4d"}, {"lastSeen", "16 Des 2026, 08:15"}}, {}},
         {"dialog-two-factor", Screen::Login, {}, DialogKind::TwoFactor, {}, {}},
+        {"products", Screen::Products, {}, {}, {}, {}},
+        {"dialog-failed-sales", Screen::Products, {}, DialogKind::FailedSales, {}, {}},
     };
 }
 
@@ -74,8 +77,6 @@ int shootGallery(const QString &outDir, const QString &dataDir) {
             QTemporaryDir profile;
             AppServices::Ports ports;
             ports.preferences = std::make_unique<Preferences>(profile.filePath("prefs.ini"));
-            ports.secureStorage = std::make_unique<MemorySecureStorage>();
-            ports.connectivity = std::make_unique<FakeConnectivity>();
             ports.directories = std::make_unique<FixedAppDirectories>(profile.path());
             AppServices services(std::move(ports));
             QCoro::waitFor(KasirApp::prepare(services, dataDir, {}));
@@ -83,6 +84,7 @@ int shootGallery(const QString &outDir, const QString &dataDir) {
             AppColors::setPalette(dark ? AppPalette::darkPalette() : AppPalette::light());
 
             QQuickView view;
+            services.attachTo(*view.engine());
             view.engine()->addImportPath(dataDir);
             view.setResizeMode(QQuickView::SizeRootObjectToView);
             view.resize(size);
@@ -165,10 +167,18 @@ int main(int argc, char **argv) {
                 }
                 waitFrames(view, 3);
                 settle(shot.target ? 500 : 1300); // let intro animations finish
+                // A live dialog shows what its controller holds: two sales the server refused.
+                FailedSalesController failedSales(
+                    services.localDb(),
+                    nlohmann::ordered_json::array(
+                        {{{"client_reference_id", "OFF-20261216-0001"}, {"last_error", "Stok Kopi Susu 250 ml tidak cukup"}},
+                         {{"client_reference_id", "OFF-20261216-0002"}, {"last_error", nullptr}}}));
                 if (shot.dialog) {
                     DialogRequest request;
                     request.kind = *shot.dialog;
                     request.arguments = shot.dialogArguments;
+                    if (request.kind == DialogKind::FailedSales)
+                        request.controller = &failedSales;
                     (void)ui->ask(std::move(request));
                     waitFrames(view, 2);
                     settle(300);
