@@ -49,8 +49,8 @@ ReceiptData thirtyLines() {
 void BM_BuildReceipt30Lines(benchmark::State &state) {
     const ReceiptData receipt = thirtyLines();
     for (auto _ : state) {
-        ReceiptBytes built = WindowsPrinterService::buildReceipt(receipt);
-        benchmark::DoNotOptimize(built.bytes.data());
+        Result<QByteArray> built = WindowsPrinterService::buildReceipt(receipt);
+        benchmark::DoNotOptimize(built.value().data());
     }
 }
 BENCHMARK(BM_BuildReceipt30Lines)->Unit(benchmark::kMicrosecond);
@@ -59,9 +59,9 @@ void BM_PrintReceipt30LinesToVirtualPrinter(benchmark::State &state) {
     const ReceiptData receipt = thirtyLines();
     for (auto _ : state) {
         const qsizetype before = printer->receipts().size();
-        const PrinterResult result = QCoro::waitFor(printerService->printReceipt(receipt));
+        const Status result = QCoro::waitFor(printerService->printReceipt(receipt));
         if (!result.ok()) {
-            state.SkipWithError(result.error->toStdString().c_str());
+            state.SkipWithError(result.error().toStdString().c_str());
             break;
         }
         QDeadlineTimer limit(5000);

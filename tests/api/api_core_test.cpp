@@ -136,8 +136,8 @@ TEST(SecureTokenStoreTest, BrokenSecureStorageFallsBackAndNeverThrows) {
     EXPECT_FALSE(env.prefs().contains(PrefKeys::legacyAuthToken)); // removed even though the move failed
 
     env.prefs().setString(PrefKeys::legacyAuthToken, QStringLiteral("lama"));
-    const SecureResult saved = QCoro::waitFor(env.api().saveToken(QStringLiteral("baru")));
-    EXPECT_FALSE(saved.ok);
+    const Status saved = QCoro::waitFor(env.api().saveToken(QStringLiteral("baru")));
+    EXPECT_FALSE(saved.ok());
     EXPECT_TRUE(env.prefs().contains(PrefKeys::legacyAuthToken)); // a failed save changes nothing
 }
 

@@ -10,20 +10,20 @@ TEST(KeychainSecureStorage, writesReadsDeletesAndReadsAgain) {
     KeychainSecureStorage storage(QStringLiteral("selvaro_kasir_mobile_test"));
     const QString key = QStringLiteral("auth_token");
 
-    const SecureResult written = QCoro::waitFor(storage.write(key, QStringLiteral("rahasia-123")));
-    ASSERT_TRUE(written.ok) << written.error.toStdString();
+    const Status written = QCoro::waitFor(storage.write(key, QStringLiteral("rahasia-123")));
+    ASSERT_TRUE(written.ok()) << written.error().toStdString();
 
-    const SecureResult read = QCoro::waitFor(storage.read(key));
-    ASSERT_TRUE(read.ok) << read.error.toStdString();
-    EXPECT_EQ(read.value, std::optional<QString>("rahasia-123"));
+    const SecretRead read = QCoro::waitFor(storage.read(key));
+    ASSERT_TRUE(read.ok()) << read.error().toStdString();
+    EXPECT_EQ(read.value(), std::optional<QString>("rahasia-123"));
 
-    const SecureResult removed = QCoro::waitFor(storage.remove(key));
-    EXPECT_TRUE(removed.ok) << removed.error.toStdString();
+    const Status removed = QCoro::waitFor(storage.remove(key));
+    EXPECT_TRUE(removed.ok()) << removed.error().toStdString();
 
-    const SecureResult again = QCoro::waitFor(storage.read(key));
-    EXPECT_TRUE(again.ok);
-    EXPECT_FALSE(again.value.has_value());
+    const SecretRead again = QCoro::waitFor(storage.read(key));
+    EXPECT_TRUE(again.ok());
+    EXPECT_FALSE(again.value().has_value());
 
     // Deleting what is not there is not a failure.
-    EXPECT_TRUE(QCoro::waitFor(storage.remove(key)).ok);
+    EXPECT_TRUE(QCoro::waitFor(storage.remove(key)).ok());
 }

@@ -635,7 +635,7 @@ TEST_F(LocalDbTest, FailuresToStoreReachTheCaller) {
     struct Operation {
         const char *name;
         const char *table; // where it writes
-        std::function<LocalStatus(LocalDbService &)> call;
+        std::function<Status(LocalDbService &)> call;
     };
     const Operation operations[] = {
         {"savePendingSale", "pending_sales",
@@ -646,7 +646,7 @@ TEST_F(LocalDbTest, FailuresToStoreReachTheCaller) {
          [](LocalDbService &s) {
              const auto r =
                  run(s.saveOfflineCustomer(QStringLiteral("Ani"), QStringLiteral("0812"), {}, {}, 1));
-             return r ? LocalStatus{} : LocalStatus{r.failure()};
+             return r ? Status{} : Status{r.failure()};
          }},
         {"saveCustomersToCache", "cached_customers",
          [](LocalDbService &s) {
@@ -682,7 +682,7 @@ TEST_F(LocalDbTest, FailuresToStoreReachTheCaller) {
             restart();
             open();
             failure.cause(*this, op.table);
-            const LocalStatus result = op.call(*db);
+            const Status result = op.call(*db);
             EXPECT_FALSE(result.ok());
             EXPECT_TRUE(result.error().contains(QLatin1String(failure.message)))
                 << result.error().toStdString();

@@ -2,7 +2,7 @@
 
 #include "support/fake_ports.h"
 #include "platform/secure_storage.h"
-#include "services/db/local_result.h"
+#include "core/util/result.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -21,11 +21,11 @@ template <typename T> T run(QCoro::Task<T> task) {
 /// callers can overlap.
 class SlowSecureStorage : public MemorySecureStorage {
 public:
-    QCoro::Task<SecureResult> read(QString key) override {
+    QCoro::Task<SecretRead> read(QString key) override {
         co_await pause();
         co_return co_await MemorySecureStorage::read(key);
     }
-    QCoro::Task<SecureResult> write(QString key, QString value) override {
+    QCoro::Task<Status> write(QString key, QString value) override {
         co_await pause();
         co_return co_await MemorySecureStorage::write(key, value);
     }

@@ -62,8 +62,8 @@ TEST_F(LoopbackPrinting, APrintedReceiptReadsBackAsText) {
     printer.setOutputDirectory(out.path());
     const QDateTime before = QDateTime::currentDateTime();
 
-    const PrinterResult result = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
-    ASSERT_TRUE(result.ok()) << result.error->toStdString();
+    const Status result = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
     ASSERT_TRUE(waitUntil([&] { return printer.receipts().size() == 1; }));
     const VirtualPrinter::Receipt receipt = printer.receipts().first();
 
@@ -134,15 +134,15 @@ TEST_F(LoopbackPrinting, ConnectionTestTrimsTheAddressAndSendsNothing) {
             s->deleteLater();
         }
     });
-    const PrinterResult result = QCoro::waitFor(
+    const Status result = QCoro::waitFor(
         env.services->printer().testConnectionTo(QStringLiteral("  127.0.0.1 \n"), probe.serverPort()));
-    EXPECT_TRUE(result.ok()) << result.error.value_or(QString()).toStdString();
+    EXPECT_TRUE(result.ok()) << result.error().toStdString();
     EXPECT_TRUE(waitUntil([&] { return connections == 1; }));
     // The stored printer is not the one tested.
     EXPECT_EQ(env.services->printer().getPort(), printer.port());
     EXPECT_TRUE(printer.receipts().isEmpty());
 
-    const PrinterResult blank =
+    const Status blank =
         QCoro::waitFor(env.services->printer().testConnectionTo(QStringLiteral("   "), probe.serverPort()));
     EXPECT_FALSE(blank.ok());
     EXPECT_EQ(connections, 1);
@@ -156,29 +156,29 @@ TEST_F(LoopbackPrinting, ARefusedConnectionReportsTheSocketError) {
         closedPort = gone.serverPort();
     }
     env.services->printer().setPrinter(QStringLiteral("127.0.0.1"), closedPort);
-    const PrinterResult printed = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
+    const Status printed = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
     ASSERT_FALSE(printed.ok());
-    EXPECT_EQ(*printed.error, QStringLiteral("Connection refused"));
+    EXPECT_EQ(printed.error(), QStringLiteral("Connection refused"));
 
-    const PrinterResult tested =
+    const Status tested =
         QCoro::waitFor(env.services->printer().testConnectionTo(QStringLiteral("127.0.0.1"), closedPort));
     ASSERT_FALSE(tested.ok());
-    EXPECT_EQ(*tested.error, QStringLiteral("Connection refused"));
+    EXPECT_EQ(tested.error(), QStringLiteral("Connection refused"));
 }
 
 TEST_F(LoopbackPrinting, WithoutAStoredHostNothingIsSent) {
     const QString expected =
         QStringLiteral("Exception: Alamat printer belum diatur (Settings \u2192 Printer).");
     env.prefs().remove(QStringLiteral("printer_host"));
-    PrinterResult result = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
+    Status result = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(*result.error, expected);
-    EXPECT_TRUE(result.error->contains(QStringLiteral("belum diatur")));
+    EXPECT_EQ(result.error(), expected);
+    EXPECT_TRUE(result.error().contains(QStringLiteral("belum diatur")));
 
     env.services->printer().setPrinter(QStringLiteral("   "), printer.port());
     result = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(*result.error, expected);
+    EXPECT_EQ(result.error(), expected);
 
     waitUntil([&] { return !printer.receipts().isEmpty(); }, 200);
     EXPECT_TRUE(printer.receipts().isEmpty());
@@ -216,18 +216,18 @@ TEST_F(LoopbackPrinting, APrinterThatStopsReadingFailsInsteadOfHanging) {
 
     // An ordinary receipt fits in the system's buffers, but the printer never takes it and so never
     // closes the connection: not a printed receipt.
-    const PrinterResult small = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
+    const Status small = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
     ASSERT_FALSE(small.ok());
-    EXPECT_TRUE(small.error->startsWith(QStringLiteral("Printer tidak menutup sambungan")))
-        << small.error->toStdString();
+    EXPECT_TRUE(small.error().startsWith(QStringLiteral("Printer tidak menutup sambungan")))
+        << small.error().toStdString();
 
     // Twelve megabytes do not fit: the write stops making progress and the print fails.
     ReceiptData huge = saleReceipt();
     huge.lines = {{QString(12 * 1024 * 1024, QLatin1Char('X')), 1, 1, 1, QStringLiteral("pcs")}};
-    const PrinterResult stuck = QCoro::waitFor(env.services->printer().printReceipt(huge));
+    const Status stuck = QCoro::waitFor(env.services->printer().printReceipt(huge));
     ASSERT_FALSE(stuck.ok());
-    EXPECT_TRUE(stuck.error->startsWith(QStringLiteral("Printer berhenti menerima data")))
-        << stuck.error->toStdString();
+    EXPECT_TRUE(stuck.error().startsWith(QStringLiteral("Printer berhenti menerima data")))
+        << stuck.error().toStdString();
 }
 
 // Accepts one connection and reads everything sent, but keeps its side open after the sender's end of
@@ -286,10 +286,10 @@ TEST_F(LoopbackPrinting, APrinterThatTakesEverythingButNeverClosesIsAFailure) {
     env.services->printer().setPrinter(QStringLiteral("127.0.0.1"), stubborn.port);
     env.services->printer().setLimits({.connect = 2000ms, .progress = 2000ms, .close = 300ms});
 
-    const PrinterResult result = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
+    const Status result = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
 
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(*result.error, QStringLiteral("Printer tidak menutup sambungan dalam 0.3 detik, jadi struk belum "
+    EXPECT_EQ(result.error(), QStringLiteral("Printer tidak menutup sambungan dalam 0.3 detik, jadi struk belum "
                                             "pasti tercetak. Periksa printer, lalu cetak ulang."));
     // Every byte and the end of the data reached the printer: it is the missing close that fails.
     EXPECT_TRUE(stubborn.endOfData);

@@ -68,9 +68,9 @@ TEST(ReceiptBytes, FullReceipt) {
         at(0) + left + fs + "Kembalian" + at(282) + right + boldOn + fs + "Rp 5.599" + lf + feed(2) + at(0) +
         centre + boldOff + fs + "Terima Kasih" + lf + feed(3) + drawer;
 
-    const ReceiptBytes built = WindowsPrinterService::buildReceipt(fullReceipt(), printedAt);
-    ASSERT_TRUE(built.ok()) << built.error->toStdString();
-    EXPECT_EQ(built.bytes.toHex(' '), expected.toHex(' '));
+    const Result<QByteArray> built = WindowsPrinterService::buildReceipt(fullReceipt(), printedAt);
+    ASSERT_TRUE(built.ok()) << built.error().toStdString();
+    EXPECT_EQ(built.value().toHex(' '), expected.toHex(' '));
 }
 
 TEST(ReceiptBytes, MinimalReceiptWithoutAddressCustomerOrCash) {
@@ -96,9 +96,9 @@ TEST(ReceiptBytes, MinimalReceiptWithoutAddressCustomerOrCash) {
         lf + at(0) + boldOn + fs + "TOTAL" + at(282) + right + fs + "Rp 2.997" + lf + feed(2) + at(0) +
         centre + boldOff + fs + "Terima Kasih" + lf + feed(3) + drawer;
 
-    const ReceiptBytes built = WindowsPrinterService::buildReceipt(r, printedAt);
+    const Result<QByteArray> built = WindowsPrinterService::buildReceipt(r, printedAt);
     ASSERT_TRUE(built.ok());
-    EXPECT_EQ(built.bytes.toHex(' '), expected.toHex(' '));
+    EXPECT_EQ(built.value().toHex(' '), expected.toHex(' '));
 }
 
 // The receipt between the second dash rule and the Subtotal row, for the tests below that change only
@@ -130,16 +130,16 @@ TEST(ReceiptBytes, LongLeftColumnContinuesOnAFurtherRow) {
     const QByteArray items = at(0) + fs + "Laptop" + lf + at(0) + fs + "  12 x Rp 1.250" + at(222) + right +
                              fs + "Rp 15.000.000" + lf + at(0) + left + fs + ".000" +
                              bytes({27, '$', 122, 1}) + right + fs + lf;
-    const ReceiptBytes built = WindowsPrinterService::buildReceipt(
+    const Result<QByteArray> built = WindowsPrinterService::buildReceipt(
         bareReceipt({{QStringLiteral("Laptop"), 12, 1250000, 15000000, QStringLiteral("unit")}}), printedAt);
     ASSERT_TRUE(built.ok());
-    EXPECT_EQ(built.bytes.toHex(' '), withItemBlock(items).toHex(' '));
+    EXPECT_EQ(built.value().toHex(' '), withItemBlock(items).toHex(' '));
 }
 
 TEST(ReceiptBytes, NoLinesPutsTheTwoRulesTogether) {
-    const ReceiptBytes built = WindowsPrinterService::buildReceipt(bareReceipt({}), printedAt);
+    const Result<QByteArray> built = WindowsPrinterService::buildReceipt(bareReceipt({}), printedAt);
     ASSERT_TRUE(built.ok());
-    EXPECT_EQ(built.bytes.toHex(' '), withItemBlock({}, false).toHex(' '));
+    EXPECT_EQ(built.value().toHex(' '), withItemBlock({}, false).toHex(' '));
 }
 
 TEST(ReceiptBytes, TypographicCharactersArePlainedAndLatin1IsOneByte) {
@@ -149,31 +149,31 @@ TEST(ReceiptBytes, TypographicCharactersArePlainedAndLatin1IsOneByte) {
     // "  1 x Rp 5.000" is 14 characters, "Rp 5.000" 8: 378 - 96 = 282
     const QByteArray items =
         at(0) + fs + printed + lf + at(0) + fs + "  1 x Rp 5.000" + at(282) + right + fs + "Rp 5.000" + lf;
-    const ReceiptBytes built = WindowsPrinterService::buildReceipt(
+    const Result<QByteArray> built = WindowsPrinterService::buildReceipt(
         bareReceipt({{name, 1, 5000, 5000, QStringLiteral("pcs")}}), printedAt);
     ASSERT_TRUE(built.ok());
-    EXPECT_EQ(built.bytes.toHex(' '), withItemBlock(items).toHex(' '));
+    EXPECT_EQ(built.value().toHex(' '), withItemBlock(items).toHex(' '));
 }
 
 TEST(ReceiptBytes, MoneyReceivedWithoutChangePrintsAChangeOfZero) {
     ReceiptData r = bareReceipt({});
     r.cashReceived = 5000;
-    const ReceiptBytes built = WindowsPrinterService::buildReceipt(r, printedAt);
+    const Result<QByteArray> built = WindowsPrinterService::buildReceipt(r, printedAt);
     ASSERT_TRUE(built.ok());
     // "Rp 5.000" is 8 characters: 378 - 96 = 282; "Rp 0" is 4: 378 - 48 = 330
     const QByteArray tail = at(0) + left + boldOff + fs + "Uang Diterima" + at(282) + right + fs +
                             "Rp 5.000" + lf + at(0) + left + fs + "Kembalian" + at(330) + right + boldOn +
                             fs + "Rp 0" + lf + feed(2);
-    EXPECT_TRUE(built.bytes.contains(tail)) << built.bytes.toHex(' ').toStdString();
+    EXPECT_TRUE(built.value().contains(tail)) << built.value().toHex(' ').toStdString();
 }
 
 TEST(ReceiptBytes, ACharacterOutsideLatin1FailsTheBuild) {
     for (const QString &name : {QStringLiteral("Sushi \u5bff\u53f8"), QStringLiteral("Bakso \U0001F35C"),
                                 QStringLiteral("\u20ac 5")}) {
-        const ReceiptBytes built = WindowsPrinterService::buildReceipt(
+        const Result<QByteArray> built = WindowsPrinterService::buildReceipt(
             bareReceipt({{name, 1, 5000, 5000, QStringLiteral("pcs")}}), printedAt);
         EXPECT_FALSE(built.ok()) << name.toStdString();
-        EXPECT_TRUE(built.bytes.isEmpty());
+        EXPECT_TRUE(built.value().isEmpty());
     }
     ReceiptData r = bareReceipt({});
     r.shopName = QStringLiteral("Toko \u0141\u00f3d\u017a");
@@ -193,15 +193,15 @@ TEST(ReceiptBytes, AnUnencodableReceiptNeverOpensAConnection) {
     });
     env.services->printer().setPrinter(QStringLiteral("127.0.0.1"), printer.serverPort());
 
-    const PrinterResult result = QCoro::waitFor(env.services->printer().printReceipt(bareReceipt(
+    const Status result = QCoro::waitFor(env.services->printer().printReceipt(bareReceipt(
         {{QStringLiteral("Ramen \u30e9\u30fc\u30e1\u30f3"), 1, 5000, 5000, QStringLiteral("pcs")}})));
     ASSERT_FALSE(result.ok());
-    EXPECT_TRUE(result.error->contains(QStringLiteral("\u30e9"))) << result.error->toStdString();
+    EXPECT_TRUE(result.error().contains(QStringLiteral("\u30e9"))) << result.error().toStdString();
     waitUntil([&] { return connections > 0; }, 300);
     EXPECT_EQ(connections, 0);
 
     // The same printer takes a receipt that encodes, so the silence above was the encoder's doing.
-    const PrinterResult ok = QCoro::waitFor(env.services->printer().printReceipt(bareReceipt({})));
+    const Status ok = QCoro::waitFor(env.services->printer().printReceipt(bareReceipt({})));
     EXPECT_TRUE(ok.ok());
     EXPECT_TRUE(waitUntil([&] { return connections == 1; }));
 }

@@ -28,6 +28,9 @@ QString run(const QString &program, const QStringList &arguments) {
 
 class PdfFile {
 public:
+    explicit PdfFile(const Result<QByteArray> &made) : PdfFile(made.value()) {
+        EXPECT_TRUE(made.ok()) << made.error().toStdString();
+    }
     explicit PdfFile(const QByteArray &pdf) {
         QFile file(path());
         if (file.open(QIODevice::WriteOnly))
@@ -143,12 +146,15 @@ TEST(ReceiptPdf, ThePageIsAsLongAsTheContent) {
 TEST(ReceiptPdf, WritesToAFileOrReportsWhyNot) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("struk.pdf"));
-    ASSERT_TRUE(ReceiptPdf::writeReceipt(path, fullReceipt(), printedAt));
+    const Status written = ReceiptPdf::writeReceipt(path, fullReceipt(), printedAt);
+    ASSERT_TRUE(written.ok()) << written.error().toStdString();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("%PDF-"));
-    EXPECT_FALSE(ReceiptPdf::writeReceipt(dir.filePath(QStringLiteral("missing/struk.pdf")), fullReceipt(),
-                                          printedAt));
+    const Status refused =
+        ReceiptPdf::writeReceipt(dir.filePath(QStringLiteral("missing/struk.pdf")), fullReceipt(), printedAt);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().startsWith(QStringLiteral("Berkas PDF tidak dapat dibuat"))) << refused.error().toStdString();
 }
 
 // The Z-report's dates are checked in a zone seven hours ahead of UTC.

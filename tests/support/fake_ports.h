@@ -9,9 +9,9 @@
 /// Keeps secrets in memory only, and can be told to fail like a locked keyring.
 class MemorySecureStorage : public SecureStorage {
 public:
-    QCoro::Task<SecureResult> read(QString key) override;
-    QCoro::Task<SecureResult> write(QString key, QString value) override;
-    QCoro::Task<SecureResult> remove(QString key) override;
+    QCoro::Task<SecretRead> read(QString key) override;
+    QCoro::Task<Status> write(QString key, QString value) override;
+    QCoro::Task<Status> remove(QString key) override;
 
     bool failReads = false;
     bool failWrites = false;

@@ -95,7 +95,7 @@ QCoro::Task<> FailedSalesController::act(QString action, int row) {
     busy = true;
     error.clear();
     emit changed();
-    LocalStatus done;
+    Status done;
     if (action == QLatin1String("delete"))
         done = co_await db.deletePendingSale(reference);
     else

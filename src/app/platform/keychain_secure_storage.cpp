@@ -21,35 +21,35 @@ template <typename Job> QCoro::Task<bool> runJob(Job *job) {
 
 KeychainSecureStorage::KeychainSecureStorage(QString service) : service(std::move(service)) {}
 
-QCoro::Task<SecureResult> KeychainSecureStorage::read(QString key) {
+QCoro::Task<SecretRead> KeychainSecureStorage::read(QString key) {
     auto job = std::make_unique<QKeychain::ReadPasswordJob>(service);
     job->setKey(key);
     if (!co_await runJob(job.get()))
-        co_return SecureResult{false, std::nullopt, QStringLiteral("Penyimpanan aman tidak menjawab")};
+        co_return ResultError{QStringLiteral("Penyimpanan aman tidak menjawab")};
     if (job->error() == QKeychain::EntryNotFound)
-        co_return SecureResult{true, std::nullopt, {}};
+        co_return std::optional<QString>();
     if (job->error() != QKeychain::NoError)
-        co_return SecureResult{false, std::nullopt, job->errorString()};
-    co_return SecureResult{true, job->textData(), {}};
+        co_return ResultError{job->errorString()};
+    co_return std::optional<QString>(job->textData());
 }
 
-QCoro::Task<SecureResult> KeychainSecureStorage::write(QString key, QString value) {
+QCoro::Task<Status> KeychainSecureStorage::write(QString key, QString value) {
     auto job = std::make_unique<QKeychain::WritePasswordJob>(service);
     job->setKey(key);
     job->setTextData(value);
     if (!co_await runJob(job.get()))
-        co_return SecureResult{false, std::nullopt, QStringLiteral("Penyimpanan aman tidak menjawab")};
+        co_return ResultError{QStringLiteral("Penyimpanan aman tidak menjawab")};
     if (job->error() != QKeychain::NoError)
-        co_return SecureResult{false, std::nullopt, job->errorString()};
-    co_return SecureResult{};
+        co_return ResultError{job->errorString()};
+    co_return Status{};
 }
 
-QCoro::Task<SecureResult> KeychainSecureStorage::remove(QString key) {
+QCoro::Task<Status> KeychainSecureStorage::remove(QString key) {
     auto job = std::make_unique<QKeychain::DeletePasswordJob>(service);
     job->setKey(key);
     if (!co_await runJob(job.get()))
-        co_return SecureResult{false, std::nullopt, QStringLiteral("Penyimpanan aman tidak menjawab")};
+        co_return ResultError{QStringLiteral("Penyimpanan aman tidak menjawab")};
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
-        co_return SecureResult{false, std::nullopt, job->errorString()};
-    co_return SecureResult{};
+        co_return ResultError{job->errorString()};
+    co_return Status{};
 }

@@ -6,9 +6,9 @@
 class KeychainSecureStorage : public SecureStorage {
 public:
     explicit KeychainSecureStorage(QString service = QStringLiteral("selvaro_kasir_mobile"));
-    QCoro::Task<SecureResult> read(QString key) override;
-    QCoro::Task<SecureResult> write(QString key, QString value) override;
-    QCoro::Task<SecureResult> remove(QString key) override;
+    QCoro::Task<SecretRead> read(QString key) override;
+    QCoro::Task<Status> write(QString key, QString value) override;
+    QCoro::Task<Status> remove(QString key) override;
 
 private:
     QString service;

@@ -1,23 +1,22 @@
 #pragma once
 
+#include "core/util/result.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <optional>
 
-/// Outcome of a secure-storage call: `ok` false means the storage itself failed (locked, unreachable).
-struct SecureResult {
-    bool ok = true;
-    std::optional<QString> value; // for reads: none when the key is absent
-    QString error;
-};
+/// A secret as read: none when the key is absent. A failure means the storage itself failed (locked,
+/// unreachable), which is not the same as an absent key.
+using SecretRead = Result<std::optional<QString>>;
 
 /// The per-user store for secrets, protected by the operating system.
 class SecureStorage {
 public:
     virtual ~SecureStorage() = default;
-    [[nodiscard]] virtual QCoro::Task<SecureResult> read(QString key) = 0;
-    [[nodiscard]] virtual QCoro::Task<SecureResult> write(QString key, QString value) = 0;
-    [[nodiscard]] virtual QCoro::Task<SecureResult> remove(QString key) = 0;
+    [[nodiscard]] virtual QCoro::Task<SecretRead> read(QString key) = 0;
+    [[nodiscard]] virtual QCoro::Task<Status> write(QString key, QString value) = 0;
+    [[nodiscard]] virtual QCoro::Task<Status> remove(QString key) = 0;
 };
 
 /// What the application uses when no secure storage could be set up: every call fails, so nothing secret
@@ -25,7 +24,7 @@ public:
 /// encrypts unreadable after a restart).
 class UnavailableSecureStorage : public SecureStorage {
 public:
-    QCoro::Task<SecureResult> read(QString key) override;
-    QCoro::Task<SecureResult> write(QString key, QString value) override;
-    QCoro::Task<SecureResult> remove(QString key) override;
+    QCoro::Task<SecretRead> read(QString key) override;
+    QCoro::Task<Status> write(QString key, QString value) override;
+    QCoro::Task<Status> remove(QString key) override;
 };

@@ -24,8 +24,8 @@ const EVP_CIPHER *aesGcm() {
     return cipher;
 }
 
-LocalError invalidData() {
-    return LocalError{QStringLiteral("Data terenkripsi tidak valid.")};
+ResultError invalidData() {
+    return ResultError{QStringLiteral("Data terenkripsi tidak valid.")};
 }
 
 // Standard base64 with its padding, decoded from `buffer[from...]` into the front of the same buffer (the
@@ -86,7 +86,7 @@ bool LocalCrypto::isEncrypted(QByteArrayView text) {
     return text.startsWith(prefix);
 }
 
-QCoro::Task<LocalResult<QString>> LocalCrypto::encrypt(QString plain) {
+QCoro::Task<Result<QString>> LocalCrypto::encrypt(QString plain) {
     const auto k = co_await key();
     if (!k)
         co_return k.failure();
@@ -96,7 +96,7 @@ QCoro::Task<LocalResult<QString>> LocalCrypto::encrypt(QString plain) {
     co_return QString::fromLatin1(encrypted.value());
 }
 
-QCoro::Task<LocalResult<QString>> LocalCrypto::decrypt(QString text) {
+QCoro::Task<Result<QString>> LocalCrypto::decrypt(QString text) {
     if (!isEncrypted(QStringView(text)))
         co_return text;
     const auto k = co_await key();
@@ -109,7 +109,7 @@ QCoro::Task<LocalResult<QString>> LocalCrypto::decrypt(QString text) {
     co_return QString::fromUtf8(plain.value());
 }
 
-QCoro::Task<LocalResult<LocalCrypto::Key>> LocalCrypto::key() {
+QCoro::Task<Result<LocalCrypto::Key>> LocalCrypto::key() {
     // A second caller while the first is still loading waits for it: loading twice could create two
     // keys, and whatever was encrypted under the one overwritten would be lost.
     while (loading)
@@ -125,23 +125,23 @@ QCoro::Task<LocalResult<LocalCrypto::Key>> LocalCrypto::key() {
     co_return loaded;
 }
 
-QCoro::Task<LocalResult<LocalCrypto::Key>> LocalCrypto::loadOrCreateKey() {
+QCoro::Task<Result<LocalCrypto::Key>> LocalCrypto::loadOrCreateKey() {
     const QString name = QString::fromLatin1(keyName);
-    const SecureResult stored = co_await storage.read(name);
-    if (!stored.ok) {
+    const SecretRead stored = co_await storage.read(name);
+    if (!stored) {
         // Never create a new key when the storage cannot be read: it may hold the real one.
-        co_return LocalError{
+        co_return ResultError{
             QStringLiteral("Kunci enkripsi database lokal tidak dapat dibaca dari penyimpanan aman: %1")
-                .arg(stored.error)};
+                .arg(stored.error())};
     }
-    if (stored.value && !stored.value->isEmpty()) {
+    if (stored.value() && !stored.value()->isEmpty()) {
         const auto decoded = QByteArray::fromBase64Encoding(
-            stored.value->toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+            stored.value()->toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
-            co_return LocalError{
+            co_return ResultError{
                 QStringLiteral("Kunci enkripsi database lokal rusak: bukan base64 yang valid.")};
         if (decoded.decoded.size() != int(Key{}.size())) {
-            co_return LocalError{
+            co_return ResultError{
                 QStringLiteral("Kunci enkripsi database lokal rusak: panjangnya %1 byte, seharusnya 32.")
                     .arg(decoded.decoded.size())};
         }
@@ -151,29 +151,29 @@ QCoro::Task<LocalResult<LocalCrypto::Key>> LocalCrypto::loadOrCreateKey() {
     }
     Key k{};
     if (RAND_priv_bytes(k.data(), int(k.size())) != 1)
-        co_return LocalError{
+        co_return ResultError{
             QStringLiteral("Kunci enkripsi database lokal tidak dapat dibuat: sumber acak gagal.")};
     const QString text = QString::fromLatin1(
         QByteArray(reinterpret_cast<const char *>(k.data()), qsizetype(k.size())).toBase64());
-    const SecureResult written = co_await storage.write(name, text);
-    if (!written.ok) {
+    const Status written = co_await storage.write(name, text);
+    if (!written) {
         // A key that is not stored would be gone after a restart, and with it every field it encrypted.
-        co_return LocalError{
+        co_return ResultError{
             QStringLiteral("Kunci enkripsi database lokal tidak dapat disimpan di penyimpanan aman: %1")
-                .arg(written.error)};
+                .arg(written.error())};
     }
     qCInfo(lcDb) << "created a new local database key";
     co_return k;
 }
 
-LocalResult<QByteArray> LocalCrypto::encryptWith(const Key &key, QByteArrayView utf8) {
+Result<QByteArray> LocalCrypto::encryptWith(const Key &key, QByteArrayView utf8) {
     const qsizetype bodySize = nonceSize + utf8.size() + tagSize;
     if (bodySize > std::numeric_limits<int>::max() / 2)
-        return LocalError{QStringLiteral("Enkripsi gagal: data terlalu besar.")};
+        return ResultError{QStringLiteral("Enkripsi gagal: data terlalu besar.")};
     QByteArray body(bodySize, Qt::Uninitialized);
     auto *out = reinterpret_cast<unsigned char *>(body.data());
     if (RAND_bytes(out, nonceSize) != 1)
-        return LocalError{QStringLiteral("Enkripsi gagal: sumber acak tidak tersedia.")};
+        return ResultError{QStringLiteral("Enkripsi gagal: sumber acak tidak tersedia.")};
     CipherCtx ctx(EVP_CIPHER_CTX_new());
     int written = 0;
     int finalWritten = 0;
@@ -185,7 +185,7 @@ LocalResult<QByteArray> LocalCrypto::encryptWith(const Key &key, QByteArrayView 
         written + finalWritten == utf8.size() &&
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagSize, out + nonceSize + utf8.size()) == 1;
     if (!ok)
-        return LocalError{QStringLiteral("Enkripsi AES-GCM gagal.")};
+        return ResultError{QStringLiteral("Enkripsi AES-GCM gagal.")};
     // Standard base64 with padding, written straight behind the prefix.
     const qsizetype encodedSize = (bodySize + 2) / 3 * 4;
     QByteArray text(prefix.size() + encodedSize + 1, Qt::Uninitialized);
@@ -196,13 +196,13 @@ LocalResult<QByteArray> LocalCrypto::encryptWith(const Key &key, QByteArrayView 
     return text;
 }
 
-LocalResult<QByteArray> LocalCrypto::decryptWith(const Key &key, QByteArray text) {
+Result<QByteArray> LocalCrypto::decryptWith(const Key &key, QByteArray text) {
     if (!isEncrypted(QByteArrayView(text)))
         return invalidData();
     // Decoded and decrypted in the one buffer: bulk reads handle thousands of fields.
     QByteArray body = std::move(text);
     if (!decodeBase64InPlace(body, prefix.size()))
-        return LocalError{QStringLiteral("Data terenkripsi bukan base64 yang valid.")};
+        return ResultError{QStringLiteral("Data terenkripsi bukan base64 yang valid.")};
     if (body.size() < nonceSize + tagSize)
         return invalidData();
     auto *data = reinterpret_cast<unsigned char *>(body.data());
@@ -215,14 +215,14 @@ LocalResult<QByteArray> LocalCrypto::decryptWith(const Key &key, QByteArray text
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tagSize, data + nonceSize + cipherSize) == 1 &&
         EVP_DecryptUpdate(ctx.get(), data + nonceSize, &written, data + nonceSize, cipherSize) == 1;
     if (!set)
-        return LocalError{QStringLiteral("Dekripsi AES-GCM gagal.")};
+        return ResultError{QStringLiteral("Dekripsi AES-GCM gagal.")};
     if (EVP_DecryptFinal_ex(ctx.get(), data + nonceSize + written, &finalWritten) != 1)
-        return LocalError{
+        return ResultError{
             QStringLiteral("Data terenkripsi gagal diautentikasi: kunci berbeda atau data telah berubah.")};
     body.chop(tagSize);
     body.remove(0, nonceSize);
     if (!isValidUtf8(body))
-        return LocalError{QStringLiteral("Data terdekripsi bukan teks UTF-8 yang valid.")};
+        return ResultError{QStringLiteral("Data terdekripsi bukan teks UTF-8 yang valid.")};
     return body;
 }
 

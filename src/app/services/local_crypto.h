@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/db/local_result.h"
+#include "core/util/result.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -32,19 +32,19 @@ public:
     [[nodiscard]] static bool isEncrypted(QByteArrayView text);
 
     /// "enc:v1:..." for the UTF-8 bytes of `plain`, with a fresh nonce every time.
-    [[nodiscard]] QCoro::Task<LocalResult<QString>> encrypt(QString plain);
+    [[nodiscard]] QCoro::Task<Result<QString>> encrypt(QString plain);
     /// The plain text of an encrypted text; a text without the prefix comes back unchanged.
-    [[nodiscard]] QCoro::Task<LocalResult<QString>> decrypt(QString text);
+    [[nodiscard]] QCoro::Task<Result<QString>> decrypt(QString text);
 
     /// The key: held in memory, else read from the secure storage, else created there.
-    [[nodiscard]] QCoro::Task<LocalResult<Key>> key();
+    [[nodiscard]] QCoro::Task<Result<Key>> key();
 
     // The same operations on bytes for a key already obtained; they never wait, so bulk work can
     // encrypt or decrypt many fields without a suspension per field.
-    [[nodiscard]] static LocalResult<QByteArray> encryptWith(const Key &key, QByteArrayView utf8);
+    [[nodiscard]] static Result<QByteArray> encryptWith(const Key &key, QByteArrayView utf8);
     /// `text` must carry the prefix; yields the plain UTF-8 bytes, checked to be valid UTF-8. The text's
     /// buffer is reused for the result when the caller hands it over.
-    [[nodiscard]] static LocalResult<QByteArray> decryptWith(const Key &key, QByteArray text);
+    [[nodiscard]] static Result<QByteArray> decryptWith(const Key &key, QByteArray text);
 
     [[nodiscard]] static bool isValidUtf8(QByteArrayView bytes);
 
@@ -52,7 +52,7 @@ signals:
     void keyLoadFinished();
 
 private:
-    QCoro::Task<LocalResult<Key>> loadOrCreateKey();
+    QCoro::Task<Result<Key>> loadOrCreateKey();
 
     SecureStorage &storage;
     std::optional<Key> heldKey;

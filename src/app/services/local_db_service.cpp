@@ -118,22 +118,22 @@ QString LocalDbService::databasePath() const {
     return QDir(directories.applicationSupport()).filePath(QString::fromLatin1(fileName));
 }
 
-LocalError LocalDbService::sqlError(const QString &what) const {
-    return LocalError{QStringLiteral("%1: %2").arg(what, db.errorText())};
+ResultError LocalDbService::sqlError(const QString &what) const {
+    return ResultError{QStringLiteral("%1: %2").arg(what, db.errorText())};
 }
 
-QCoro::Task<LocalStatus> LocalDbService::initDb() {
+QCoro::Task<Status> LocalDbService::initDb() {
     co_return ensureOpen();
 }
 
-LocalStatus LocalDbService::ensureOpen() {
+Status LocalDbService::ensureOpen() {
     // Opening never waits, so two first uses that overlap still end with one connection.
     if (db.isOpen())
         return {};
     const QString path = databasePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!db.open(path))
-        return LocalError{
+        return ResultError{
             QStringLiteral("Database lokal tidak dapat dibuka (%1): %2").arg(path, db.errorText())};
     // Another instance of the application may hold the write lock for a moment.
     (void)db.exec("PRAGMA busy_timeout = 3000");
@@ -141,7 +141,7 @@ LocalStatus LocalDbService::ensureOpen() {
     (void)db.exec("PRAGMA secure_delete = ON");
     const auto version = db.queryInt("PRAGMA user_version");
     if (!version) {
-        const LocalError error{
+        const ResultError error{
             QStringLiteral("Database lokal tidak dapat dibaca (%1): %2").arg(path, db.errorText())};
         db.close();
         return error;
@@ -150,7 +150,7 @@ LocalStatus LocalDbService::ensureOpen() {
         db.close();
         qCWarning(lcDb) << "local database has schema version" << *version << "- newer than" << schemaVersion
                         << "; left untouched";
-        return LocalError{
+        return ResultError{
             QStringLiteral("Database lokal dibuat oleh versi aplikasi yang lebih baru (skema versi %1; "
                            "aplikasi ini memakai versi %2). Database tidak diubah; perbarui aplikasi "
                            "untuk memakai data offline.")
@@ -158,7 +158,7 @@ LocalStatus LocalDbService::ensureOpen() {
                 .arg(schemaVersion)};
     }
     if (*version < schemaVersion) {
-        const LocalStatus migrated = migrate(*version);
+        const Status migrated = migrate(*version);
         if (!migrated) {
             db.close();
             return migrated;
@@ -167,7 +167,7 @@ LocalStatus LocalDbService::ensureOpen() {
     return {};
 }
 
-LocalStatus LocalDbService::migrate(std::int64_t fromVersion) {
+Status LocalDbService::migrate(std::int64_t fromVersion) {
     // All steps and the new version in one transaction: a failed upgrade leaves the file as it was.
     SqliteTransaction tx(db);
     if (!tx.begin())
@@ -195,21 +195,21 @@ LocalStatus LocalDbService::migrate(std::int64_t fromVersion) {
 
 // --- product cache ---
 
-QCoro::Task<LocalStatus> LocalDbService::saveProductsToCache(Json products, qint64 storeId) {
+QCoro::Task<Status> LocalDbService::saveProductsToCache(Json products, qint64 storeId) {
     const QString failed = QStringLiteral("Produk tidak dapat disimpan ke cache lokal");
     if (!products.is_array())
-        co_return LocalError{failed + QStringLiteral(": daftar produk tidak valid.")};
+        co_return ResultError{failed + QStringLiteral(": daftar produk tidak valid.")};
     // Everything is encrypted before the cache is touched, so a missing key leaves it as it was.
     std::vector<std::pair<Json, QByteArray>> rows;
     rows.reserve(products.size());
     if (!products.empty()) {
         const auto key = co_await fieldCrypto.key();
         if (!key)
-            co_return LocalError{failed + QStringLiteral(": ") + key.error()};
+            co_return ResultError{failed + QStringLiteral(": ") + key.error()};
         for (const Json &product : products) {
             auto data = LocalCrypto::encryptWith(key.value(), viewOf(jsonText(product)));
             if (!data)
-                co_return LocalError{failed + QStringLiteral(": ") + data.error()};
+                co_return ResultError{failed + QStringLiteral(": ") + data.error()};
             const Json id = product.is_object() && product.contains("id") ? product["id"] : Json(nullptr);
             rows.emplace_back(id, std::move(data).value());
         }
@@ -232,10 +232,10 @@ QCoro::Task<LocalStatus> LocalDbService::saveProductsToCache(Json products, qint
         co_return sqlError(failed);
     if (!tx.commit())
         co_return sqlError(failed);
-    co_return LocalStatus{};
+    co_return Status{};
 }
 
-QCoro::Task<LocalResult<Json>> LocalDbService::getCachedProducts(qint64 storeId) {
+QCoro::Task<Result<Json>> LocalDbService::getCachedProducts(qint64 storeId) {
     if (const auto open = ensureOpen(); !open)
         co_return open.failure();
     std::vector<std::pair<Json, QByteArray>> rows;
@@ -299,7 +299,7 @@ QCoro::Task<LocalResult<Json>> LocalDbService::getCachedProducts(qint64 storeId)
     co_return result;
 }
 
-QCoro::Task<LocalStatus> LocalDbService::clearProductCache(qint64 storeId) {
+QCoro::Task<Status> LocalDbService::clearProductCache(qint64 storeId) {
     if (const auto open = ensureOpen(); !open)
         co_return open;
     SqliteStatement remove = db.prepare("DELETE FROM cached_products WHERE store_id = ?");
@@ -308,15 +308,15 @@ QCoro::Task<LocalStatus> LocalDbService::clearProductCache(qint64 storeId) {
     remove.bind(1, std::int64_t(storeId));
     if (!remove.run())
         co_return sqlError(QStringLiteral("Cache produk tidak dapat dihapus"));
-    co_return LocalStatus{};
+    co_return Status{};
 }
 
 // --- customers ---
 
-QCoro::Task<LocalStatus> LocalDbService::saveCustomersToCache(Json customers, qint64 storeId) {
+QCoro::Task<Status> LocalDbService::saveCustomersToCache(Json customers, qint64 storeId) {
     const QString failed = QStringLiteral("Pelanggan tidak dapat disimpan ke cache lokal");
     if (!customers.is_array())
-        co_return LocalError{failed + QStringLiteral(": daftar pelanggan tidak valid.")};
+        co_return ResultError{failed + QStringLiteral(": daftar pelanggan tidak valid.")};
     std::vector<std::pair<QString, const Json *>> withId;
     for (const Json &customer : customers) {
         if (!customer.is_object())
@@ -326,16 +326,16 @@ QCoro::Task<LocalStatus> LocalDbService::saveCustomersToCache(Json customers, qi
             withId.emplace_back(std::move(id), &customer);
     }
     if (withId.empty())
-        co_return LocalStatus{};
+        co_return Status{};
     const auto key = co_await fieldCrypto.key();
     if (!key)
-        co_return LocalError{failed + QStringLiteral(": ") + key.error()};
+        co_return ResultError{failed + QStringLiteral(": ") + key.error()};
     std::vector<std::pair<QString, QByteArray>> rows;
     rows.reserve(withId.size());
     for (const auto &[id, customer] : withId) {
         auto data = LocalCrypto::encryptWith(key.value(), viewOf(jsonText(*customer)));
         if (!data)
-            co_return LocalError{failed + QStringLiteral(": ") + data.error()};
+            co_return ResultError{failed + QStringLiteral(": ") + data.error()};
         rows.emplace_back(id, std::move(data).value());
     }
     if (const auto open = ensureOpen(); !open)
@@ -351,10 +351,10 @@ QCoro::Task<LocalStatus> LocalDbService::saveCustomersToCache(Json customers, qi
         co_return sqlError(failed);
     if (!tx.commit())
         co_return sqlError(failed);
-    co_return LocalStatus{};
+    co_return Status{};
 }
 
-QCoro::Task<LocalResult<Json>> LocalDbService::searchCachedCustomers(QString query, qint64 storeId) {
+QCoro::Task<Result<Json>> LocalDbService::searchCachedCustomers(QString query, qint64 storeId) {
     if (const auto open = ensureOpen(); !open)
         co_return open.failure();
     std::vector<QByteArray> rows;
@@ -408,7 +408,7 @@ QCoro::Task<LocalResult<Json>> LocalDbService::searchCachedCustomers(QString que
     co_return matches;
 }
 
-QCoro::Task<LocalResult<Json>> LocalDbService::saveOfflineCustomer(std::optional<QString> name,
+QCoro::Task<Result<Json>> LocalDbService::saveOfflineCustomer(std::optional<QString> name,
                                                                    std::optional<QString> phone,
                                                                    std::optional<QString> email,
                                                                    std::optional<QString> address,
@@ -416,7 +416,7 @@ QCoro::Task<LocalResult<Json>> LocalDbService::saveOfflineCustomer(std::optional
     const QString failed = QStringLiteral("Pelanggan offline tidak dapat disimpan");
     const auto key = co_await fieldCrypto.key();
     if (!key)
-        co_return LocalError{failed + QStringLiteral(": ") + key.error()};
+        co_return ResultError{failed + QStringLiteral(": ") + key.error()};
     // Two customers made within one microsecond would share an id and the second would replace the first.
     static std::int64_t lastMicros = 0;
     std::int64_t micros = microsecondsNow();
@@ -435,7 +435,7 @@ QCoro::Task<LocalResult<Json>> LocalDbService::saveOfflineCustomer(std::optional
     customer["offline"] = true;
     const auto data = LocalCrypto::encryptWith(key.value(), viewOf(jsonText(customer)));
     if (!data)
-        co_return LocalError{failed + QStringLiteral(": ") + data.error()};
+        co_return ResultError{failed + QStringLiteral(": ") + data.error()};
     if (const auto open = ensureOpen(); !open)
         co_return open.failure();
     // Both rows or neither: a customer reported as saved must be found by the next search.
@@ -468,16 +468,16 @@ QCoro::Task<LocalResult<Json>> LocalDbService::saveOfflineCustomer(std::optional
 
 // --- queued sales ---
 
-QCoro::Task<LocalStatus> LocalDbService::savePendingSale(QString reference, Json payload, qint64 storeId) {
+QCoro::Task<Status> LocalDbService::savePendingSale(QString reference, Json payload, qint64 storeId) {
     const QString failed = QStringLiteral("Transaksi offline tidak dapat disimpan");
     const auto key = co_await fieldCrypto.key();
     if (!key)
-        co_return LocalError{failed + QStringLiteral(": ") + key.error()};
+        co_return ResultError{failed + QStringLiteral(": ") + key.error()};
     const auto data = LocalCrypto::encryptWith(key.value(), viewOf(jsonText(payload)));
     if (!data)
-        co_return LocalError{failed + QStringLiteral(": ") + data.error()};
+        co_return ResultError{failed + QStringLiteral(": ") + data.error()};
     if (const auto open = ensureOpen(); !open)
-        co_return LocalError{failed + QStringLiteral(". ") + open.error()};
+        co_return ResultError{failed + QStringLiteral(". ") + open.error()};
     SqliteStatement insert = db.prepare("INSERT OR IGNORE INTO pending_sales "
                                         "(client_reference_id, payload, created_at, status, store_id) "
                                         "VALUES (?, ?, ?, ?, ?)");
@@ -492,21 +492,21 @@ QCoro::Task<LocalStatus> LocalDbService::savePendingSale(QString reference, Json
         co_return sqlError(failed);
     if (db.changes() > 0)
         ++generation;
-    co_return LocalStatus{};
+    co_return Status{};
 }
 
-QCoro::Task<LocalResult<Json>> LocalDbService::getPendingSales(qint64 storeId) {
+QCoro::Task<Result<Json>> LocalDbService::getPendingSales(qint64 storeId) {
     return salesWithStatus("pending", storeId);
 }
 
-QCoro::Task<LocalResult<Json>> LocalDbService::getFailedSales(qint64 storeId) {
+QCoro::Task<Result<Json>> LocalDbService::getFailedSales(qint64 storeId) {
     return salesWithStatus("failed", storeId);
 }
 
-QCoro::Task<LocalResult<Json>> LocalDbService::salesWithStatus(const char *status, qint64 storeId) {
+QCoro::Task<Result<Json>> LocalDbService::salesWithStatus(const char *status, qint64 storeId) {
     const QString failed = QStringLiteral("Antrean transaksi offline tidak dapat dibaca");
     if (const auto open = ensureOpen(); !open)
-        co_return LocalError{failed + QStringLiteral(". ") + open.error()};
+        co_return ResultError{failed + QStringLiteral(". ") + open.error()};
     Json rows = Json::array();
     {
         SqliteStatement select =
@@ -531,7 +531,7 @@ QCoro::Task<LocalResult<Json>> LocalDbService::salesWithStatus(const char *statu
     co_return co_await decryptPendingRows(std::move(rows));
 }
 
-QCoro::Task<LocalResult<Json>> LocalDbService::decryptPendingRows(Json rows) {
+QCoro::Task<Result<Json>> LocalDbService::decryptPendingRows(Json rows) {
     const auto hasPayload = [](const Json &row) {
         const auto it = row.find("payload");
         return it != row.end() && it->is_string() && !it->get_ref<const std::string &>().empty();
@@ -548,7 +548,7 @@ QCoro::Task<LocalResult<Json>> LocalDbService::decryptPendingRows(Json rows) {
         if (LocalCrypto::isEncrypted(viewOf(payload))) {
             // An unreadable payload is handed out as null; the row itself stays as it is.
             const auto plain = key ? LocalCrypto::decryptWith(key.value(), QByteArray::fromStdString(payload))
-                                   : LocalResult<QByteArray>(key.failure());
+                                   : Result<QByteArray>(key.failure());
             if (plain)
                 payload.assign(plain.value().constData(), size_t(plain.value().size()));
             else
@@ -558,10 +558,10 @@ QCoro::Task<LocalResult<Json>> LocalDbService::decryptPendingRows(Json rows) {
         // A row from before encryption: store it encrypted; the map keeps the plain text.
         const QString failed = QStringLiteral("Transaksi offline lama tidak dapat dienkripsi");
         if (!key)
-            co_return LocalError{failed + QStringLiteral(": ") + key.error()};
+            co_return ResultError{failed + QStringLiteral(": ") + key.error()};
         const auto encrypted = LocalCrypto::encryptWith(key.value(), viewOf(payload));
         if (!encrypted)
-            co_return LocalError{failed + QStringLiteral(": ") + encrypted.error()};
+            co_return ResultError{failed + QStringLiteral(": ") + encrypted.error()};
         SqliteStatement update = db.prepare("UPDATE pending_sales SET payload = ? WHERE id = ?");
         if (!update.isValid())
             co_return sqlError(failed);
@@ -573,18 +573,18 @@ QCoro::Task<LocalResult<Json>> LocalDbService::decryptPendingRows(Json rows) {
     co_return rows;
 }
 
-QCoro::Task<LocalResult<int>> LocalDbService::pendingSaleCount(qint64 storeId) {
+QCoro::Task<Result<int>> LocalDbService::pendingSaleCount(qint64 storeId) {
     return countWithStatus("pending", storeId);
 }
 
-QCoro::Task<LocalResult<int>> LocalDbService::failedSaleCount(qint64 storeId) {
+QCoro::Task<Result<int>> LocalDbService::failedSaleCount(qint64 storeId) {
     return countWithStatus("failed", storeId);
 }
 
-QCoro::Task<LocalResult<int>> LocalDbService::countWithStatus(const char *status, qint64 storeId) {
+QCoro::Task<Result<int>> LocalDbService::countWithStatus(const char *status, qint64 storeId) {
     const QString failed = QStringLiteral("Antrean transaksi offline tidak dapat dibaca");
     if (const auto open = ensureOpen(); !open)
-        co_return LocalError{failed + QStringLiteral(". ") + open.error()};
+        co_return ResultError{failed + QStringLiteral(". ") + open.error()};
     SqliteStatement count =
         db.prepare("SELECT COUNT(*) FROM pending_sales WHERE status = ? AND store_id = ?");
     if (!count.isValid())
@@ -596,10 +596,10 @@ QCoro::Task<LocalResult<int>> LocalDbService::countWithStatus(const char *status
     co_return int(count.int64(0));
 }
 
-LocalStatus LocalDbService::runOnReference(const char *sql, const QString &reference,
+Status LocalDbService::runOnReference(const char *sql, const QString &reference,
                                            const std::optional<QString> &text, const QString &what) {
     if (const auto open = ensureOpen(); !open)
-        return LocalError{what + QStringLiteral(". ") + open.error()};
+        return ResultError{what + QStringLiteral(". ") + open.error()};
     SqliteStatement statement = db.prepare(sql);
     if (!statement.isValid())
         return sqlError(what);
@@ -612,14 +612,14 @@ LocalStatus LocalDbService::runOnReference(const char *sql, const QString &refer
     return {};
 }
 
-QCoro::Task<LocalStatus> LocalDbService::markPendingSaleFailed(QString reference, QString error) {
+QCoro::Task<Status> LocalDbService::markPendingSaleFailed(QString reference, QString error) {
     co_return runOnReference(
         "UPDATE pending_sales SET status = 'failed', last_error = ? WHERE client_reference_id = ?", reference,
         error, QStringLiteral("Status transaksi offline tidak dapat diubah"));
 }
 
-QCoro::Task<LocalStatus> LocalDbService::retryFailedSale(QString reference) {
-    const LocalStatus status = runOnReference(
+QCoro::Task<Status> LocalDbService::retryFailedSale(QString reference) {
+    const Status status = runOnReference(
         "UPDATE pending_sales SET status = 'pending', last_error = NULL WHERE client_reference_id = ?",
         reference, std::nullopt, QStringLiteral("Transaksi gagal tidak dapat diantrekan ulang"));
     if (status && db.changes() > 0)
@@ -627,7 +627,7 @@ QCoro::Task<LocalStatus> LocalDbService::retryFailedSale(QString reference) {
     co_return status;
 }
 
-QCoro::Task<LocalStatus> LocalDbService::deletePendingSale(QString reference) {
+QCoro::Task<Status> LocalDbService::deletePendingSale(QString reference) {
     co_return runOnReference("DELETE FROM pending_sales WHERE client_reference_id = ?", reference,
                              std::nullopt,
                              QStringLiteral("Transaksi offline tidak dapat dihapus dari antrean"));

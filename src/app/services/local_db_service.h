@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/db/local_result.h"
+#include "core/util/result.h"
 #include "services/db/sqlite_db.h"
 #include "services/local_crypto.h"
 
@@ -39,57 +39,57 @@ public:
 
     /// Opens the file (creating or upgrading it to schema version 5) unless it is open already. A file
     /// written by a newer version of the application is left untouched and reported as an error.
-    [[nodiscard]] QCoro::Task<LocalStatus> initDb();
+    [[nodiscard]] QCoro::Task<Status> initDb();
 
     // --- product cache ---
     /// Replaces the store's cached product list (a JSON array of product maps) in one transaction: on any
     /// failure the previous list stays as it was.
-    [[nodiscard]] QCoro::Task<LocalStatus> saveProductsToCache(Json products, qint64 storeId);
+    [[nodiscard]] QCoro::Task<Status> saveProductsToCache(Json products, qint64 storeId);
     /// The store's cached product maps. Rows that cannot be read are left out; plain-text rows are
     /// encrypted in place on the way.
-    [[nodiscard]] QCoro::Task<LocalResult<Json>> getCachedProducts(qint64 storeId);
-    [[nodiscard]] QCoro::Task<LocalStatus> clearProductCache(qint64 storeId);
+    [[nodiscard]] QCoro::Task<Result<Json>> getCachedProducts(qint64 storeId);
+    [[nodiscard]] QCoro::Task<Status> clearProductCache(qint64 storeId);
 
     // --- customers ---
     /// Adds or replaces each customer map (a JSON array) that has an "id"; the others are skipped.
-    [[nodiscard]] QCoro::Task<LocalStatus> saveCustomersToCache(Json customers, qint64 storeId);
+    [[nodiscard]] QCoro::Task<Status> saveCustomersToCache(Json customers, qint64 storeId);
     /// At most 10 cached customers of the store whose name or phone contains `query` (any letter case);
     /// an empty query matches everyone. Rows that cannot be read are left out.
-    [[nodiscard]] QCoro::Task<LocalResult<Json>> searchCachedCustomers(QString query, qint64 storeId);
+    [[nodiscard]] QCoro::Task<Result<Json>> searchCachedCustomers(QString query, qint64 storeId);
     /// Stores a customer created offline (id "local-<microseconds>") and returns its map:
     /// {"id", "local_id", "name", "phone", "email", "address", "points": 0, "offline": true}.
-    [[nodiscard]] QCoro::Task<LocalResult<Json>>
+    [[nodiscard]] QCoro::Task<Result<Json>>
     saveOfflineCustomer(std::optional<QString> name, std::optional<QString> phone,
                         std::optional<QString> email, std::optional<QString> address, qint64 storeId);
 
     // --- queued sales ---
     /// Queues a sale body under its reference; a reference already queued keeps its first row.
-    [[nodiscard]] QCoro::Task<LocalStatus> savePendingSale(QString reference, Json payload, qint64 storeId);
+    [[nodiscard]] QCoro::Task<Status> savePendingSale(QString reference, Json payload, qint64 storeId);
     /// The store's queued sales with status "pending" / "failed", oldest first. Each is a map of the row's
     /// columns ("id", "client_reference_id", "payload", "created_at", "status", "last_error", "store_id")
     /// whose "payload" is the decrypted JSON text, or null when it cannot be decrypted.
-    [[nodiscard]] QCoro::Task<LocalResult<Json>> getPendingSales(qint64 storeId);
-    [[nodiscard]] QCoro::Task<LocalResult<Json>> getFailedSales(qint64 storeId);
+    [[nodiscard]] QCoro::Task<Result<Json>> getPendingSales(qint64 storeId);
+    [[nodiscard]] QCoro::Task<Result<Json>> getFailedSales(qint64 storeId);
     /// Number of the store's queued sales with status "pending" / "failed", without decrypting them.
-    [[nodiscard]] QCoro::Task<LocalResult<int>> pendingSaleCount(qint64 storeId);
-    [[nodiscard]] QCoro::Task<LocalResult<int>> failedSaleCount(qint64 storeId);
+    [[nodiscard]] QCoro::Task<Result<int>> pendingSaleCount(qint64 storeId);
+    [[nodiscard]] QCoro::Task<Result<int>> failedSaleCount(qint64 storeId);
     // The next three select the row by its reference alone, whatever its store.
-    [[nodiscard]] QCoro::Task<LocalStatus> markPendingSaleFailed(QString reference, QString error);
-    [[nodiscard]] QCoro::Task<LocalStatus> retryFailedSale(QString reference);
-    [[nodiscard]] QCoro::Task<LocalStatus> deletePendingSale(QString reference);
+    [[nodiscard]] QCoro::Task<Status> markPendingSaleFailed(QString reference, QString error);
+    [[nodiscard]] QCoro::Task<Status> retryFailedSale(QString reference);
+    [[nodiscard]] QCoro::Task<Status> deletePendingSale(QString reference);
 
     /// Goes up whenever a sale becomes pending (queued, or put back after a failure), so a running
     /// synchronisation can tell that the queue it read is no longer complete.
     [[nodiscard]] quint64 pendingGeneration() const { return generation; }
 
 private:
-    LocalStatus ensureOpen();
-    LocalStatus migrate(std::int64_t fromVersion);
-    [[nodiscard]] LocalError sqlError(const QString &what) const;
-    QCoro::Task<LocalResult<Json>> salesWithStatus(const char *status, qint64 storeId);
-    QCoro::Task<LocalResult<int>> countWithStatus(const char *status, qint64 storeId);
-    QCoro::Task<LocalResult<Json>> decryptPendingRows(Json rows);
-    LocalStatus runOnReference(const char *sql, const QString &reference, const std::optional<QString> &text,
+    Status ensureOpen();
+    Status migrate(std::int64_t fromVersion);
+    [[nodiscard]] ResultError sqlError(const QString &what) const;
+    QCoro::Task<Result<Json>> salesWithStatus(const char *status, qint64 storeId);
+    QCoro::Task<Result<int>> countWithStatus(const char *status, qint64 storeId);
+    QCoro::Task<Result<Json>> decryptPendingRows(Json rows);
+    Status runOnReference(const char *sql, const QString &reference, const std::optional<QString> &text,
                                const QString &what);
 
     AppDirectories &directories;

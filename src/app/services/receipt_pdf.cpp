@@ -167,23 +167,25 @@ void setExactPageWidth(QByteArray &pdf) {
         pdf.replace(at, rounded.size(), exact);
 }
 
-QByteArray toBytes(const Document &document, const QString &title) {
+Result<QByteArray> toBytes(const Document &document, const QString &title) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly) || !document.write(&buffer, title))
-        return {};
+        return ResultError{QStringLiteral("Dokumen PDF tidak dapat dibuat.")};
     buffer.close();
     setExactPageWidth(bytes);
     return bytes;
 }
 
-bool toFile(const QString &path, const QByteArray &bytes) {
-    if (bytes.isEmpty())
-        return false;
+Status toFile(const QString &path, const Result<QByteArray> &bytes) {
+    if (!bytes)
+        return bytes.failure();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return file.write(bytes) == bytes.size() && file.flush();
+        return ResultError{QStringLiteral("Berkas PDF tidak dapat dibuat (%1): %2").arg(path, file.errorString())};
+    if (file.write(bytes.value()) != bytes.value().size() || !file.flush())
+        return ResultError{QStringLiteral("Berkas PDF tidak dapat ditulis (%1): %2").arg(path, file.errorString())};
+    return Status{};
 }
 
 Document receiptDocument(const ReceiptData &r, const QDateTime &printedAt) {
@@ -271,18 +273,18 @@ ZReportSummary ZReportSummary::fromJson(const Json &summary) {
     };
 }
 
-QByteArray ReceiptPdf::receipt(const ReceiptData &receipt, const QDateTime &printedAt) {
+Result<QByteArray> ReceiptPdf::receipt(const ReceiptData &receipt, const QDateTime &printedAt) {
     return toBytes(receiptDocument(receipt, printedAt), QStringLiteral("Struk_") + receipt.invoiceNo);
 }
 
-bool ReceiptPdf::writeReceipt(const QString &path, const ReceiptData &receipt, const QDateTime &printedAt) {
+Status ReceiptPdf::writeReceipt(const QString &path, const ReceiptData &receipt, const QDateTime &printedAt) {
     return toFile(path, ReceiptPdf::receipt(receipt, printedAt));
 }
 
-QByteArray ReceiptPdf::zReport(const ZReportSummary &summary, const QString &title) {
+Result<QByteArray> ReceiptPdf::zReport(const ZReportSummary &summary, const QString &title) {
     return toBytes(zReportDocument(summary), title);
 }
 
-bool ReceiptPdf::writeZReport(const QString &path, const ZReportSummary &summary, const QString &title) {
+Status ReceiptPdf::writeZReport(const QString &path, const ZReportSummary &summary, const QString &title) {
     return toFile(path, zReport(summary, title));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/util/result.h"
 #include "services/windows_printer_service.h"
 
 #include <QByteArray>
@@ -31,16 +32,16 @@ struct ZReportSummary {
 /// exactly as long as its content, with 10 pt margins and the fonts embedded.
 class ReceiptPdf {
 public:
-    /// The receipt dated `printedAt`, as PDF bytes; empty when the PDF could not be written.
-    [[nodiscard]] static QByteArray receipt(const ReceiptData &receipt, const QDateTime &printedAt);
-    /// The receipt written to `path`; false when the file could not be written.
-    [[nodiscard]] static bool writeReceipt(const QString &path, const ReceiptData &receipt,
-                                           const QDateTime &printedAt);
+    /// The receipt dated `printedAt`, as PDF bytes.
+    [[nodiscard]] static Result<QByteArray> receipt(const ReceiptData &receipt, const QDateTime &printedAt);
+    /// The receipt written to `path`.
+    [[nodiscard]] static Status writeReceipt(const QString &path, const ReceiptData &receipt,
+                                             const QDateTime &printedAt);
 
     /// The Z-report as PDF bytes; `title` becomes the document title.
-    [[nodiscard]] static QByteArray zReport(const ZReportSummary &summary, const QString &title = {});
-    [[nodiscard]] static bool writeZReport(const QString &path, const ZReportSummary &summary,
-                                           const QString &title = {});
+    [[nodiscard]] static Result<QByteArray> zReport(const ZReportSummary &summary, const QString &title = {});
+    [[nodiscard]] static Status writeZReport(const QString &path, const ZReportSummary &summary,
+                                             const QString &title = {});
 
     static constexpr double pageWidth = 226.77; // 80 mm in points
     static constexpr double margin = 10;

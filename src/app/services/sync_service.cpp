@@ -21,12 +21,12 @@ QString textOf(const Json &object, const char *key) {
     return QString::fromStdString(it->dump());
 }
 
-LocalError interrupted() {
-    return LocalError{QStringLiteral("Sinkronisasi terhenti: database lokal sudah ditutup.")};
+ResultError interrupted() {
+    return ResultError{QStringLiteral("Sinkronisasi terhenti: database lokal sudah ditutup.")};
 }
 
 // One pass over the queue as it is now.
-QCoro::Task<LocalResult<int>> sendQueuedSales(QPointer<ApiService> api, QPointer<LocalDbService> db) {
+QCoro::Task<Result<int>> sendQueuedSales(QPointer<ApiService> api, QPointer<LocalDbService> db) {
     if (!api)
         co_return interrupted();
     const auto token = co_await api->getToken();
@@ -87,7 +87,7 @@ QCoro::Task<LocalResult<int>> sendQueuedSales(QPointer<ApiService> api, QPointer
 
 // Passes until no sale became pending during the last one, so a request that joined this run is served by
 // a read of the queue made after the request.
-QCoro::Task<LocalResult<int>> runUntilCurrent(QPointer<ApiService> api, QPointer<LocalDbService> db) {
+QCoro::Task<Result<int>> runUntilCurrent(QPointer<ApiService> api, QPointer<LocalDbService> db) {
     int total = 0;
     for (bool first = true;; first = false) {
         if (!db)
@@ -110,16 +110,16 @@ QCoro::Task<LocalResult<int>> runUntilCurrent(QPointer<ApiService> api, QPointer
 SyncService::SyncService(ApiService &api, LocalDbService &db, QObject *parent)
     : QObject(parent), api(api), db(db) {}
 
-QCoro::Task<LocalResult<int>> SyncService::syncPendingSales() {
+QCoro::Task<Result<int>> SyncService::syncPendingSales() {
     QPointer<SyncService> self(this);
     if (running) {
         const auto [count, error, failed] = co_await qCoro(this, &SyncService::runFinished);
         if (failed)
-            co_return LocalError{error};
+            co_return ResultError{error};
         co_return count;
     }
     running = true;
-    const LocalResult<int> result = co_await runUntilCurrent(&api, &db);
+    const Result<int> result = co_await runUntilCurrent(&api, &db);
     if (self) {
         running = false;
         emit runFinished(result.ok() ? result.value() : 0, result.error(), !result.ok());
@@ -127,21 +127,21 @@ QCoro::Task<LocalResult<int>> SyncService::syncPendingSales() {
     co_return result;
 }
 
-QCoro::Task<LocalResult<int>> SyncService::pendingCount() {
+QCoro::Task<Result<int>> SyncService::pendingCount() {
     const auto storeId = api.getStoreId();
     if (!storeId)
         co_return 0;
     co_return co_await db.pendingSaleCount(*storeId);
 }
 
-QCoro::Task<LocalResult<int>> SyncService::failedCount() {
+QCoro::Task<Result<int>> SyncService::failedCount() {
     const auto storeId = api.getStoreId();
     if (!storeId)
         co_return 0;
     co_return co_await db.failedSaleCount(*storeId);
 }
 
-QCoro::Task<LocalResult<Json>> SyncService::failedSales() {
+QCoro::Task<Result<Json>> SyncService::failedSales() {
     const auto storeId = api.getStoreId();
     if (!storeId)
         co_return Json::array();

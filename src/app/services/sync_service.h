@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/db/local_result.h"
+#include "core/util/result.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -27,13 +27,13 @@ public:
 
     /// The number of sales the server accepted in this run; 0 without a token or a store id. Fails only
     /// when the queue itself cannot be read.
-    [[nodiscard]] QCoro::Task<LocalResult<int>> syncPendingSales();
+    [[nodiscard]] QCoro::Task<Result<int>> syncPendingSales();
     /// Queued sales of the current store with status "pending" / "failed"; 0 without a store id.
-    [[nodiscard]] QCoro::Task<LocalResult<int>> pendingCount();
-    [[nodiscard]] QCoro::Task<LocalResult<int>> failedCount();
+    [[nodiscard]] QCoro::Task<Result<int>> pendingCount();
+    [[nodiscard]] QCoro::Task<Result<int>> failedCount();
     /// The current store's failed sales, oldest first (maps as LocalDbService::getFailedSales gives them);
     /// empty without a store id.
-    [[nodiscard]] QCoro::Task<LocalResult<Json>> failedSales();
+    [[nodiscard]] QCoro::Task<Result<Json>> failedSales();
 
     /// Whether a refusal's message speaks of stock ("stok", "stock", "tersedia", "habis"; any letter case).
     /// A failure to reach the server ("Error jaringan: ...") never does, even when its description

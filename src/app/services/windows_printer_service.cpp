@@ -304,7 +304,7 @@ QString WindowsPrinterService::formatNumber(const QVariant &value) {
     return Rupiah::groupDigits(Rupiah::readNumber(value).value_or(0));
 }
 
-ReceiptBytes WindowsPrinterService::buildReceipt(const ReceiptData &receipt, const QDateTime &printedAt) {
+Result<QByteArray> WindowsPrinterService::buildReceipt(const ReceiptData &receipt, const QDateTime &printedAt) {
     const Style left;
     const Style centre{Align::Center, false};
     const Style right{Align::Right, false};
@@ -349,8 +349,8 @@ ReceiptBytes WindowsPrinterService::buildReceipt(const ReceiptData &receipt, con
     s.raw({27, 112, 0, 25, 250});
 
     if (s.error)
-        return {{}, s.error};
-    return {s.out, std::nullopt};
+        return ResultError{*s.error};
+    return s.out;
 }
 
 QCoro::Task<WindowsPrinterService::Connection> WindowsPrinterService::open(QString host, int port) {
@@ -385,16 +385,16 @@ QCoro::Task<WindowsPrinterService::Connection> WindowsPrinterService::openStored
     co_return co_await open(*host, getPort());
 }
 
-QCoro::Task<PrinterResult> WindowsPrinterService::send(QByteArray bytes) {
+QCoro::Task<Status> WindowsPrinterService::send(QByteArray bytes) {
     const Connection connection = co_await openStored();
     if (connection.error)
-        co_return PrinterResult{connection.error};
+        co_return ResultError{*connection.error};
     QTcpSocket *socket = connection.socket.get();
 
     if (socket->write(bytes) != bytes.size()) {
         const QString error = socket->errorString();
         socket->abort();
-        co_return PrinterResult{error};
+        co_return ResultError{error};
     }
     socket->flush();
     qint64 lastPending = socket->bytesToWrite();
@@ -413,11 +413,11 @@ QCoro::Task<PrinterResult> WindowsPrinterService::send(QByteArray bytes) {
     if (socket->state() != QAbstractSocket::ConnectedState) {
         const QString error = socket->errorString();
         socket->abort();
-        co_return PrinterResult{error};
+        co_return ResultError{error};
     }
     if (!drained) {
         socket->abort();
-        co_return PrinterResult{
+        co_return ResultError{
             QStringLiteral("Printer berhenti menerima data (tidak ada kemajuan selama %1 detik).")
                 .arg(currentLimits.progress.count() / 1000.0)};
     }
@@ -427,7 +427,7 @@ QCoro::Task<PrinterResult> WindowsPrinterService::send(QByteArray bytes) {
     // a printer that stays silent may have printed nothing, so that is a failure, not a printed receipt.
     if (!shutdownSending(socket)) {
         socket->abort();
-        co_return PrinterResult{QStringLiteral(
+        co_return ResultError{QStringLiteral(
             "Sambungan ke printer tidak dapat ditutup dengan benar, jadi struk belum pasti tercetak. "
             "Periksa printer, lalu cetak ulang.")};
     }
@@ -437,18 +437,18 @@ QCoro::Task<PrinterResult> WindowsPrinterService::send(QByteArray bytes) {
     if (!closed) {
         qCWarning(lcPrint) << "printer did not close the connection in time; aborted";
         socket->abort();
-        co_return PrinterResult{
+        co_return ResultError{
             QStringLiteral("Printer tidak menutup sambungan dalam %1 detik, jadi struk belum pasti tercetak. "
                            "Periksa printer, lalu cetak ulang.")
                 .arg(currentLimits.close.count() / 1000.0)};
     }
-    co_return PrinterResult{};
+    co_return Status{};
 }
 
-QCoro::Task<PrinterResult> WindowsPrinterService::testConnectionTo(QString host, int port) {
+QCoro::Task<Status> WindowsPrinterService::testConnectionTo(QString host, int port) {
     const Connection connection = co_await open(host.trimmed(), port);
     if (connection.error)
-        co_return PrinterResult{connection.error};
+        co_return ResultError{*connection.error};
     QTcpSocket *socket = connection.socket.get();
     socket->disconnectFromHost();
     if (socket->state() != QAbstractSocket::UnconnectedState) {
@@ -458,12 +458,12 @@ QCoro::Task<PrinterResult> WindowsPrinterService::testConnectionTo(QString host,
         if (!closed)
             socket->abort();
     }
-    co_return PrinterResult{};
+    co_return Status{};
 }
 
-QCoro::Task<PrinterResult> WindowsPrinterService::printReceipt(ReceiptData receipt) {
-    const ReceiptBytes built = buildReceipt(receipt, QDateTime::currentDateTime());
+QCoro::Task<Status> WindowsPrinterService::printReceipt(ReceiptData receipt) {
+    const Result<QByteArray> built = buildReceipt(receipt, QDateTime::currentDateTime());
     if (!built.ok())
-        co_return PrinterResult{built.error};
-    co_return co_await send(built.bytes);
+        co_return built.failure();
+    co_return co_await send(built.value());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/util/result.h"
 #include "models/cart_item.h"
 
 #include <QByteArray>
@@ -45,18 +46,6 @@ struct ReceiptData {
     std::optional<double> changeGiven;
 };
 
-/// Outcome of a printer operation: nothing on success, else the error text as the user is shown it.
-struct PrinterResult {
-    std::optional<QString> error;
-    [[nodiscard]] bool ok() const { return !error.has_value(); }
-};
-
-/// The ESC/POS bytes of a receipt, or why they could not be made.
-struct ReceiptBytes {
-    QByteArray bytes;
-    std::optional<QString> error;
-    [[nodiscard]] bool ok() const { return !error.has_value(); }
-};
 
 class Preferences;
 
@@ -85,14 +74,14 @@ public:
 
     /// Opens a connection to `host` (blanks removed) and `port` and closes it at once. Uses the given
     /// address, not the stored one.
-    [[nodiscard]] QCoro::Task<PrinterResult> testConnectionTo(QString host, int port);
+    [[nodiscard]] QCoro::Task<Status> testConnectionTo(QString host, int port);
 
     /// The receipt's ESC/POS stream for 58 mm paper, dated `printedAt`; opens no connection. Fails when a
     /// text holds a character that Latin-1 cannot encode.
-    [[nodiscard]] static ReceiptBytes buildReceipt(const ReceiptData &receipt,
+    [[nodiscard]] static Result<QByteArray> buildReceipt(const ReceiptData &receipt,
                                                    const QDateTime &printedAt = QDateTime::currentDateTime());
     /// Builds the receipt dated now and sends it to the stored printer.
-    [[nodiscard]] QCoro::Task<PrinterResult> printReceipt(ReceiptData receipt);
+    [[nodiscard]] QCoro::Task<Status> printReceipt(ReceiptData receipt);
 
     /// How long the printer may take: to accept the connection, to take more of the bytes (a printer that
     /// stops reading fails after this long without progress), and to close the connection after the last
@@ -116,7 +105,7 @@ private:
     [[nodiscard]] QCoro::Task<Connection> openStored();
     [[nodiscard]] QCoro::Task<Connection> open(QString host, int port);
     /// Connects, writes every byte, flushes, ends the sending side and waits for the printer to close.
-    [[nodiscard]] QCoro::Task<PrinterResult> send(QByteArray bytes);
+    [[nodiscard]] QCoro::Task<Status> send(QByteArray bytes);
     /// The receipt's number rule: the value read as a number (0 when it does not read), truncated
     /// toward zero and grouped with ".".
     [[nodiscard]] static QString formatNumber(const QVariant &value);

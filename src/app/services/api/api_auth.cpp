@@ -11,11 +11,11 @@ QCoro::Task<std::optional<Json>> ApiService::storeSignIn(Json answer) {
     // would only send the cashier back to the login screen at the next start.
     if (!token || !token->is_string() || token->get_ref<const std::string &>().empty())
         co_return unexpectedAnswer(200);
-    const SecureResult saved =
+    const Status saved =
         co_await saveToken(QString::fromStdString(token->get_ref<const std::string &>()));
-    if (!saved.ok)
+    if (!saved)
         co_return networkError(
-            QStringLiteral("Token tidak dapat disimpan di penyimpanan aman (%1)").arg(saved.error));
+            QStringLiteral("Token tidak dapat disimpan di penyimpanan aman (%1)").arg(saved.error()));
     const Json user = JsonRead::valueOr(data, "user", Json());
     const Json *storeId = JsonRead::member(user, "store_id");
     saveStoreId(storeId ? wholeNumber(*storeId) : std::nullopt);
@@ -107,7 +107,7 @@ QCoro::Task<bool> ApiService::logout() {
     co_await clearToken();
     // The store's cached customers and queued sales stay: they belong to the store, not to the session.
     if (const auto storeId = getStoreId()) {
-        const LocalStatus cleared = co_await localDb.clearProductCache(*storeId);
+        const Status cleared = co_await localDb.clearProductCache(*storeId);
         if (!cleared)
             qCWarning(lcApi).noquote() << "product cache not cleared at sign-out:" << cleared.error();
     }

@@ -149,7 +149,7 @@ QCoro::Task<Json> ApiService::searchCustomers(QString query) {
     if (storeId && JsonRead::isTrue(result, "success")) {
         // The server's answer is what the cashier asked for; a cache that cannot be written only costs
         // the offline search these customers.
-        const LocalStatus cached =
+        const Status cached =
             co_await localDb.saveCustomersToCache(result["data"], *storeId);
         if (!cached)
             qCWarning(lcApi).noquote() << "customers not cached:" << cached.error();
@@ -161,7 +161,7 @@ QCoro::Task<Json> ApiService::searchCustomersOffline(QString query) {
     const auto storeId = getStoreId();
     if (!storeId)
         co_return invalidStoreSession();
-    LocalResult<Json> found = co_await localDb.searchCachedCustomers(query, *storeId);
+    Result<Json> found = co_await localDb.searchCachedCustomers(query, *storeId);
     if (!found)
         co_return localFailure(found.error());
     co_return foundLocally(std::move(found).value());
@@ -185,7 +185,7 @@ QCoro::Task<Json> ApiService::createCustomerOffline(std::optional<QString> name,
     const auto storeId = getStoreId();
     if (!storeId)
         co_return invalidStoreSession();
-    LocalResult<Json> saved =
+    Result<Json> saved =
         co_await localDb.saveOfflineCustomer(name, phone, email, address, *storeId);
     if (!saved)
         co_return localFailure(saved.error());

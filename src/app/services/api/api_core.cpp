@@ -269,7 +269,7 @@ QCoro::Task<std::optional<QString>> ApiService::getToken() {
     return tokens.read();
 }
 
-QCoro::Task<SecureResult> ApiService::saveToken(QString token) {
+QCoro::Task<Status> ApiService::saveToken(QString token) {
     return tokens.save(std::move(token));
 }
 
@@ -471,9 +471,9 @@ QByteArray ApiService::encodeBody(const Json &body) {
 // --- SecureTokenStore ---
 
 QCoro::Task<std::optional<QString>> SecureTokenStore::read() {
-    const SecureResult stored = co_await secure.read(QString::fromLatin1(SecureKeys::authToken));
-    if (stored.ok && stored.value && !stored.value->isEmpty())
-        co_return stored.value;
+    const SecretRead stored = co_await secure.read(QString::fromLatin1(SecureKeys::authToken));
+    if (stored && stored.value() && !stored.value()->isEmpty())
+        co_return stored.value();
     const auto legacy = prefs.getString(PrefKeys::legacyAuthToken);
     if (!legacy || legacy->isEmpty())
         co_return std::nullopt;
@@ -484,9 +484,9 @@ QCoro::Task<std::optional<QString>> SecureTokenStore::read() {
     co_return legacy;
 }
 
-QCoro::Task<SecureResult> SecureTokenStore::save(QString token) {
-    const SecureResult result = co_await secure.write(QString::fromLatin1(SecureKeys::authToken), token);
-    if (!result.ok)
+QCoro::Task<Status> SecureTokenStore::save(QString token) {
+    const Status result = co_await secure.write(QString::fromLatin1(SecureKeys::authToken), token);
+    if (!result)
         co_return result;
     prefs.remove(PrefKeys::legacyAuthToken);
     prefs.sync();

@@ -22,7 +22,7 @@ class SecureTokenStore {
 public:
     SecureTokenStore(SecureStorage &secure, Preferences &prefs) : secure(secure), prefs(prefs) {}
     [[nodiscard]] QCoro::Task<std::optional<QString>> read();
-    [[nodiscard]] QCoro::Task<SecureResult> save(QString token);
+    [[nodiscard]] QCoro::Task<Status> save(QString token);
     QCoro::Task<> clear();
 
 private:
@@ -56,7 +56,7 @@ public:
     // --- token ---
     [[nodiscard]] QCoro::Task<std::optional<QString>> getToken();
     /// A failure of the secure storage reaches the caller (ok false).
-    [[nodiscard]] QCoro::Task<SecureResult> saveToken(QString token);
+    [[nodiscard]] QCoro::Task<Status> saveToken(QString token);
     QCoro::Task<> clearToken();
     /// Start-up check of the stored token: false without a token or on 401; true otherwise, including when
     /// the server cannot be reached.

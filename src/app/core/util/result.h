@@ -4,18 +4,18 @@
 #include <utility>
 #include <variant>
 
-/// The reason a local operation failed, as an Indonesian sentence that callers may show as it is.
-struct LocalError {
+/// Why an operation failed, as an Indonesian sentence that callers may show as it is.
+struct ResultError {
     QString message;
 };
 
-/// Outcome of an operation of the local store (field encryption, database): a value, or an error text.
-/// Failures of the local store travel as values, never as exceptions.
-template <typename T> class LocalResult {
+/// Outcome of every operation that is not a server call (local database, field encryption, secure
+/// storage, printer, PDF): a value, or an error text. Failures travel as values, never as exceptions.
+template <typename T> class Result {
 public:
-    LocalResult() = default;
-    LocalResult(T value) : val(std::move(value)) {}
-    LocalResult(LocalError error) : err(std::move(error.message)), failed(true) {}
+    Result() = default;
+    Result(T value) : val(std::move(value)) {}
+    Result(ResultError error) : err(std::move(error.message)), failed(true) {}
 
     [[nodiscard]] bool ok() const { return !failed; }
     explicit operator bool() const { return ok(); }
@@ -24,7 +24,7 @@ public:
     [[nodiscard]] T &&value() && { return std::move(val); }
     [[nodiscard]] const QString &error() const { return err; }
     /// The failure, to pass on as the failure of another result type.
-    [[nodiscard]] LocalError failure() const { return LocalError{err}; }
+    [[nodiscard]] ResultError failure() const { return ResultError{err}; }
 
 private:
     T val{};
@@ -33,4 +33,4 @@ private:
 };
 
 /// Outcome of an operation that yields nothing but success or an error text.
-using LocalStatus = LocalResult<std::monostate>;
+using Status = Result<std::monostate>;
