@@ -1,4 +1,4 @@
-#include "demo_server_process.h"
+#include "tools/demo_server/demo_server_process.h"
 #include "main/boot_screen.h"
 #include "pages/consent_page.h"
 #include "pages/login_page.h"

@@ -1,0 +1,300 @@
+// Printing over loopback to the virtual printer, and to printers that refuse or stop listening.
+#include "services/windows_printer_service.h"
+
+#include "support/receipt_fixtures.h"
+
+#include "support/test_env.h"
+#include "virtual_printer.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSocketNotifier>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The shared cash sale with a line whose left column runs past the first row.
+ReceiptData saleReceipt() {
+    ReceiptData r = fullReceipt();
+    r.lines = {{QStringLiteral("Kopi"), 2, 15000, 30000, QStringLiteral("pcs")},
+               {QStringLiteral("Laptop"), 12, 1250000, 15000000, QStringLiteral("unit")}};
+    r.subtotal = 15030000;
+    r.discount = 30000;
+    r.tax = 0;
+    r.total = 15000000;
+    r.cashReceived = 15005599;
+    r.changeGiven = 5599;
+    return r;
+}
+
+// One line of paper, 32 characters between borders.
+QString paper(const QString &text) {
+    return QLatin1Char('|') + text.leftJustified(32) + QLatin1Char('|');
+}
+QString row(const QString &left, const QString &right) {
+    return paper(left.leftJustified(32 - right.size()) + right);
+}
+
+class LoopbackPrinting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(printer.listen(QHostAddress::LocalHost, 0));
+        env.services->printer().setPrinter(QStringLiteral("127.0.0.1"), printer.port());
+    }
+    void TearDown() override { env.services->printer().setLimits({}); }
+
+    TestEnv env;
+    VirtualPrinter printer;
+};
+
+TEST_F(LoopbackPrinting, APrintedReceiptReadsBackAsText) {
+    QTemporaryDir out;
+    printer.setOutputDirectory(out.path());
+    const QDateTime before = QDateTime::currentDateTime();
+
+    const Status result = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return printer.receipts().size() == 1; }));
+    const VirtualPrinter::Receipt receipt = printer.receipts().first();
+
+    QStringList lines = receipt.text.split(QLatin1Char('\n'));
+    ASSERT_GT(lines.size(), 10);
+    // The date is the moment of printing.
+    const QRegularExpression dateLine(QStringLiteral(R"(^\|Tanggal    : (\d{4}-\d\d-\d\d \d\d:\d\d) *\|$)"));
+    const auto match = dateLine.match(lines.at(8));
+    ASSERT_TRUE(match.hasMatch()) << lines.at(8).toStdString();
+    const QDateTime stamped = QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd HH:mm"));
+    EXPECT_GE(stamped, before.addSecs(-before.time().second() - 1));
+    EXPECT_LE(stamped, QDateTime::currentDateTime());
+    lines[8] = paper(QStringLiteral("Tanggal    : <now>"));
+
+    const QString dashes(32, QLatin1Char('-'));
+    const QStringList expected = {
+        paper(QStringLiteral("           TOKO MAJU")) + QStringLiteral("  [centre, bold]"),
+        paper(QStringLiteral("         Jl. Merdeka 1")) + QStringLiteral("  [centre]"),
+        paper(QStringLiteral("        Telp: 0812-3456")) + QStringLiteral("  [centre]"),
+        paper(QString()),
+        paper(dashes),
+        paper(QStringLiteral("No Invoice : INV-001")),
+        paper(QStringLiteral("Metode     : CASH")),
+        paper(QStringLiteral("Pelanggan  : Budi")),
+        paper(QStringLiteral("Tanggal    : <now>")),
+        paper(dashes),
+        paper(QStringLiteral("Kopi")),
+        row(QStringLiteral("  2 x Rp 15.000"), QStringLiteral("Rp 30.000")),
+        paper(QStringLiteral("Laptop")),
+        row(QStringLiteral("  12 x Rp 1.250"), QStringLiteral("Rp 15.000.000")),
+        paper(QStringLiteral(".000")),
+        paper(dashes),
+        row(QStringLiteral("Subtotal"), QStringLiteral("Rp 15.030.000")),
+        row(QStringLiteral("Diskon"), QStringLiteral("- Rp 30.000")),
+        paper(dashes),
+        row(QStringLiteral("TOTAL"), QStringLiteral("Rp 15.000.000")) + QStringLiteral("  [bold]"),
+        row(QStringLiteral("Uang Diterima"), QStringLiteral("Rp 15.005.599")),
+        row(QStringLiteral("Kembalian"), QStringLiteral("Rp 5.599")) +
+            QStringLiteral("  [bold \"Rp 5.599\"]"),
+        paper(QString()),
+        paper(QString()),
+        paper(QStringLiteral("          Terima Kasih")) + QStringLiteral("  [centre]"),
+        paper(QString()),
+        paper(QString()),
+        paper(QString()),
+        QStringLiteral("[drawer pulse: pin 2, on 50 ms, off 500 ms]"),
+        QString(), // the text ends with a line break
+    };
+    EXPECT_EQ(lines.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+
+    // The printer keeps the bytes and the text of each receipt.
+    QFile bin(receipt.binPath), txt(receipt.txtPath);
+    ASSERT_TRUE(bin.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bin.readAll(), receipt.bytes);
+    EXPECT_EQ(QString::fromUtf8(txt.readAll()), receipt.text);
+    EXPECT_TRUE(receipt.binPath.startsWith(out.path()));
+    EXPECT_TRUE(receipt.bytes.endsWith(QByteArray::fromHex("1b700019fa")));
+}
+
+TEST_F(LoopbackPrinting, ConnectionTestTrimsTheAddressAndSendsNothing) {
+    int connections = 0;
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&probe, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *s = probe.nextPendingConnection()) {
+            ++connections;
+            s->deleteLater();
+        }
+    });
+    const Status result = QCoro::waitFor(
+        env.services->printer().testConnectionTo(QStringLiteral("  127.0.0.1 \n"), probe.serverPort()));
+    EXPECT_TRUE(result.ok()) << result.error().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return connections == 1; }));
+    // The stored printer is not the one tested.
+    EXPECT_EQ(env.services->printer().getPort(), printer.port());
+    EXPECT_TRUE(printer.receipts().isEmpty());
+
+    const Status blank =
+        QCoro::waitFor(env.services->printer().testConnectionTo(QStringLiteral("   "), probe.serverPort()));
+    EXPECT_FALSE(blank.ok());
+    EXPECT_EQ(connections, 1);
+}
+
+TEST_F(LoopbackPrinting, ARefusedConnectionReportsTheSocketError) {
+    quint16 closedPort = 0;
+    {
+        QTcpServer gone;
+        ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
+        closedPort = gone.serverPort();
+    }
+    env.services->printer().setPrinter(QStringLiteral("127.0.0.1"), closedPort);
+    const Status printed = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
+    ASSERT_FALSE(printed.ok());
+    EXPECT_EQ(printed.error(), QStringLiteral("Connection refused"));
+
+    const Status tested =
+        QCoro::waitFor(env.services->printer().testConnectionTo(QStringLiteral("127.0.0.1"), closedPort));
+    ASSERT_FALSE(tested.ok());
+    EXPECT_EQ(tested.error(), QStringLiteral("Connection refused"));
+}
+
+TEST_F(LoopbackPrinting, WithoutAStoredHostNothingIsSent) {
+    const QString expected =
+        QStringLiteral("Exception: Alamat printer belum diatur (Settings \u2192 Printer).");
+    env.prefs().remove(QStringLiteral("printer_host"));
+    Status result = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), expected);
+    EXPECT_TRUE(result.error().contains(QStringLiteral("belum diatur")));
+
+    env.services->printer().setPrinter(QStringLiteral("   "), printer.port());
+    result = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), expected);
+
+    waitUntil([&] { return !printer.receipts().isEmpty(); }, 200);
+    EXPECT_TRUE(printer.receipts().isEmpty());
+}
+
+// A listening socket that is never accepted: the system completes the connection and buffers what
+// arrives until its small receive buffer is full, like a printer that has stopped reading.
+class DeafPrinter {
+public:
+    DeafPrinter() {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int small = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        bound =
+            ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 && ::listen(fd, 4) == 0;
+        socklen_t length = sizeof address;
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+        port = ntohs(address.sin_port);
+    }
+    ~DeafPrinter() { ::close(fd); }
+    int fd = -1;
+    bool bound = false;
+    quint16 port = 0;
+};
+
+TEST_F(LoopbackPrinting, APrinterThatStopsReadingFailsInsteadOfHanging) {
+    DeafPrinter deaf;
+    ASSERT_TRUE(deaf.bound);
+    env.services->printer().setPrinter(QStringLiteral("127.0.0.1"), deaf.port);
+    env.services->printer().setLimits({.connect = 2000ms, .progress = 300ms, .close = 300ms});
+
+    // An ordinary receipt fits in the system's buffers, but the printer never takes it and so never
+    // closes the connection: not a printed receipt.
+    const Status small = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
+    ASSERT_FALSE(small.ok());
+    EXPECT_TRUE(small.error().startsWith(QStringLiteral("Printer tidak menutup sambungan")))
+        << small.error().toStdString();
+
+    // Twelve megabytes do not fit: the write stops making progress and the print fails.
+    ReceiptData huge = saleReceipt();
+    huge.lines = {{QString(12 * 1024 * 1024, QLatin1Char('X')), 1, 1, 1, QStringLiteral("pcs")}};
+    const Status stuck = QCoro::waitFor(env.services->printer().printReceipt(huge));
+    ASSERT_FALSE(stuck.ok());
+    EXPECT_TRUE(stuck.error().startsWith(QStringLiteral("Printer berhenti menerima data")))
+        << stuck.error().toStdString();
+}
+
+// Accepts one connection and reads everything sent, but keeps its side open after the sender's end of
+// data, as a printer whose connection never finishes closing. Plain sockets: a Qt socket would close on
+// end of data by itself.
+class StubbornPrinter {
+public:
+    StubbornPrinter() {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bound = ::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+                ::listen(listener, 4) == 0;
+        socklen_t length = sizeof address;
+        ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+        port = ntohs(address.sin_port);
+        accepting = std::make_unique<QSocketNotifier>(listener, QSocketNotifier::Read);
+        QObject::connect(accepting.get(), &QSocketNotifier::activated, [this] {
+            accepting->setEnabled(false);
+            connection = ::accept(listener, nullptr, nullptr);
+            reading = std::make_unique<QSocketNotifier>(connection, QSocketNotifier::Read);
+            QObject::connect(reading.get(), &QSocketNotifier::activated, [this] {
+                char buffer[4096];
+                const ssize_t n = ::read(connection, buffer, sizeof buffer);
+                if (n > 0)
+                    received.append(buffer, n);
+                else
+                    reading->setEnabled(false); // end of data seen; the connection stays open
+                endOfData = n == 0;
+            });
+        });
+    }
+    ~StubbornPrinter() {
+        reading.reset();
+        accepting.reset();
+        if (connection >= 0)
+            ::close(connection);
+        ::close(listener);
+    }
+    int listener = -1;
+    int connection = -1;
+    bool bound = false;
+    bool endOfData = false;
+    quint16 port = 0;
+    QByteArray received;
+
+private:
+    std::unique_ptr<QSocketNotifier> accepting;
+    std::unique_ptr<QSocketNotifier> reading;
+};
+
+TEST_F(LoopbackPrinting, APrinterThatTakesEverythingButNeverClosesIsAFailure) {
+    StubbornPrinter stubborn;
+    ASSERT_TRUE(stubborn.bound);
+    env.services->printer().setPrinter(QStringLiteral("127.0.0.1"), stubborn.port);
+    env.services->printer().setLimits({.connect = 2000ms, .progress = 2000ms, .close = 300ms});
+
+    const Status result = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
+
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), QStringLiteral("Printer tidak menutup sambungan dalam 0.3 detik, jadi struk belum "
+                                            "pasti tercetak. Periksa printer, lalu cetak ulang."));
+    // Every byte and the end of the data reached the printer: it is the missing close that fails.
+    EXPECT_TRUE(stubborn.endOfData);
+    EXPECT_TRUE(stubborn.received.startsWith(QByteArray("\x1b$\0\0", 4))) << stubborn.received.size();
+    EXPECT_TRUE(stubborn.received.endsWith(QByteArray::fromHex("1b700019fa")));
+}
+
+} // namespace
