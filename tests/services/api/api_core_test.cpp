@@ -144,7 +144,7 @@ TEST(SecureTokenStoreTest, BrokenSecureStorageFallsBackAndNeverThrows) {
 TEST(SecureTokenStoreTest, SaveAndClearRemoveTheLegacyCopy) {
     TestEnv env;
     env.prefs().setString(PrefKeys::legacyAuthToken, QStringLiteral("lama"));
-    EXPECT_TRUE(QCoro::waitFor(env.api().saveToken(QStringLiteral("baru"))).ok);
+    EXPECT_TRUE(QCoro::waitFor(env.api().saveToken(QStringLiteral("baru"))).ok());
     EXPECT_FALSE(env.prefs().contains(PrefKeys::legacyAuthToken));
     EXPECT_EQ(QCoro::waitFor(env.api().getToken()), QStringLiteral("baru"));
 
