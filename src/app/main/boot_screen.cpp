@@ -4,7 +4,7 @@
 #include "platform/ui.h"
 #include "services/api/api_service.h"
 
-#include <QCoro/QCoroTimer>
+#include "core/util/pause.h"
 
 BootScreenState::BootScreenState(QObject *parent) : ScreenState(parent) {}
 
@@ -27,8 +27,7 @@ QCoro::Task<> BootScreenState::checkAppState() {
     checking = true;
     emit checkingChanged();
 
-    co_await QCoro::sleepFor(introDelay);
-    if (!self)
+    if (!co_await pauseWhileAlive(this, introDelay))
         co_return;
 
     if (!api->hasAcceptedTerms()) {

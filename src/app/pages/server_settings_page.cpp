@@ -3,7 +3,7 @@
 #include "main/app_services.h"
 #include "services/api/api_service.h"
 
-#include <QCoro/QCoroTimer>
+#include "core/util/pause.h"
 #include <QPointer>
 #include <QUrl>
 
@@ -68,14 +68,12 @@ QCoro::Task<> ServerSettingsPageState::saveUrl() {
         co_return;
     }
 
-    QPointer<ServerSettingsPageState> self(this);
     // Stays disabled through the pause as well, so a second tap cannot save and navigate twice.
     saving = true;
     emit changed();
     api->setBaseUrl(address);
     ui->showSnack(QStringLiteral("Alamat server berhasil disimpan."));
-    co_await QCoro::sleepFor(pauseBeforeLogin);
-    if (!self)
+    if (!co_await pauseWhileAlive(this, pauseBeforeLogin))
         co_return;
     saving = false;
     emit changed();
