@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace demo {
 
@@ -16,6 +17,15 @@ namespace demo {
 struct PictureSpec {
     std::string name;
     std::string color; // "#RRGGBB"
+};
+
+/// One unit a product is sold in, as stored.
+struct UnitRow {
+    std::int64_t id = 0;
+    std::string name;
+    std::string abbreviation;
+    double rate = 1;
+    bool isBase = false;
 };
 
 /// The signed-in user behind a request's bearer token.
@@ -75,7 +85,9 @@ public:
 
 private:
     // Helpers below expect the lock to be held.
-    [[nodiscard]] Json productJson(Statement &row, const std::string &baseUrl);
+    [[nodiscard]] Json productJson(Statement &row, const std::string &baseUrl,
+                                   const std::vector<UnitRow> &units);
+    [[nodiscard]] std::vector<UnitRow> unitsOf(std::int64_t productId);
     [[nodiscard]] std::string productSelect() const;
     [[nodiscard]] std::int64_t pinnedCount();
     [[nodiscard]] Json customerJson(std::int64_t customerId);

@@ -20,7 +20,7 @@ constexpr const char *jsonType = "application/json";
 
 void sendJson(httplib::Response &res, const Reply &reply) {
     res.status = reply.status;
-    res.set_content(reply.body.dump(), jsonType);
+    res.set_content(reply.text.empty() ? reply.body.dump() : reply.text, jsonType);
 }
 
 std::optional<Json> parseBody(const httplib::Request &req) {
