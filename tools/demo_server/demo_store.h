@@ -75,6 +75,8 @@ public:
 
     // Control (tests and demos): settle a pending QRIS payment as "paid" or "expired".
     [[nodiscard]] Reply settleQrisByControl(const Json &body, const std::string &outcome);
+    /// Control: grows or shrinks the catalogue to {"products": N}, as --products does at start.
+    [[nodiscard]] Reply resizeCatalogueByControl(const Json &body);
     /// Pays and expires the QRIS payments whose time has come; run periodically.
     void settleDuePayments();
 
@@ -88,6 +90,8 @@ private:
     [[nodiscard]] Json productJson(Statement &row, const std::string &baseUrl,
                                    const std::vector<UnitRow> &units);
     [[nodiscard]] std::vector<UnitRow> unitsOf(std::int64_t productId);
+    /// Resizes the catalogue and forgets the pictures of removed products; a console line tells the outcome.
+    [[nodiscard]] std::int64_t resizeCatalogueLocked(std::int64_t products);
     [[nodiscard]] std::string productSelect() const;
     [[nodiscard]] std::int64_t pinnedCount();
     [[nodiscard]] Json customerJson(std::int64_t customerId);

@@ -179,7 +179,8 @@ Reply DemoStore::bestSellers(const std::string &baseUrl) {
     settleDueLocked(nowSeconds());
     auto ranked =
         db.query("SELECT si.product_id, SUM(si.quantity * si.conversion_rate) AS sold FROM sale_items si "
-                 "JOIN sales s ON s.id = si.sale_id WHERE s.status IN ('completed', 'paid') "
+                 "JOIN sales s ON s.id = si.sale_id JOIN products p ON p.id = si.product_id "
+                 "WHERE s.status IN ('completed', 'paid') "
                  "AND s.created_at >= ? GROUP BY si.product_id ORDER BY sold DESC, si.product_id LIMIT ?",
                  nowSeconds() - bestSellerDays * 86400, bestSellerCount);
     Json list = Json::array();
