@@ -3,20 +3,29 @@
 # loopback ports (each picks its own with port 0), then the application with a fresh profile. Everything started here is stopped again
 # when the application exits. Called by `./dev run` (which builds first and provides a display).
 #
-# usage: tools/run_all.sh BUILD_DIR [--keep-profile] [application arguments...]
+# usage: tools/run_all.sh BUILD_DIR [--keep-profile] [--products N] [application arguments...]
 #   --keep-profile  keep the profile (application settings, keyring, server data, printed receipts) in
 #                   BUILD_DIR/run-profile and use it again next time, with the same ports when they are free
+#   --products N    a catalogue of N products on the demo store server (see tools/demo_server/README.md)
 set -euo pipefail
 
-BUILD_DIR="$(cd "${1:?usage: run_all.sh BUILD_DIR [--keep-profile] [app args...]}" && pwd)"
+BUILD_DIR="$(cd "${1:?usage: run_all.sh BUILD_DIR [--keep-profile] [--products N] [app args...]}" && pwd)"
 shift
 keep_profile=0
+server_args=()
 app_args=()
-for arg in "$@"; do
-  case "$arg" in
+while [[ $# -gt 0 ]]; do
+  case "$1" in
     --keep-profile) keep_profile=1 ;;
-    *) app_args+=("$arg") ;;
+    --products=*) server_args+=("$1") ;;
+    --products)
+      [[ $# -ge 2 ]] || { echo "run_all.sh: --products needs a value" >&2; exit 2; }
+      server_args+=("$1" "$2")
+      shift
+      ;;
+    *) app_args+=("$1") ;;
   esac
+  shift
 done
 
 say() { printf '\033[1;36m[run]\033[0m %s\n' "$*" >&2; }
@@ -69,7 +78,7 @@ server_port="$(remembered_port server)"
 server_log="$profile/server.log"
 : >"$server_log"
 "$server_bin" --host 127.0.0.1 --port "${server_port:-0}" --data "$profile/server-data" --control \
-  >>"$server_log" 2>&1 &
+  "${server_args[@]}" >>"$server_log" 2>&1 &
 server_pid=$!
 started_pids+=("$server_pid")
 server_url=""

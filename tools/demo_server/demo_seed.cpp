@@ -1,17 +1,20 @@
 #include "demo_seed.h"
 
 #include "json_util.h"
+#include "product_generator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <vector>
 
 namespace demo {
 
 namespace {
-constexpr int schemaVersion = 1;
+constexpr int schemaVersion = 2;
 
-const char *schemaSql = R"SQL(
+const char *firstSchemaSql = R"SQL(
 CREATE TABLE store (
   id INTEGER PRIMARY KEY, name TEXT NOT NULL, address TEXT NOT NULL, phone TEXT NOT NULL,
   point_value REAL NOT NULL, point_earn_amount REAL NOT NULL, city TEXT NOT NULL);
@@ -59,6 +62,13 @@ CREATE INDEX sales_created ON sales(created_at);
 CREATE INDEX sale_items_sale ON sale_items(sale_id);
 CREATE INDEX auth_sessions_user ON auth_sessions(user_id, ended_at);
 )SQL";
+
+// Step n brings a data file of version n to version n + 1; a new file takes every step.
+const char *schemaSteps[schemaVersion] = {
+    firstSchemaSql,
+    // Units are looked up per product; with big catalogues a scan per product is too slow.
+    "CREATE INDEX product_units_product ON product_units(product_id);",
+};
 
 struct SeedCategory {
     const char *name;
@@ -180,48 +190,126 @@ void seedStore(Database &db) {
            "Toko Berkah Jaya", "Jl. Melati No. 12, Sleman, Yogyakarta", "0274 123456", "SLEMAN");
 }
 
-void seedCatalogue(Database &db) {
-    for (const auto &c : seedCategories)
-        db.run("INSERT INTO categories (name, icon, color) VALUES (?, ?, ?)", c.name, c.icon, c.color);
+constexpr auto smallShopSize = static_cast<std::int64_t>(std::size(seedProducts));
+
+std::vector<SeedUnit> parsedUnits(const std::string &text) {
+    std::vector<SeedUnit> out;
+    std::string units = text;
+    while (!units.empty()) {
+        const auto end = units.find(';');
+        const std::string unit = units.substr(0, end);
+        units = end == std::string::npos ? std::string() : units.substr(end + 1);
+        const auto a = unit.find('/');
+        const auto b = unit.find('/', a + 1);
+        out.push_back({unit.substr(0, a), unit.substr(a + 1, b - a - 1), std::stoi(unit.substr(b + 1))});
+    }
+    return out;
+}
+
+/// Writes products with prepared statements, so that tens of thousands go in within one transaction quickly.
+class ProductWriter {
+public:
+    explicit ProductWriter(Database &db)
+        : product(db.prepare("INSERT INTO products (id, name, sku, barcode, selling_price, stock_quantity, "
+                             "category_id, has_picture) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")),
+          unit(db.prepare(
+              "INSERT INTO product_units (product_id, name, abbreviation, conversion_rate, is_base) "
+              "VALUES (?, ?, ?, ?, ?)")) {}
+
+    void add(std::int64_t id, const std::string &name, const std::string &sku, const std::string &barcode,
+             double price, int stock, int category, bool picture, const std::vector<SeedUnit> &units) {
+        std::optional<std::int64_t> categoryId;
+        if (category >= 0)
+            categoryId = category + 1;
+        product.reset();
+        // Pictures are drawn when first asked for (see the picture route), so seeding stays quick.
+        product.bindAll(id, name, sku, barcode, price, stock, categoryId, picture ? 1 : 0).run();
+        bool first = true;
+        for (const SeedUnit &u : units) {
+            unit.reset();
+            unit.bindAll(id, u.name, u.abbreviation, static_cast<double>(u.rate), first ? 1 : 0).run();
+            first = false;
+        }
+    }
+
+private:
+    Statement product;
+    Statement unit;
+};
+
+std::string withCheckDigit(const char *twelveDigits) {
+    return std::string(twelveDigits) + ean13CheckDigit(twelveDigits);
+}
+
+/// Writes the products at positions from+1 .. to, each with the id of its position: the small shop first,
+/// then generated products. A position always gives the same product.
+void insertProducts(Database &db, std::int64_t from, std::int64_t to) {
+    if (to <= from)
+        return;
+    ProductWriter writer(db);
+    // The small shop numbers its skus and barcodes per category.
     int serial[std::size(seedCategories) + 1] = {};
-    for (const auto &p : seedProducts) {
+    for (std::int64_t position = 1; position <= std::min(to, smallShopSize); ++position) {
+        const SeedProduct &p = seedProducts[position - 1];
         const int slot = p.category < 0 ? static_cast<int>(std::size(seedCategories)) : p.category;
         const int number = ++serial[slot];
+        if (position <= from)
+            continue;
         char sku[16];
         std::snprintf(sku, sizeof sku, "%s-%03d",
                       p.category < 0 ? "LLN" : seedCategories[p.category].skuPrefix, number);
         char digits[32];
         std::snprintf(digits, sizeof digits, "899%s%05d",
                       p.category < 0 ? "9009" : seedCategories[p.category].maker, number * 7 + 11);
-        const std::string barcode = std::string(digits) + ean13CheckDigit(digits);
-        std::optional<std::int64_t> categoryId;
-        if (p.category >= 0)
-            categoryId = p.category + 1;
-        db.run("INSERT INTO products (name, sku, barcode, selling_price, stock_quantity, category_id, "
-               "has_picture) "
-               "VALUES (?, ?, ?, ?, ?, ?, 0)",
-               p.name, sku, barcode, p.price, p.stock, categoryId);
-        const std::int64_t productId = db.lastInsertId();
-
-        std::string units = p.units;
-        bool first = true;
-        while (!units.empty()) {
-            const auto end = units.find(';');
-            const std::string unit = units.substr(0, end);
-            units = end == std::string::npos ? std::string() : units.substr(end + 1);
-            const auto a = unit.find('/');
-            const auto b = unit.find('/', a + 1);
-            db.run("INSERT INTO product_units (product_id, name, abbreviation, conversion_rate, is_base) "
-                   "VALUES (?, ?, ?, ?, ?)",
-                   productId, unit.substr(0, a), unit.substr(a + 1, b - a - 1),
-                   static_cast<double>(std::stoi(unit.substr(b + 1))), first ? 1 : 0);
-            first = false;
-        }
-
-        // Pictures are drawn when first asked for (see the picture route), so seeding stays quick.
-        if (p.picture)
-            db.run("UPDATE products SET has_picture = 1 WHERE id = ?", productId);
+        writer.add(position, p.name, sku, withCheckDigit(digits), p.price, p.stock, p.category, p.picture,
+                   parsedUnits(p.units));
     }
+    for (std::int64_t position = std::max(from, smallShopSize) + 1; position <= to; ++position) {
+        const GeneratedProduct p = generatedProduct(position - smallShopSize - 1);
+        // Longer numbers than the small shop's, and barcodes under a maker digit it never uses ("7"),
+        // keep both unique across the two parts.
+        char sku[24];
+        std::snprintf(sku, sizeof sku, "%s-%06lld",
+                      p.category < 0 ? "LLN" : seedCategories[p.category].skuPrefix,
+                      static_cast<long long>(position));
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "8997%d%07lld", p.category < 0 ? 9 : p.category,
+                      static_cast<long long>(position % 10000000));
+        writer.add(position, p.name, sku, withCheckDigit(digits), p.price, p.stock, p.category, p.picture,
+                   p.units);
+    }
+}
+
+void seedCategoryRows(Database &db) {
+    for (const auto &c : seedCategories)
+        db.run("INSERT INTO categories (name, icon, color) VALUES (?, ?, ?)", c.name, c.icon, c.color);
+}
+
+/// A catalogue made with --products shows pins from the start: the two products sold most (the ones a
+/// cashier pins first), or the first two when nothing was sold. One pin stays free to try pinning.
+std::int64_t pinFavouritesIfNone(Database &db, std::int64_t now) {
+    constexpr int favourites = 2;
+    if (db.scalarInt("SELECT COUNT(*) FROM products WHERE pinned_at IS NOT NULL").value_or(0) > 0)
+        return 0;
+    std::vector<std::int64_t> chosen;
+    auto sold = db.query("SELECT si.product_id FROM sale_items si JOIN sales s ON s.id = si.sale_id "
+                         "JOIN products p ON p.id = si.product_id WHERE s.status IN ('completed', 'paid') "
+                         "GROUP BY si.product_id ORDER BY SUM(si.quantity * si.conversion_rate) DESC, "
+                         "si.product_id LIMIT ?",
+                         favourites);
+    while (sold.step())
+        chosen.push_back(sold.int64(0));
+    auto first = db.query("SELECT id FROM products ORDER BY id LIMIT ?", favourites);
+    while (static_cast<int>(chosen.size()) < favourites && first.step())
+        if (std::find(chosen.begin(), chosen.end(), first.int64(0)) == chosen.end())
+            chosen.push_back(first.int64(0));
+    // Earlier pins first, a minute apart, so the order they are shown in is settled.
+    std::int64_t at = now - 60 * static_cast<std::int64_t>(chosen.size());
+    for (std::int64_t id : chosen) {
+        db.run("UPDATE products SET pinned_at = ? WHERE id = ?", at, id);
+        at += 60;
+    }
+    return static_cast<std::int64_t>(chosen.size());
 }
 
 void insertCustomers(Database &db, std::int64_t now) {
@@ -245,15 +333,23 @@ double cashHandedOver(double total) {
 }
 
 // Four weeks of the cashier's past days, so that best sellers, the history and the last Z-report have
-// something to show on first start. A fixed seed keeps every fresh data folder alike.
-void seedHistory(Database &db, std::int64_t now) {
+// something to show on first start. A fixed seed keeps every fresh data folder alike. Only the first
+// `products` products of the small shop are sold, so that a smaller catalogue has no sales of products it
+// lacks; with none in stock there is no history.
+void seedHistory(Database &db, std::int64_t now, std::int64_t products) {
     const auto cashier = db.scalarInt("SELECT id FROM users WHERE role = 'cashier'");
     if (!cashier)
         return;
     std::mt19937 rng(20250305);
     std::vector<int> weights;
-    for (const auto &p : seedProducts)
-        weights.push_back(p.stock > 0 ? p.popularity : 0);
+    int sellable = 0;
+    for (std::int64_t i = 0; i < smallShopSize; ++i) {
+        const SeedProduct &p = seedProducts[i];
+        weights.push_back(i < products && p.stock > 0 ? p.popularity : 0);
+        sellable += weights.back() > 0;
+    }
+    if (sellable == 0)
+        return;
     std::discrete_distribution<int> pickProduct(weights.begin(), weights.end());
     const auto customerCount = static_cast<int>(std::size(seedCustomers));
     const std::int64_t today = localMidnight(now);
@@ -275,7 +371,7 @@ void seedHistory(Database &db, std::int64_t now) {
         for (int s = 0; s < saleCount; ++s) {
             const std::int64_t at = midnight + 8 * 3600 + (12 * 3600 + 30 * 60) * (s + 1) / (saleCount + 1) +
                                     static_cast<std::int64_t>(rng() % 900);
-            const int lineCount = 1 + static_cast<int>(rng() % 3);
+            const int lineCount = std::min(1 + static_cast<int>(rng() % 3), sellable);
             std::vector<int> chosen;
             while (static_cast<int>(chosen.size()) < lineCount) {
                 const int index = pickProduct(rng);
@@ -359,7 +455,8 @@ void ensureSchema(Database &db) {
         throw DbError("the data file was written by a newer demo server (version " + std::to_string(version) +
                       ")");
     Transaction tx(db);
-    db.exec(schemaSql);
+    for (int step = version; step < schemaVersion; ++step)
+        db.exec(schemaSteps[step]);
     db.setUserVersion(schemaVersion);
     tx.commit();
 }
@@ -393,16 +490,36 @@ void applyAccounts(Database &db, const ServerOptions &options) {
     tx.commit();
 }
 
-bool seedIfEmpty(Database &db) {
-    if (db.scalarInt("SELECT COUNT(*) FROM products").value_or(0) > 0)
+bool seedIfEmpty(Database &db, std::optional<std::int64_t> products) {
+    // Categories, not products: a shop asked for no products at all is seeded too.
+    if (db.scalarInt("SELECT COUNT(*) FROM categories").value_or(0) > 0)
         return false;
     Transaction tx(db);
     const std::int64_t now = nowSeconds();
-    seedCatalogue(db);
+    const std::int64_t size = products.value_or(smallShopSize);
+    seedCategoryRows(db);
+    insertProducts(db, 0, size);
     insertCustomers(db, now);
-    seedHistory(db, now);
+    seedHistory(db, now, size);
+    if (products)
+        pinFavouritesIfNone(db, now);
     tx.commit();
     return true;
+}
+
+CatalogueResize resizeCatalogue(Database &db, std::int64_t products) {
+    Transaction tx(db);
+    CatalogueResize result;
+    result.before = db.scalarInt("SELECT COUNT(*) FROM products").value_or(0);
+    // Sales keep the names and prices they were made with, so removing products leaves the history whole.
+    db.run("DELETE FROM product_units WHERE product_id > ?", products);
+    db.run("DELETE FROM products WHERE id > ?", products);
+    // Products are only ever added here and by the first seeding, always as positions 1, 2, 3, ...
+    insertProducts(db, db.scalarInt("SELECT MAX(id) FROM products").value_or(0), products);
+    result.newPins = pinFavouritesIfNone(db, nowSeconds());
+    result.after = db.scalarInt("SELECT COUNT(*) FROM products").value_or(0);
+    tx.commit();
+    return result;
 }
 
 std::string allocateInvoiceNumber(Database &db, std::int64_t when) {

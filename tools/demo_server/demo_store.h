@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace demo {
 
@@ -16,6 +17,15 @@ namespace demo {
 struct PictureSpec {
     std::string name;
     std::string color; // "#RRGGBB"
+};
+
+/// One unit a product is sold in, as stored.
+struct UnitRow {
+    std::int64_t id = 0;
+    std::string name;
+    std::string abbreviation;
+    double rate = 1;
+    bool isBase = false;
 };
 
 /// The signed-in user behind a request's bearer token.
@@ -65,6 +75,8 @@ public:
 
     // Control (tests and demos): settle a pending QRIS payment as "paid" or "expired".
     [[nodiscard]] Reply settleQrisByControl(const Json &body, const std::string &outcome);
+    /// Control: grows or shrinks the catalogue to {"products": N}, as --products does at start.
+    [[nodiscard]] Reply resizeCatalogueByControl(const Json &body);
     /// Pays and expires the QRIS payments whose time has come; run periodically.
     void settleDuePayments();
 
@@ -75,7 +87,11 @@ public:
 
 private:
     // Helpers below expect the lock to be held.
-    [[nodiscard]] Json productJson(Statement &row, const std::string &baseUrl);
+    [[nodiscard]] Json productJson(Statement &row, const std::string &baseUrl,
+                                   const std::vector<UnitRow> &units);
+    [[nodiscard]] std::vector<UnitRow> unitsOf(std::int64_t productId);
+    /// Resizes the catalogue and forgets the pictures of removed products; a console line tells the outcome.
+    [[nodiscard]] std::int64_t resizeCatalogueLocked(std::int64_t products);
     [[nodiscard]] std::string productSelect() const;
     [[nodiscard]] std::int64_t pinnedCount();
     [[nodiscard]] Json customerJson(std::int64_t customerId);

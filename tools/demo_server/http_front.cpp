@@ -20,7 +20,7 @@ constexpr const char *jsonType = "application/json";
 
 void sendJson(httplib::Response &res, const Reply &reply) {
     res.status = reply.status;
-    res.set_content(reply.body.dump(), jsonType);
+    res.set_content(reply.text.empty() ? reply.body.dump() : reply.text, jsonType);
 }
 
 std::optional<Json> parseBody(const httplib::Request &req) {
@@ -416,9 +416,12 @@ void HttpFront::handleControl(const httplib::Request &req, httplib::Response &re
         sendJson(res, store.settleQrisByControl(*body, "paid"));
     } else if (req.path == "/control/qris/expire" && req.method == "POST") {
         sendJson(res, store.settleQrisByControl(*body, "expired"));
+    } else if (req.path == "/control/catalogue" && req.method == "POST") {
+        sendJson(res, store.resizeCatalogueByControl(*body));
     } else {
         sendJson(res, failure(404, "Unknown control endpoint. Known: GET/POST/DELETE /control/faults, "
-                                   "POST /control/qris/pay, POST /control/qris/expire."));
+                                   "POST /control/qris/pay, POST /control/qris/expire, "
+                                   "POST /control/catalogue."));
     }
 }
 

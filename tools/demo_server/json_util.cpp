@@ -135,6 +135,59 @@ Json money(double amount) {
     return amount;
 }
 
+void appendJsonText(std::string &out, std::string_view text) {
+    static const char *hex = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (u < 0x20) {
+                out += "\\u00";
+                out += hex[u >> 4];
+                out += hex[u & 15];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+void appendJsonMoney(std::string &out, double amount) {
+    const Json value = money(amount);
+    if (value.is_number_integer())
+        out += std::to_string(value.get<std::int64_t>());
+    else
+        out += value.dump();
+}
+
+void appendJsonKey(std::string &out, std::string_view key) {
+    appendJsonText(out, key);
+    out += ':';
+}
+
 std::string trim(const std::string &text) {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,9 @@ using Json = nlohmann::ordered_json;
 struct Reply {
     int status = 200;
     Json body;
+    /// The body already written as JSON text, sent instead of `body` when not empty: a list of tens of
+    /// thousands of products takes seconds to build as a JSON tree, and moments to write directly.
+    std::string text{};
 };
 
 /// {"status": "success", ...} with the given keys after it.
@@ -56,6 +60,14 @@ private:
 [[nodiscard]] std::optional<std::string> textField(const Json &object, const char *key);
 /// A money amount written as a JSON integer when it has no fraction, as a real otherwise.
 [[nodiscard]] Json money(double amount);
+
+// Writing JSON text directly, for long lists; the output is what Json::dump() writes for the same values.
+/// A JSON string: the text in quotes, escaped.
+void appendJsonText(std::string &out, std::string_view text);
+/// A money amount as money() gives it.
+void appendJsonMoney(std::string &out, double amount);
+/// `"key":`
+void appendJsonKey(std::string &out, std::string_view key);
 
 [[nodiscard]] std::string trim(const std::string &text);
 [[nodiscard]] std::string lower(std::string text);

@@ -115,7 +115,7 @@ int main(int argc, char **argv) {
             ", expires after " + std::to_string(options.qrisExpiresAfterSeconds) + " s");
         say(options.control
                 ? "  Control:        enabled for loopback clients: /control/faults, /control/qris/pay, "
-                  "/control/qris/expire"
+                  "/control/qris/expire, /control/catalogue"
                 : "  Control:        disabled (start with --control to enable)");
         for (const auto &rule : options.faults)
             say("  Fault:          " + describe(rule));

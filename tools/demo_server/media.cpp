@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -78,14 +79,21 @@ bool writeProductPictures(const std::filesystem::path &full, const std::filesyst
 
         QFont nameFont(QStringLiteral("DejaVu Sans"));
         nameFont.setBold(true);
-        nameFont.setPixelSize(34);
-        p.setFont(nameFont);
-        p.setPen(base.darker(180));
         // A short last word ("85 g", "1,5 L") stays on the line of the number before it.
         QString caption = QString::fromStdString(name);
         caption.replace(QRegularExpression(QStringLiteral(" (?=\\S{1,3}$)")), QString(QChar(0x00A0)));
-        p.drawText(QRectF(size * 0.06, size * 0.72, size * 0.88, size * 0.26),
-                   Qt::AlignCenter | Qt::TextWordWrap, caption);
+        const QRectF captionBox(size * 0.06, size * 0.72, size * 0.88, size * 0.26);
+        // Long names (brand, kind, variant, size and edition) get smaller letters instead of running off.
+        for (int pixels = 34;; pixels -= 2) {
+            nameFont.setPixelSize(pixels);
+            const QRect needed = QFontMetrics(nameFont).boundingRect(
+                captionBox.toRect(), Qt::AlignCenter | Qt::TextWordWrap, caption);
+            if (pixels <= 18 || needed.height() <= captionBox.height())
+                break;
+        }
+        p.setFont(nameFont);
+        p.setPen(base.darker(180));
+        p.drawText(captionBox, Qt::AlignCenter | Qt::TextWordWrap, caption);
     }
     const QImage small = image.scaled(160, 160, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // Written under a temporary name and renamed, so that a reader never sees half a file.

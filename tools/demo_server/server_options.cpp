@@ -15,6 +15,11 @@ A stand-in for the shop's store server, with demo data in its own SQLite file.
   --port N                   port to listen on (default 8000; 0 picks a free port)
   --data DIR                 SQLite file and pictures; created and seeded on first start
                              (default ./kasir-demo-data)
+  --products N               make the catalogue N products long (0 to 200000): the small shop's
+                             60 products first, then generated ones; a smaller N keeps only the
+                             first N. Applied at every start, also to an existing data folder,
+                             whose sales, cash sessions and customers stay (default: a new folder
+                             gets the small shop, an existing one keeps its catalogue)
   --qris-paid-after SECONDS  a pending QRIS payment becomes paid after this time
                              (default 10; "never": only POST /control/qris/pay settles it)
   --qris-expires-after SECONDS  an unpaid QRIS payment expires after this time (default 600)
@@ -70,6 +75,14 @@ ParseResult parseOptions(int argc, char **argv) {
              if (v.empty())
                  return "--data must not be empty";
              options.dataDir = v;
+             return std::nullopt;
+         }},
+        {"--products",
+         [&](const std::string &v) -> std::optional<std::string> {
+             const auto n = parseInt(v);
+             if (!n || *n < 0 || *n > maxCatalogueProducts)
+                 return "--products must be a whole number from 0 to " + std::to_string(maxCatalogueProducts);
+             options.products = *n;
              return std::nullopt;
          }},
         {"--qris-paid-after",

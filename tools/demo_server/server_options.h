@@ -2,6 +2,7 @@
 
 #include "fault_injection.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,6 +10,10 @@
 #include <vector>
 
 namespace demo {
+
+/// The most products --products and POST /control/catalogue accept: a list this long is already about
+/// 90 MB of JSON for the application to load.
+constexpr std::int64_t maxCatalogueProducts = 200000;
 
 /// A demo sign-in account; its values come from the command line.
 struct DemoAccount {
@@ -25,6 +30,9 @@ struct ServerOptions {
     std::optional<int> qrisPaidAfterSeconds = 10; // none: only the control endpoint settles a payment
     int qrisExpiresAfterSeconds = 600;
     bool control = false;
+    /// The catalogue size to apply at start; none: a new data folder gets the small shop and an existing
+    /// one keeps its catalogue as it is.
+    std::optional<std::int64_t> products;
     std::vector<FaultRule> faults;
     DemoAccount cashier{"Sari Wulandari", "kasir@demo.test", "kasir123"};
     DemoAccount admin{"Budi Santoso", "admin@demo.test", "admin123"};

@@ -60,6 +60,11 @@ void Statement::run() {
     }
 }
 
+void Statement::reset() {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+}
+
 bool Statement::isNull(int column) const {
     return sqlite3_column_type(stmt, column) == SQLITE_NULL;
 }

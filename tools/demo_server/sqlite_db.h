@@ -49,6 +49,8 @@ public:
     [[nodiscard]] bool step();
     /// Runs a statement that returns no rows.
     void run();
+    /// Makes the statement ready to run again with new values (bulk inserts prepare once).
+    void reset();
 
     [[nodiscard]] bool isNull(int column) const;
     [[nodiscard]] std::int64_t int64(int column) const;

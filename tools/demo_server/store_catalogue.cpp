@@ -2,6 +2,7 @@
 #include "demo_store.h"
 
 #include <cctype>
+#include <unordered_map>
 
 namespace demo {
 
@@ -56,48 +57,91 @@ std::string DemoStore::productSelect() const {
            "p.category_id ";
 }
 
-Json DemoStore::productJson(Statement &row, const std::string &baseUrl) {
-    const std::int64_t id = row.int64(0);
-    const double price = row.real(4);
-    Json product = Json::object();
-    product["id"] = id;
-    product["name"] = row.text(1);
-    product["sku"] = row.text(2);
-    product["barcode"] = row.text(3);
-    product["selling_price"] = money(price);
-    product["stock_quantity"] = row.int64(5);
-    product["category_id"] = row.isNull(6) ? Json(nullptr) : Json(row.int64(6));
-    if (row.isNull(6))
-        product["category"] = nullptr;
-    else
-        product["category"] = {
-            {"id", row.int64(6)}, {"name", row.text(7)}, {"icon", row.text(8)}, {"color", row.text(9)}};
-    const bool picture = row.int64(10) == 1;
-    const std::string pictureBase = baseUrl + "/images/products/" + std::to_string(id);
-    product["image_url"] = picture ? Json(pictureBase + ".png") : Json(nullptr);
-    product["image_thumb_url"] = picture ? Json(pictureBase + "_thumb.png") : Json(nullptr);
-    product["is_pinned"] = !row.isNull(11);
-    product["pinned_at"] = isoOrNull(row.optInt64(11));
-
-    Json units = Json::array();
-    std::string baseUnit = "pcs";
+std::vector<UnitRow> DemoStore::unitsOf(std::int64_t productId) {
+    std::vector<UnitRow> out;
     auto unit = db.query("SELECT id, name, abbreviation, conversion_rate, is_base FROM product_units "
                          "WHERE product_id = ? ORDER BY conversion_rate, id",
-                         id);
-    while (unit.step()) {
-        const double rate = unit.real(3);
-        if (unit.int64(4) == 1)
-            baseUnit = unit.text(2);
-        units.push_back({{"id", unit.int64(0)},
-                         {"name", unit.text(1)},
-                         {"abbreviation", unit.text(2)},
-                         {"conversion_rate", money(rate)},
-                         {"is_base", unit.int64(4) == 1},
-                         {"selling_price", money(price * rate)}});
+                         productId);
+    while (unit.step())
+        out.push_back({unit.int64(0), unit.text(1), unit.text(2), unit.real(3), unit.int64(4) == 1});
+    return out;
+}
+
+namespace {
+/// One product of a productSelect() row as JSON text, with its units (ordered by rate).
+void writeProduct(std::string &out, Statement &row, const std::string &baseUrl,
+                  const std::vector<UnitRow> &units) {
+    const std::int64_t id = row.int64(0);
+    const double price = row.real(4);
+    out += "{\"id\":";
+    out += std::to_string(id);
+    out += ",\"name\":";
+    appendJsonText(out, row.text(1));
+    out += ",\"sku\":";
+    appendJsonText(out, row.text(2));
+    out += ",\"barcode\":";
+    appendJsonText(out, row.text(3));
+    out += ",\"selling_price\":";
+    appendJsonMoney(out, price);
+    out += ",\"stock_quantity\":";
+    out += std::to_string(row.int64(5));
+    if (row.isNull(6)) {
+        out += ",\"category_id\":null,\"category\":null";
+    } else {
+        const std::string categoryId = std::to_string(row.int64(6));
+        out += ",\"category_id\":" + categoryId + ",\"category\":{\"id\":" + categoryId + ",\"name\":";
+        appendJsonText(out, row.text(7));
+        out += ",\"icon\":";
+        appendJsonText(out, row.text(8));
+        out += ",\"color\":";
+        appendJsonText(out, row.text(9));
+        out += '}';
     }
-    product["unit"] = baseUnit;
-    product["units"] = units;
-    return product;
+    if (row.int64(10) == 1) {
+        const std::string pictureBase = baseUrl + "/images/products/" + std::to_string(id);
+        out += ",\"image_url\":";
+        appendJsonText(out, pictureBase + ".png");
+        out += ",\"image_thumb_url\":";
+        appendJsonText(out, pictureBase + "_thumb.png");
+    } else {
+        out += ",\"image_url\":null,\"image_thumb_url\":null";
+    }
+    out += row.isNull(11) ? ",\"is_pinned\":false,\"pinned_at\":null" : ",\"is_pinned\":true,\"pinned_at\":";
+    if (!row.isNull(11))
+        appendJsonText(out, isoUtc(row.int64(11)));
+
+    std::string baseUnit = "pcs";
+    for (const UnitRow &unit : units)
+        if (unit.isBase)
+            baseUnit = unit.abbreviation;
+    out += ",\"unit\":";
+    appendJsonText(out, baseUnit);
+    out += ",\"units\":[";
+    bool first = true;
+    for (const UnitRow &unit : units) {
+        out += first ? "{\"id\":" : ",{\"id\":";
+        first = false;
+        out += std::to_string(unit.id);
+        out += ",\"name\":";
+        appendJsonText(out, unit.name);
+        out += ",\"abbreviation\":";
+        appendJsonText(out, unit.abbreviation);
+        out += ",\"conversion_rate\":";
+        appendJsonMoney(out, unit.rate);
+        out += unit.isBase ? ",\"is_base\":true" : ",\"is_base\":false";
+        out += ",\"selling_price\":";
+        appendJsonMoney(out, price * unit.rate);
+        out += '}';
+    }
+    out += "]}";
+}
+} // namespace
+
+Json DemoStore::productJson(Statement &row, const std::string &baseUrl, const std::vector<UnitRow> &units) {
+    // One writer for single products and for the long list, so both always carry the same keys.
+    std::string text;
+    writeProduct(text, row, baseUrl, units);
+    return Json::parse(text);
 }
 
 std::int64_t DemoStore::pinnedCount() {
@@ -106,11 +150,28 @@ std::int64_t DemoStore::pinnedCount() {
 
 Reply DemoStore::products(const std::string &baseUrl) {
     std::lock_guard lock(mutex);
-    Json list = Json::array();
+    // Every unit in one query, and the answer written as text (see Reply::text): a catalogue of tens of
+    // thousands of products must arrive well within the application's time limit.
+    std::unordered_map<std::int64_t, std::vector<UnitRow>> units;
+    auto unit =
+        db.query("SELECT product_id, id, name, abbreviation, conversion_rate, is_base FROM product_units "
+                 "ORDER BY product_id, conversion_rate, id");
+    while (unit.step())
+        units[unit.int64(0)].push_back(
+            {unit.int64(1), unit.text(2), unit.text(3), unit.real(4), unit.int64(5) == 1});
+    const std::vector<UnitRow> none;
+    Reply reply{200, nullptr, R"({"status":"success","data":[)"};
+    std::string &out = reply.text;
     auto row = db.query(productSelect() + "ORDER BY p.id");
-    while (row.step())
-        list.push_back(productJson(row, baseUrl));
-    return success(200, Json{{"data", list}, {"pinned_count", pinnedCount()}, {"pinned_limit", pinnedLimit}});
+    for (bool first = true; row.step(); first = false) {
+        if (!first)
+            out += ',';
+        const auto found = units.find(row.int64(0));
+        writeProduct(out, row, baseUrl, found == units.end() ? none : found->second);
+    }
+    out += "],\"pinned_count\":" + std::to_string(pinnedCount()) +
+           ",\"pinned_limit\":" + std::to_string(pinnedLimit) + "}";
+    return reply;
 }
 
 Reply DemoStore::bestSellers(const std::string &baseUrl) {
@@ -118,7 +179,8 @@ Reply DemoStore::bestSellers(const std::string &baseUrl) {
     settleDueLocked(nowSeconds());
     auto ranked =
         db.query("SELECT si.product_id, SUM(si.quantity * si.conversion_rate) AS sold FROM sale_items si "
-                 "JOIN sales s ON s.id = si.sale_id WHERE s.status IN ('completed', 'paid') "
+                 "JOIN sales s ON s.id = si.sale_id JOIN products p ON p.id = si.product_id "
+                 "WHERE s.status IN ('completed', 'paid') "
                  "AND s.created_at >= ? GROUP BY si.product_id ORDER BY sold DESC, si.product_id LIMIT ?",
                  nowSeconds() - bestSellerDays * 86400, bestSellerCount);
     Json list = Json::array();
@@ -126,7 +188,7 @@ Reply DemoStore::bestSellers(const std::string &baseUrl) {
         auto row = db.query(productSelect() + "WHERE p.id = ?", ranked.int64(0));
         if (!row.step())
             continue;
-        Json product = productJson(row, baseUrl);
+        Json product = productJson(row, baseUrl, unitsOf(ranked.int64(0)));
         product["sold_quantity"] = money(ranked.real(1));
         list.push_back(product);
     }
@@ -145,7 +207,7 @@ Reply DemoStore::findByBarcode(const std::optional<std::string> &code, const std
         productSelect() + "WHERE p.barcode = ?1 OR lower(p.sku) = lower(?1) ORDER BY p.id LIMIT 1", wanted);
     if (!row.step())
         return failure(404, "Produk dengan barcode " + wanted + " tidak ditemukan.");
-    return success(200, Json{{"data", productJson(row, baseUrl)}});
+    return success(200, Json{{"data", productJson(row, baseUrl, unitsOf(row.int64(0)))}});
 }
 
 Reply DemoStore::setPinned(std::int64_t productId, bool pinned) {

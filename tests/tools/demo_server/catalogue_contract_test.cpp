@@ -1,4 +1,5 @@
 // Products, pictures, pins, best sellers, barcode lookup, customers, store details and the success sound.
+#include "tools/demo_server/catalogue_checks.h"
 #include "tools/demo_server/demo_server_process.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,6 @@
 using namespace demotest;
 
 namespace {
-bool validEan13(const std::string &code) {
-    if (code.size() != 13 || code.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    int sum = 0;
-    for (int i = 0; i < 12; ++i)
-        sum += (code[static_cast<size_t>(i)] - '0') * (i % 2 == 0 ? 1 : 3);
-    return (10 - sum % 10) % 10 == code[12] - '0';
-}
-
 class CatalogueContract : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(api.signIn()); }
@@ -61,73 +53,17 @@ TEST_F(CatalogueContract, ProductsCarryEveryKeyTheCatalogueReadsWithTheirTypes) 
     const Json answer = products();
     EXPECT_EQ(answer["pinned_count"], 0);
     EXPECT_EQ(answer["pinned_limit"], 3);
-    const Json &list = answer["data"];
-    ASSERT_TRUE(list.is_array());
-    EXPECT_GE(list.size(), 55u);
-    EXPECT_LE(list.size(), 65u);
-
-    const std::set<std::string> knownIcons{"fastfood", "local_cafe", "shopping_basket", "devices", "home"};
-    const std::regex colour("^#[0-9A-Fa-f]{6}$");
-    std::set<std::int64_t> ids;
-    std::set<std::string> skus, barcodes, categories;
-    int soldOut = 0, low = 0, multiUnit = 0, uncategorised = 0, pictured = 0;
-    for (const Json &p : list) {
-        SCOPED_TRACE(p.dump());
-        ASSERT_TRUE(p["id"].is_number_integer());
-        EXPECT_TRUE(ids.insert(p["id"].get<std::int64_t>()).second);
-        EXPECT_TRUE(p["name"].is_string());
-        ASSERT_TRUE(p["sku"].is_string());
-        EXPECT_TRUE(skus.insert(p["sku"].get<std::string>()).second);
-        ASSERT_TRUE(p["barcode"].is_string());
-        EXPECT_TRUE(validEan13(p["barcode"].get<std::string>()));
-        EXPECT_TRUE(barcodes.insert(p["barcode"].get<std::string>()).second);
-        ASSERT_TRUE(p["selling_price"].is_number());
-        EXPECT_GT(p["selling_price"].get<double>(), 0);
-        ASSERT_TRUE(p["stock_quantity"].is_number_integer());
-        const auto stock = p["stock_quantity"].get<std::int64_t>();
-        soldOut += stock == 0;
-        low += stock >= 1 && stock <= 5;
-        EXPECT_TRUE(p["is_pinned"].is_boolean());
-        EXPECT_TRUE(p["pinned_at"].is_null());
-        if (p["category"].is_null()) {
-            ++uncategorised;
-        } else {
-            ASSERT_TRUE(p["category"]["name"].is_string());
-            categories.insert(p["category"]["name"].get<std::string>());
-            EXPECT_TRUE(knownIcons.count(p["category"]["icon"].get<std::string>()));
-            EXPECT_TRUE(std::regex_match(p["category"]["color"].get<std::string>(), colour));
-        }
-        if (p["image_url"].is_string()) {
-            ++pictured;
-            EXPECT_EQ(p["image_url"].get<std::string>().rfind(server.baseUrl() + "/", 0), 0u);
-            EXPECT_TRUE(p["image_thumb_url"].is_string());
-        } else {
-            EXPECT_TRUE(p["image_url"].is_null());
-        }
-        ASSERT_TRUE(p["units"].is_array());
-        int bases = 0;
-        for (const Json &u : p["units"]) {
-            EXPECT_TRUE(u["id"].is_number_integer());
-            EXPECT_TRUE(u["abbreviation"].is_string());
-            ASSERT_TRUE(u["conversion_rate"].is_number());
-            EXPECT_GE(u["conversion_rate"].get<double>(), 1);
-            ASSERT_TRUE(u["is_base"].is_boolean());
-            if (u["is_base"].get<bool>()) {
-                ++bases;
-                EXPECT_EQ(u["conversion_rate"].get<double>(), 1);
-            }
-        }
-        if (!p["units"].empty()) {
-            EXPECT_EQ(bases, 1);
-        }
-        multiUnit += p["units"].size() >= 3;
-    }
-    EXPECT_GE(categories.size(), 4u);
-    EXPECT_GE(soldOut, 2);
-    EXPECT_GE(low, 3);
-    EXPECT_GE(multiUnit, 3);
-    EXPECT_GE(uncategorised, 1);
-    EXPECT_GE(pictured, 40);
+    ASSERT_TRUE(answer["data"].is_array());
+    const CatalogueCensus census = takeCensus(answer["data"], server.baseUrl());
+    EXPECT_GE(census.products, 55u);
+    EXPECT_LE(census.products, 65u);
+    EXPECT_EQ(census.pinned, 0);
+    EXPECT_GE(census.categories.size(), 4u);
+    EXPECT_GE(census.soldOut, 2);
+    EXPECT_GE(census.low, 3);
+    EXPECT_GE(census.multiUnit, 3);
+    EXPECT_GE(census.uncategorised, 1);
+    EXPECT_GE(census.pictured, 40);
 }
 
 TEST_F(CatalogueContract, ProductPicturesAreServedAsPng) {

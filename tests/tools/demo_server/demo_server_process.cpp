@@ -58,8 +58,16 @@ std::filesystem::path makeTempDir() {
 }
 } // namespace
 
-DemoServerProcess::DemoServerProcess(std::vector<std::string> extraOptions, bool control)
-    : dataDir(makeTempDir()) {
+ScratchFolder::ScratchFolder() : dir(makeTempDir()) {}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+DemoServerProcess::DemoServerProcess(std::vector<std::string> extraOptions, bool control,
+                                     std::optional<std::filesystem::path> keptDataDir)
+    : dataDir(keptDataDir ? *keptDataDir : makeTempDir()), ownsDataDir(!keptDataDir) {
     std::vector<std::string> options{"--host",         "127.0.0.1",         "--port", "0", "--data",
                                      dataDir.string(), "--qris-paid-after", "never"};
     if (control)
@@ -91,8 +99,10 @@ DemoServerProcess::~DemoServerProcess() {
     }
     if (reader.joinable())
         reader.join();
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir, ignored);
+    if (ownsDataDir) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir, ignored);
+    }
 }
 
 void DemoServerProcess::readOutput(int fd) {

@@ -17,13 +17,28 @@ namespace demotest {
 
 using Json = nlohmann::ordered_json;
 
+/// A new folder under the system's temporary folder, removed with everything in it when destroyed.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+    [[nodiscard]] const std::filesystem::path &path() const { return dir; }
+
+private:
+    std::filesystem::path dir;
+};
+
 /// The real kasir_demo_server program, started on 127.0.0.1 and a free port with a fresh data folder and
 /// the control endpoints on; its console output is collected. Stopped (SIGTERM) when destroyed.
 class DemoServerProcess {
 public:
     /// Extra options are added after the defaults, so they win: "--qris-paid-after never" by default keeps
-    /// QRIS payments pending until a test settles them.
-    explicit DemoServerProcess(std::vector<std::string> extraOptions = {}, bool control = true);
+    /// QRIS payments pending until a test settles them. With `dataDir` the server uses that folder and
+    /// leaves it behind, so that another server can start on what this one kept.
+    explicit DemoServerProcess(std::vector<std::string> extraOptions = {}, bool control = true,
+                               std::optional<std::filesystem::path> dataDir = std::nullopt);
     ~DemoServerProcess();
     DemoServerProcess(const DemoServerProcess &) = delete;
     DemoServerProcess &operator=(const DemoServerProcess &) = delete;
@@ -39,6 +54,7 @@ private:
     void readOutput(int fd);
 
     std::filesystem::path dataDir;
+    bool ownsDataDir = true;
     pid_t pid = -1;
     int serverPort = 0;
     std::thread reader;

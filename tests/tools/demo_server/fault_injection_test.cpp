@@ -148,6 +148,7 @@ TEST(FaultInjectionOptions, BadOptionsStopTheServerWithAMessage) {
     for (const std::vector<std::string> &options : {std::vector<std::string>{"--fault", "explode"},
                                                     {"--port", "70000"},
                                                     {"--admin-2fa-code", "12ab"},
+                                                    {"--products", "-5"},
                                                     {"--unknown"}}) {
         const ProgramRun run = runServerToExit(options);
         EXPECT_EQ(run.exitCode, 2) << run.output;
