@@ -299,6 +299,16 @@ void Products_Read_LocalStore(benchmark::State &state) {
     }
 }
 
+// The catalogue's own read: the same rows decrypted and read straight into its product values.
+void Catalogue_Read_LocalStore(benchmark::State &state) {
+    (void)run(fixture->db.saveProductsToCache(fixture->products, 1));
+    for (auto _ : state) {
+        const auto products = run(fixture->db.getCachedProductValues(1));
+        if (!products || products.value().size() != size_t(productCount))
+            state.SkipWithError("the cache did not come back whole");
+    }
+}
+
 void Products_Read_SqliteAlone(benchmark::State &state) {
     RawDb raw(fixture->dir.filePath(QStringLiteral("raw_products.db")));
     raw.replaceAll(fixture->productCiphertexts, true);
@@ -424,6 +434,7 @@ BENCHMARK(Products_Write_OpenSslAlone)->Unit(benchmark::kMillisecond)->MinTime(1
 BENCHMARK(Products_Write_JsonAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(Products_Read_JsonAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(Products_Read_LocalStore)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(Catalogue_Read_LocalStore)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(Products_Read_SqliteAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(Products_Read_OpenSslAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(Sales_Write_LocalStore)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -455,10 +466,14 @@ public:
         for (int cpu = 0; cpu < 2; ++cpu) {
             std::printf("\n%s time, ms\n%-15s %11s %9s %9s %9s %12s %12s\n", cpu ? "Processor" : "Wall-clock",
                         "operation", "local store", "SQLite", "OpenSSL", "JSON", "vs SQL+SSL", "vs +JSON");
-            for (const char *op : {"Products_Write", "Products_Read", "Sales_Write", "Sales_Read"}) {
+            for (const char *op : {"Products_Write", "Products_Read", "Catalogue_Read", "Sales_Write", "Sales_Read"}) {
                 const std::string name(op);
                 const auto part = [&](const char *which) {
-                    const auto it = times.find(name + which);
+                    // The catalogue reads the product rows: its baselines are theirs.
+                    const std::string base = (name == "Catalogue_Read" && std::string(which) != "_LocalStore")
+                                                 ? std::string("Products_Read")
+                                                 : name;
+                    const auto it = times.find(base + which);
                     return it == times.end() ? -1.0 : (cpu ? it->second.second : it->second.first);
                 };
                 const double ours = part("_LocalStore"), sqlite = part("_SqliteAlone"),
@@ -470,7 +485,8 @@ public:
                             json, ours / (sqlite + openssl), ours / (sqlite + openssl + json));
             }
         }
-        std::printf("\nGoal: the local store within 2x of its baseline.\n");
+        std::printf("\nGoal: the local store within 2x of its baseline. Catalogue_Read is the cache read into the\n"
+                    "catalogue's product values (decoded without JSON maps); Products_Read builds JSON maps.\n");
         std::fflush(stdout);
     }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/connectivity.h"
+#include "platform/os_services.h"
 #include "platform/secure_storage.h"
 
 #include <QHash>
 #include <chrono>
+#include <vector>
 
 /// Keeps secrets in memory only, and can be told to fail like a locked keyring.
 class MemorySecureStorage : public SecureStorage {
@@ -35,4 +37,15 @@ public:
 
 private:
     QList<Kind> kinds{Kind::Ethernet};
+};
+
+/// Records the addresses it is asked to open; `opens` decides whether the browser "started".
+class FakeUrlLauncher : public UrlLauncher {
+public:
+    bool open(const QUrl &url) override {
+        opened.push_back(url);
+        return opens;
+    }
+    bool opens = true;
+    std::vector<QUrl> opened;
 };

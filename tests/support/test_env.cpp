@@ -18,6 +18,8 @@ TestEnv::TestEnv() {
     ports.connectivity = std::make_unique<FakeConnectivity>();
     QDir(dir.path()).mkpath(QStringLiteral("appdata"));
     ports.directories = std::make_unique<FixedAppDirectories>(dir.filePath(QStringLiteral("appdata")));
+    ports.urlLauncher = std::make_unique<FakeUrlLauncher>();
+    ports.lifecycle = std::make_unique<AppLifecycle>();
     ports.ui = &ui;
     services = std::make_unique<AppServices>(std::move(ports));
 }

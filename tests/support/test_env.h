@@ -29,6 +29,7 @@ public:
     ApiService &api() const { return services->api(); }
     MemorySecureStorage &secure() const { return static_cast<MemorySecureStorage &>(services->secureStorage()); }
     FakeConnectivity &connectivity() const { return static_cast<FakeConnectivity &>(services->connectivity()); }
+    FakeUrlLauncher &launcher() const { return static_cast<FakeUrlLauncher &>(services->urlLauncher()); }
     [[nodiscard]] QString dataDir() const;
 };
 

@@ -11,6 +11,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <httplib.h>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -42,9 +45,213 @@ QList<Shot> shots() {
         {"dialog-active-session", Screen::Login, {}, DialogKind::ActiveSession,
          {{"deviceName", "Windows-KASIR-2-1a2b3c4d"}, {"lastSeen", "16 Des 2026, 08:15"}}, {}},
         {"dialog-two-factor", Screen::Login, {}, DialogKind::TwoFactor, {}, {}},
-        {"products", Screen::Products, {}, {}, {}, {}},
-        {"dialog-failed-sales", Screen::Products, {}, DialogKind::FailedSales, {}, {}},
     };
+}
+
+void waitFrames(QQuickWindow &window, int frames);
+void settle(int ms);
+
+// --- the catalogue, against the demo store server with a shop of 2 000 products ---
+
+/// The demo store server in a process of its own, on a free loopback port with a fresh data folder.
+class DemoServer {
+public:
+    explicit DemoServer(const QString &dataDir) {
+        process.setProgram(QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("kasir_demo_server")));
+        process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataDir,
+                              QStringLiteral("--products"), QStringLiteral("2000"), QStringLiteral("--control"),
+                              QStringLiteral("--qris-paid-after"), QStringLiteral("never")});
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start();
+        static const QRegularExpression listening(QStringLiteral("Listening on (http://127\\.0\\.0\\.1:(\\d+))"));
+        QByteArray seen;
+        for (int waited = 0; waited < 60000 && port == 0; waited += 50) {
+            process.waitForReadyRead(50);
+            seen += process.readAll();
+            if (const auto match = listening.match(QString::fromUtf8(seen)); match.hasMatch()) {
+                baseUrl = match.captured(1);
+                port = match.captured(2).toInt();
+            }
+        }
+        if (port == 0)
+            std::fprintf(stderr, "demo server did not start: %s\n", seen.constData());
+    }
+    ~DemoServer() {
+        process.terminate();
+        if (!process.waitForFinished(3000))
+            process.kill();
+    }
+    [[nodiscard]] bool ok() const { return port != 0; }
+    /// Switches a fault on (see the server's README), e.g. {"kind":"stall","path":"/api/products"}.
+    void fault(const std::string &body) const {
+        httplib::Client client("127.0.0.1", port);
+        (void)client.Post("/control/faults", body, "application/json");
+    }
+    void clearFaults() const {
+        httplib::Client client("127.0.0.1", port);
+        (void)client.Delete("/control/faults");
+    }
+
+    QString baseUrl;
+    int port = 0;
+
+private:
+    QProcess process;
+};
+
+QQuickItem *findItem(QQuickItem *item, const QString &name) {
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+QObject *findObject(QObject *object, const QString &name) {
+    if (!object)
+        return nullptr;
+    if (object->objectName() == name)
+        return object;
+    for (QObject *child : object->children())
+        if (QObject *found = findObject(child, name))
+            return found;
+    if (auto *item = qobject_cast<QQuickItem *>(object))
+        for (QQuickItem *child : item->childItems())
+            if (QObject *found = findObject(child, name))
+                return found;
+    return nullptr;
+}
+
+struct CatalogueShot {
+    QString name;
+    bool checklist = false;   // show the setup checklist
+    bool listView = false;    // the list instead of the grid
+    QString search;           // typed into the search field
+    bool openMenu = false;
+    bool failedSales = false; // the failed-sales dialog on top
+    enum class Server { Up, Stalled, Down, DownAfterLoad } server = Server::Up;
+};
+
+QList<CatalogueShot> catalogueShots() {
+    using S = CatalogueShot::Server;
+    return {
+        {"catalogue-grid", false, false, {}, false, false, S::Up},
+        {"catalogue-list", false, true, {}, false, false, S::Up},
+        {"catalogue-search-empty", false, false, "zzzz tidak ada", false, false, S::Up},
+        {"catalogue-loading", false, false, {}, false, false, S::Stalled},
+        {"catalogue-error", false, false, {}, false, false, S::Down},
+        {"catalogue-offline-cache", false, false, {}, false, false, S::DownAfterLoad},
+        {"catalogue-checklist", true, false, {}, false, false, S::Up},
+        {"catalogue-menu", false, false, {}, true, false, S::Up},
+        {"dialog-failed-sales", false, false, {}, false, true, S::Up},
+    };
+}
+
+/// The catalogue shots, each light and dark at 1280x720 and 400x800. Returns the number written, or -1.
+int shootCatalogue(const QString &outDir, const QString &dataDir, const QString &only) {
+    QTemporaryDir serverData;
+    std::unique_ptr<DemoServer> server;
+    int written = 0;
+    for (const CatalogueShot &shot : catalogueShots()) {
+        if (!only.isEmpty() && !shot.name.contains(only))
+            continue;
+        if (!server) {
+            server = std::make_unique<DemoServer>(serverData.path());
+            if (!server->ok())
+                return -1;
+        }
+        for (const bool dark : {false, true}) {
+            for (const QSize size : {QSize(1280, 720), QSize(400, 800)}) {
+                QTemporaryDir profile;
+                AppServices::Ports ports;
+                ports.preferences = std::make_unique<Preferences>(profile.filePath("prefs.ini"));
+                ports.directories = std::make_unique<FixedAppDirectories>(profile.path());
+                AppServices services(std::move(ports));
+                services.preferences().setBool("terms_accepted", true);
+                services.preferences().setString("base_url", server->baseUrl);
+                services.preferences().setBool("show_setup_checklist", shot.checklist);
+                services.preferences().setBool("product_view_mode", shot.listView);
+                QCoro::waitFor(KasirApp::prepare(services, dataDir, {}));
+                QCoro::waitFor(services.theme().setMode(dark ? ThemeService::Mode::Dark : ThemeService::Mode::Light));
+                const auto signedIn = QCoro::waitFor(services.api().login("kasir@demo.test", "kasir123"));
+                if (!signedIn.value("success", false)) {
+                    std::fprintf(stderr, "sign-in at the demo server failed: %s\n", signedIn.dump().c_str());
+                    return -1;
+                }
+                if (shot.server == CatalogueShot::Server::DownAfterLoad) {
+                    // A first load online fills the cache that the failed one falls back to.
+                    const auto products = QCoro::waitFor(services.api().getProducts());
+                    (void)QCoro::waitFor(services.localDb().saveProductsToCache(products.value("data", nlohmann::ordered_json::array()),
+                                                                                 services.api().getStoreId().value_or(0)));
+                    server->fault(R"({"kind":"error","value":503,"path":"/api/products"})");
+                } else if (shot.server == CatalogueShot::Server::Down) {
+                    services.preferences().setString("base_url", "http://127.0.0.1:9");
+                } else if (shot.server == CatalogueShot::Server::Stalled) {
+                    server->fault(R"({"kind":"stall","value":60,"path":"/api/products"})");
+                }
+
+                QQuickView view;
+                services.attachTo(*view.engine());
+                view.engine()->addImportPath(dataDir);
+                view.setResizeMode(QQuickView::SizeRootObjectToView);
+                view.resize(size);
+                QQmlComponent component(view.engine());
+                component.setData(KasirApp::rootQml(), QUrl::fromLocalFile(dataDir + "/root.qml"));
+                auto *root = qobject_cast<QQuickItem *>(component.create());
+                if (!root) {
+                    std::fprintf(stderr, "root failed: %s\n", qPrintable(component.errorString()));
+                    return -1;
+                }
+                view.setContent(QUrl(), nullptr, root);
+                view.show();
+                view.requestActivate();
+                QmlUi *ui = services.qmlUi();
+                settle(1000);
+                ui->clearAndOpen(Screen::Products, {});
+                waitFrames(view, 3);
+                settle(shot.server == CatalogueShot::Server::Stalled ? 800 : 2500); // products and pictures
+                if (!shot.search.isEmpty()) {
+                    if (QObject *field = findObject(root, QStringLiteral("searchFieldInput")))
+                        field->setProperty("text", shot.search);
+                    settle(300);
+                }
+                if (shot.openMenu) {
+                    if (QObject *menu = findObject(root, QStringLiteral("catalogMenu")))
+                        QMetaObject::invokeMethod(menu, "open");
+                    settle(400);
+                }
+                FailedSalesController failedSales(
+                    services.localDb(),
+                    nlohmann::ordered_json::array(
+                        {{{"client_reference_id", "OFF-20261216-0001"}, {"last_error", "Stok Kopi Susu 250 ml tidak cukup"}},
+                         {{"client_reference_id", "OFF-20261216-0002"}, {"last_error", nullptr}}}));
+                if (shot.failedSales) {
+                    DialogRequest request;
+                    request.kind = DialogKind::FailedSales;
+                    request.controller = &failedSales;
+                    (void)ui->ask(std::move(request));
+                    settle(400);
+                }
+                waitFrames(view, 2);
+                const QString file = QStringLiteral("%1/%2-%3-%4x%5.png")
+                                         .arg(outDir, shot.name, dark ? "dark" : "light")
+                                         .arg(size.width())
+                                         .arg(size.height());
+                if (!view.grabWindow().save(file)) {
+                    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+                    return -1;
+                }
+                std::printf("%s\n", qPrintable(file));
+                ++written;
+                delete root;
+                server->clearFaults();
+            }
+        }
+    }
+    return written;
 }
 
 void waitFrames(QQuickWindow &window, int frames) {
@@ -197,6 +404,12 @@ int main(int argc, char **argv) {
                 delete root; // the view only watches its root; the services must outlive the screens
             }
         }
+    }
+    {
+        const int catalogue = shootCatalogue(outDir, dataDir, only);
+        if (catalogue < 0)
+            return 1;
+        written += catalogue;
     }
     if (only.isEmpty() || QStringLiteral("gallery").contains(only)) {
         const int gallery = shootGallery(outDir, dataDir);

@@ -16,6 +16,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcDb)
 Q_DECLARE_LOGGING_CATEGORY(lcSync)
 /// The cart ("kasir.cart").
 Q_DECLARE_LOGGING_CATEGORY(lcCart)
+/// The catalogue: loading, the product cache, pins ("kasir.catalog").
+Q_DECLARE_LOGGING_CATEGORY(lcCatalog)
 /// The LAN receipt printer ("kasir.print").
 Q_DECLARE_LOGGING_CATEGORY(lcPrint)
 /// The Ui port: dialogs, snack messages and navigation ("kasir.ui").

@@ -55,8 +55,8 @@ AppDialog {
             contentItem: Item {
                 Column {
                     anchors.left: parent.left
-                    anchors.right: deleteButton.left
-                    anchors.rightMargin: 8
+                    anchors.right: parent.right
+                    anchors.rightMargin: AppMetrics.iconButtonSize + 8
                     anchors.verticalCenter: parent.verticalCenter
                     AppText {
                         width: parent.width
@@ -76,7 +76,6 @@ AppDialog {
                     }
                 }
                 AppBarIconButton {
-                    id: deleteButton
                     objectName: "deleteFailedSale"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter

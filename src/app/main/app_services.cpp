@@ -1,7 +1,10 @@
 #include "main/app_services.h"
 
 #include "main/qml_ui.h"
+#include "platform/app_lifecycle.h"
+#include "platform/image_cache.h"
 #include "platform/keychain_secure_storage.h"
+#include "services/cash_session_cache.h"
 #include "services/sync_trigger.h"
 
 #include <QQmlEngine>
@@ -24,7 +27,9 @@ AppServices::AppServices(Ports ports, QObject *parent)
       apiService(std::make_unique<ApiService>(*prefs, *secure, *networkAccess, *localDbService)),
       syncService(std::make_unique<SyncService>(*apiService, *localDbService)),
       printerService(std::make_unique<WindowsPrinterService>(*prefs)),
-      cartService(std::make_unique<CartService>()), uiPort(ports.ui) {
+      cartService(std::make_unique<CartService>()), cashSessionCache(std::make_unique<CashSessionCache>(*prefs)),
+      lifecyclePort(ports.lifecycle ? std::move(ports.lifecycle) : std::make_unique<QtAppLifecycle>()),
+      dashboard(QUrl(QStringLiteral(KASIR_DASHBOARD_URL))), uiPort(ports.ui) {
     // Redirects are followed only within the same security level; the store server never needs more.
     networkAccess->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     if (!uiPort) {
@@ -42,6 +47,9 @@ AppServices::~AppServices() = default;
 void AppServices::attachTo(QQmlEngine &engine) {
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
     engine.setProperty(engineRootProperty, QVariant::fromValue(static_cast<QObject *>(this)));
+    if (!imageCache)
+        imageCache = std::make_unique<ImageCacheFactory>(dirs->cache() + QStringLiteral("/images"));
+    engine.setNetworkAccessManagerFactory(imageCache.get());
 }
 
 AppServices *AppServices::create(QQmlEngine *engine, QJSEngine *) {

@@ -7,12 +7,14 @@
 #include <memory>
 
 #include "main/qml_ui.h"
+#include "platform/app_lifecycle.h"
 #include "platform/connectivity.h"
 #include "platform/os_services.h"
 #include "platform/secure_storage.h"
 #include "platform/ui.h"
 #include "services/api/api_service.h"
 #include "services/cart_service.h"
+#include "services/cash_session_cache.h"
 #include "services/local_db_service.h"
 #include "services/preferences.h"
 #include "services/sync_service.h"
@@ -23,6 +25,7 @@
 class QQmlEngine;
 class QJSEngine;
 class SyncTrigger;
+class ImageCacheFactory;
 
 /// The composition root: builds every service and platform port once and hands them to whoever needs
 /// them. The application makes one at start-up; each test makes its own with fakes. Views reach it as the
@@ -48,6 +51,7 @@ public:
         std::unique_ptr<UrlLauncher> urlLauncher;
         std::unique_ptr<Haptics> haptics;
         std::unique_ptr<AppDirectories> directories;
+        std::unique_ptr<AppLifecycle> lifecycle;
         Ui *ui = nullptr; // not owned; the root QML's implementation when left null
     };
 
@@ -78,6 +82,11 @@ public:
     [[nodiscard]] WindowsPrinterService &printer() const { return *printerService; }
     /// The one cart of the application.
     [[nodiscard]] CartService &cart() const { return *cartService; }
+    [[nodiscard]] CashSessionCache &cashSession() const { return *cashSessionCache; }
+    [[nodiscard]] AppLifecycle &lifecycle() const { return *lifecyclePort; }
+    /// The shop owner's web dashboard (a build setting); the catalogue opens its products page.
+    [[nodiscard]] QUrl dashboardUrl() const { return dashboard; }
+    void setDashboardUrl(const QUrl &url) { dashboard = url; }
     [[nodiscard]] Ui &ui() const { return *uiPort; }
     /// The QML implementation of the Ui port, when this root uses it (null when a test brought its own).
     [[nodiscard]] QmlUi *qmlUi() const { return ownUi.get(); }
@@ -112,6 +121,10 @@ private:
     std::unique_ptr<SyncService> syncService;
     std::unique_ptr<WindowsPrinterService> printerService;
     std::unique_ptr<CartService> cartService;
+    std::unique_ptr<CashSessionCache> cashSessionCache;
+    std::unique_ptr<AppLifecycle> lifecyclePort;
+    QUrl dashboard;
+    std::unique_ptr<ImageCacheFactory> imageCache; // outlives the engines it serves
     std::unique_ptr<QmlUi> ownUi;
     Ui *uiPort = nullptr;
     QString data;

@@ -17,7 +17,7 @@ constexpr std::array table{
     Entry{Screen::TermsPrivacy, nullptr, "pages", "TermsPrivacyPage"},
     Entry{Screen::ServerSettings, "/server-settings", "pages", "ServerSettingsPage"},
     Entry{Screen::Login, "/login", "pages", "LoginPage"},
-    Entry{Screen::Products, "/products", "pages", "ProductsPage"},
+    Entry{Screen::Products, "/products", "pages", "ProductListPage"},
 };
 
 const Entry &entryOf(Screen screen) {

@@ -27,6 +27,8 @@ class AppDirectories {
 public:
     virtual ~AppDirectories() = default;
     [[nodiscard]] virtual QString applicationSupport() const;
+    /// Files that may be thrown away and fetched again (product pictures).
+    [[nodiscard]] virtual QString cache() const;
 };
 
 /// Directories under one fixed root; tests point it at a temporary directory.
@@ -34,6 +36,7 @@ class FixedAppDirectories : public AppDirectories {
 public:
     explicit FixedAppDirectories(QString root) : root(std::move(root)) {}
     [[nodiscard]] QString applicationSupport() const override { return root; }
+    [[nodiscard]] QString cache() const override { return root + QStringLiteral("/cache"); }
 
 private:
     QString root;

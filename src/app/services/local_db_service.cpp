@@ -235,7 +235,7 @@ QCoro::Task<Status> LocalDbService::saveProductsToCache(Json products, qint64 st
     co_return Status{};
 }
 
-QCoro::Task<Result<Json>> LocalDbService::getCachedProducts(qint64 storeId) {
+QCoro::Task<Status> LocalDbService::readCachedProducts(qint64 storeId, std::function<bool(QByteArray)> take) {
     if (const auto open = ensureOpen(); !open)
         co_return open.failure();
     std::vector<std::pair<Json, QByteArray>> rows;
@@ -252,14 +252,13 @@ QCoro::Task<Result<Json>> LocalDbService::getCachedProducts(qint64 storeId) {
         if (step == SqliteStatement::Step::Error)
             co_return sqlError(QStringLiteral("Cache produk tidak dapat dibaca"));
     }
-    Json result = Json::array();
     if (rows.empty())
-        co_return result;
+        co_return Status{};
     // Without the key no row can be read or re-encrypted; each is then left out like any unreadable row.
     const auto key = co_await fieldCrypto.key();
     if (!key) {
         qCWarning(lcDb).noquote() << "product cache unreadable:" << key.error();
-        co_return result;
+        co_return Status{};
     }
     if (const auto open = ensureOpen(); !open)
         co_return open.failure();
@@ -267,13 +266,9 @@ QCoro::Task<Result<Json>> LocalDbService::getCachedProducts(qint64 storeId) {
     int skipped = 0;
     for (auto &[id, data] : rows) {
         if (LocalCrypto::isEncrypted(QByteArrayView(data))) {
-            const auto plain = LocalCrypto::decryptWith(key.value(), std::move(data));
-            auto product = plain ? parseObject(plain.value()) : std::nullopt;
-            if (!product) {
+            auto plain = LocalCrypto::decryptWith(key.value(), std::move(data));
+            if (!plain || !take(std::move(plain).value()))
                 ++skipped;
-                continue;
-            }
-            result.push_back(std::move(*product));
             continue;
         }
         // A row from before encryption: store it encrypted, then hand out what it said.
@@ -287,15 +282,37 @@ QCoro::Task<Result<Json>> LocalDbService::getCachedProducts(qint64 storeId) {
         update.bind(3, id);
         const bool updated = update.run();
         update.reset();
-        auto product = updated ? parseObject(data) : std::nullopt;
-        if (!product) {
+        if (!updated || !take(std::move(data)))
             ++skipped;
-            continue;
-        }
-        result.push_back(std::move(*product));
     }
     if (skipped > 0)
         qCWarning(lcDb) << "product cache:" << skipped << "unreadable rows left out";
+    co_return Status{};
+}
+
+QCoro::Task<Result<Json>> LocalDbService::getCachedProducts(qint64 storeId) {
+    Json result = Json::array();
+    const Status read = co_await readCachedProducts(storeId, [&result](QByteArray text) {
+        auto product = parseObject(text);
+        if (product)
+            result.push_back(std::move(*product));
+        return product.has_value();
+    });
+    if (!read)
+        co_return read.failure();
+    co_return result;
+}
+
+QCoro::Task<Result<std::vector<Product>>> LocalDbService::getCachedProductValues(qint64 storeId) {
+    std::vector<Product> result;
+    const Status read = co_await readCachedProducts(storeId, [&result](QByteArray text) {
+        auto product = Product::fromText(std::move(text));
+        if (product)
+            result.push_back(std::move(*product));
+        return product.has_value();
+    });
+    if (!read)
+        co_return read.failure();
     co_return result;
 }
 

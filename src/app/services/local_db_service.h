@@ -1,5 +1,10 @@
 #pragma once
 
+#include "models/product.h"
+
+#include <functional>
+#include <vector>
+
 #include "core/util/result.h"
 #include "services/db/sqlite_db.h"
 #include "services/local_crypto.h"
@@ -48,6 +53,8 @@ public:
     /// The store's cached product maps. Rows that cannot be read are left out; plain-text rows are
     /// encrypted in place on the way.
     [[nodiscard]] QCoro::Task<Result<Json>> getCachedProducts(qint64 storeId);
+    /// The same rows read straight into the catalogue's values, without building JSON maps.
+    [[nodiscard]] QCoro::Task<Result<std::vector<Product>>> getCachedProductValues(qint64 storeId);
     [[nodiscard]] QCoro::Task<Status> clearProductCache(qint64 storeId);
 
     // --- customers ---
@@ -84,6 +91,8 @@ public:
 
 private:
     Status ensureOpen();
+    /// Hands each readable cached product's JSON text to `take`, which answers whether it could use it.
+    QCoro::Task<Status> readCachedProducts(qint64 storeId, std::function<bool(QByteArray)> take);
     Status migrate(std::int64_t fromVersion);
     [[nodiscard]] ResultError sqlError(const QString &what) const;
     QCoro::Task<Result<Json>> salesWithStatus(const char *status, qint64 storeId);

@@ -57,6 +57,8 @@ QtObject {
     // Icons and marks.
     readonly property real iconSize: 24
     readonly property real iconSizeSmall: 20
+    // The cart panel beside the catalogue on a wide window.
+    readonly property real cartPanelWidth: 360
     readonly property real checkBoxSize: 20
     readonly property real radioSize: 20
     readonly property real switchWidth: 48

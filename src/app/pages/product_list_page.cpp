@@ -1,0 +1,328 @@
+#include "pages/product_list_page.h"
+
+#include "core/theme/app_spacing.h"
+#include "core/util/json_readers.h"
+#include "core/util/rupiah.h"
+#include "services/cart_service.h"
+#include "main/app_services.h"
+#include "platform/app_lifecycle.h"
+#include "platform/connectivity.h"
+#include "platform/os_services.h"
+#include "platform/ui.h"
+#include "services/api/api_service.h"
+#include "services/cash_session_cache.h"
+#include "services/preference_keys.h"
+#include "services/preferences.h"
+#include "services/sync_service.h"
+#include "services/windows_printer_service.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace {
+using Json = nlohmann::ordered_json;
+}
+
+CatalogLayout CatalogLayout::forWindow(qreal windowWidth) {
+    CatalogLayout layout;
+    layout.wide = windowWidth >= 900;
+    if (layout.wide) {
+        layout.catalogueWidth = windowWidth - sidePanelWidth;
+        const qreal w = layout.catalogueWidth;
+        layout.columns = w >= 1240 ? 5 : w >= 860 ? 4 : w >= 620 ? 3 : 2;
+        layout.aspectRatio = layout.columns >= 4 ? 0.9 : 0.85;
+    } else {
+        layout.catalogueWidth = windowWidth;
+        layout.columns = AppSpacing::productGridColumns(windowWidth);
+        layout.aspectRatio = windowWidth > 600 ? 0.85 : 0.68;
+    }
+    return layout;
+}
+
+CatalogLayout CatalogLayout::skeletonFor(qreal windowWidth) {
+    CatalogLayout layout;
+    layout.wide = windowWidth >= 900;
+    layout.catalogueWidth = layout.wide ? windowWidth - sidePanelWidth : windowWidth;
+    layout.columns = AppSpacing::productGridColumns(windowWidth);
+    layout.aspectRatio = windowWidth > 600 ? 0.85 : 0.68;
+    return layout;
+}
+
+ProductListPageState::ProductListPageState(QObject *parent) : ScreenState(parent) {
+    quitApplication = [] { QCoreApplication::quit(); };
+}
+
+ProductListPageState::ProductListPageState(const Deps &deps, QObject *parent) : ProductListPageState(parent) {
+    build(deps);
+}
+
+ProductListPageState::~ProductListPageState() = default;
+
+void ProductListPageState::wire(AppServices &services) {
+    build(Deps{services.api(), services.localDb(), services.cart(), services.preferences(), services.connectivity(),
+               services.ui(), services.printer(), services.cashSession(), services.sync(), services.urlLauncher(),
+               services.lifecycle(), services.dashboardUrl()});
+}
+
+void ProductListPageState::build(const Deps &given) {
+    deps = std::make_unique<Deps>(given);
+    catalogPart = std::make_unique<ProductCatalog>(deps->api, deps->db, deps->cart, deps->prefs, deps->ui);
+    connect(catalogPart.get(), &ProductCatalog::focusSearchRequested, this, &ProductListPageState::focusSearchRequested);
+    connect(&deps->cart, &CartService::changed, this, &ProductListPageState::cartChanged);
+    heartbeatTimer.setInterval(heartbeatInterval);
+    connect(&heartbeatTimer, &QTimer::timeout, this, [this] { (void)sendHeartbeat(); });
+    emit wired();
+}
+
+int ProductListPageState::cartItemCount() const {
+    return deps ? deps->cart.totalItems() : 0;
+}
+
+QString ProductListPageState::cartTotalText() const {
+    return Rupiah::format(deps ? deps->cart.totalAmount() : 0);
+}
+
+void ProductListPageState::start() {
+    if (started || !deps)
+        return;
+    started = true;
+    (void)initPage();
+    checkConnectivity();
+    connect(&deps->connectivity, &Connectivity::changed, this, [this](const QList<Connectivity::Kind> &kinds) {
+        // The monitor repeats equal states; setOnline ignores them.
+        catalogPart->setOnline(Connectivity::isConnected(kinds));
+    });
+    connect(&deps->lifecycle, &AppLifecycle::resumed, this, [this] {
+        (void)checkSessionOnResume();
+        (void)catalogPart->loadProducts();
+    });
+    heartbeatTimer.setInterval(heartbeatInterval);
+    heartbeatTimer.start();
+    emit focusSearchRequested();
+}
+
+QCoro::Task<> ProductListPageState::initPage() {
+    QPointer<ProductListPageState> self(this);
+    checklistShown = deps->prefs.getBool(PrefKeys::showSetupChecklist).value_or(true);
+    firstSaleDone = deps->prefs.getBool(PrefKeys::hasFirstTransaction).value_or(false);
+    name = deps->prefs.getString(PrefKeys::cashierName).value_or(QString());
+    steps.setDone(SetupChecklistModel::FirstSale, firstSaleDone);
+    catalogPart->readViewPreferences();
+    emit changed();
+
+    co_await catalogPart->loadProducts();
+    if (!self)
+        co_return;
+    if (catalogPart->lastLoadWasOnline())
+        (void)syncQueuedSales();
+    co_await loadSetupState();
+    if (!self)
+        co_return;
+
+    const Json user = co_await deps->api.getCurrentUser();
+    if (!self)
+        co_return;
+    const Json *data = JsonRead::member(user, "data");
+    if (JsonRead::isTrue(user, "success") && data && data->is_object()) {
+        const QString fresh = JsonRead::textOr(*data, "name", QString());
+        if (!fresh.isEmpty()) {
+            name = fresh;
+            deps->prefs.setString(PrefKeys::cashierName, fresh);
+            emit changed();
+        }
+    }
+}
+
+QCoro::Task<> ProductListPageState::syncQueuedSales() {
+    // A sale queued offline goes out as soon as the catalogue sees the server, not at the next change of
+    // the network. The sync service joins overlapping runs, so a sale is still sent once.
+    const auto pending = co_await deps->sync.pendingCount();
+    if (pending && pending.value() > 0)
+        (void)co_await deps->sync.syncPendingSales();
+}
+
+void ProductListPageState::checkConnectivity() {
+    catalogPart->setOnline(deps->connectivity.isConnected());
+}
+
+QCoro::Task<> ProductListPageState::sendHeartbeat() {
+    if (heartbeatBusy || expiryHandled)
+        co_return;
+    QPointer<ProductListPageState> self(this);
+    heartbeatBusy = true;
+    const auto alive = co_await deps->api.heartbeat();
+    if (!self)
+        co_return;
+    heartbeatBusy = false;
+    if (alive.has_value() && !*alive)
+        co_await handleSessionExpired();
+}
+
+QCoro::Task<> ProductListPageState::handleSessionExpired() {
+    if (expiryHandled)
+        co_return;
+    QPointer<ProductListPageState> self(this);
+    expiryHandled = true;
+    heartbeatTimer.stop();
+    co_await deps->api.logout();
+    if (!self)
+        co_return;
+    deps->ui.clearAndOpen(Screen::Login);
+}
+
+QCoro::Task<> ProductListPageState::checkSessionOnResume() {
+    if (expiryHandled)
+        co_return;
+    QPointer<ProductListPageState> self(this);
+    const auto alive = co_await deps->api.checkSession();
+    if (!self)
+        co_return;
+    if (alive.has_value() && !*alive)
+        co_await handleSessionExpired();
+}
+
+QCoro::Task<> ProductListPageState::handleLogout() {
+    QPointer<ProductListPageState> self(this);
+    co_await deps->api.logout();
+    if (!self)
+        co_return;
+    deps->ui.replace(Screen::Login);
+}
+
+QCoro::Task<> ProductListPageState::loadSetupState() {
+    QPointer<ProductListPageState> self(this);
+    const Json summary = co_await deps->api.getCashSessionSummary();
+    if (!self)
+        co_return;
+    bool open = false;
+    const Json *data = JsonRead::member(summary, "data");
+    if (JsonRead::isTrue(summary, "success") && data && data->is_object()) {
+        open = !JsonRead::isPresent(*data, "closed_at");
+        if (open)
+            deps->cashSession.markOpen();
+        else
+            deps->cashSession.clear();
+    } else {
+        open = deps->cashSession.isOpen();
+    }
+    const auto host = deps->printer.getHost();
+    cashSessionOpen = open;
+    printerSet = host && !host->isEmpty();
+    steps.setDone(SetupChecklistModel::OpenCashSession, cashSessionOpen);
+    steps.setDone(SetupChecklistModel::AddProducts, catalogPart->productCount() > 0);
+    steps.setDone(SetupChecklistModel::SetUpPrinter, printerSet);
+    steps.setDone(SetupChecklistModel::FirstSale, firstSaleDone);
+    if (steps.isComplete() && checklistShown && !checklistFromMenu) {
+        checklistShown = false;
+        deps->prefs.setBool(PrefKeys::showSetupChecklist, false);
+    }
+    emit changed();
+}
+
+void ProductListPageState::showSetupGuide() {
+    checklistShown = true;
+    checklistFromMenu = true;
+    deps->prefs.setBool(PrefKeys::showSetupChecklist, true);
+    emit changed();
+    (void)loadSetupState();
+}
+
+void ProductListPageState::closeChecklist() {
+    checklistShown = false;
+    checklistFromMenu = false;
+    deps->prefs.setBool(PrefKeys::showSetupChecklist, false);
+    emit changed();
+}
+
+void ProductListPageState::runChecklistStep(int step) {
+    switch (step) {
+    case SetupChecklistModel::OpenCashSession:
+        (void)cashSessionStep();
+        break;
+    case SetupChecklistModel::AddProducts:
+        openDashboard(true);
+        break;
+    case SetupChecklistModel::SetUpPrinter:
+        notBuiltYet(QStringLiteral("Pengaturan printer"));
+        break;
+    default:
+        break;
+    }
+}
+
+QCoro::Task<> ProductListPageState::cashSessionStep() {
+    openCashSessionDialog();
+    co_await loadSetupState();
+}
+
+void ProductListPageState::handleProductScroll(qreal offset) {
+    const qreal previous = lastScrollOffset;
+    lastScrollOffset = offset;
+    const bool visible = catalogPart->isPinnedStripVisible();
+    if (offset <= 4) {
+        if (!visible)
+            catalogPart->setPinnedStripVisible(true);
+        return;
+    }
+    const qreal delta = offset - previous;
+    if (delta > 6 && visible)
+        catalogPart->setPinnedStripVisible(false);
+    else if (delta < -6 && !visible)
+        catalogPart->setPinnedStripVisible(true);
+}
+
+void ProductListPageState::requestExit() {
+    (void)confirmExit();
+}
+
+QCoro::Task<> ProductListPageState::confirmExit() {
+    QPointer<ProductListPageState> self(this);
+    const bool leave = co_await deps->ui.confirm(QStringLiteral("Keluar Aplikasi?"),
+                                                 QStringLiteral("Apakah Anda yakin ingin menutup aplikasi kasir ini?"),
+                                                 QStringLiteral("Keluar"), QStringLiteral("Batal"), true);
+    if (self && leave && quitApplication)
+        quitApplication();
+}
+
+void ProductListPageState::menuAction(const QString &value) {
+    if (value == QLatin1String("setup_guide"))
+        showSetupGuide();
+    else if (value == QLatin1String("refresh"))
+        catalogPart->reload();
+    else if (value == QLatin1String("view"))
+        catalogPart->toggleViewMode();
+    else if (value == QLatin1String("best_sellers"))
+        catalogPart->toggleBestSellers();
+    else if (value == QLatin1String("reports"))
+        notBuiltYet(QStringLiteral("Laporan Penjualan"));
+    else if (value == QLatin1String("history"))
+        notBuiltYet(QStringLiteral("Riwayat Transaksi"));
+    else if (value == QLatin1String("settings"))
+        notBuiltYet(QStringLiteral("Pengaturan"));
+    else if (value == QLatin1String("logout"))
+        logout();
+}
+
+void ProductListPageState::openDashboard(bool asError) {
+    QUrl url = deps->dashboardUrl;
+    url.setPath(url.path().endsWith(u'/') ? url.path() + QStringLiteral("products")
+                                          : url.path() + QStringLiteral("/products"));
+    if (!deps->dashboardUrl.isValid() || !deps->launcher.open(url))
+        catalogPart->showSnack(QStringLiteral("Tidak bisa membuka dashboard."), asError);
+}
+
+void ProductListPageState::openCashSessionDialog() {
+    notBuiltYet(cashSessionOpen ? QStringLiteral("Tutup Kasir") : QStringLiteral("Buka Kasir"));
+}
+
+void ProductListPageState::openScanner() {
+    notBuiltYet(QStringLiteral("Scan Barcode"));
+}
+
+void ProductListPageState::openCart(bool cartOnly) {
+    notBuiltYet(cartOnly ? QStringLiteral("Mode keranjang saja") : QStringLiteral("Keranjang"));
+}
+
+void ProductListPageState::notBuiltYet(const QString &what) {
+    deps->ui.showSnack(QStringLiteral("%1 belum tersedia di versi ini.").arg(what));
+}

@@ -1,0 +1,109 @@
+// The whole application root (real QML, real Ui) against the demo store server: signing in lands on the
+// catalogue with the shop's products, and the next start with the stored token goes straight there.
+#include "tools/demo_server/demo_server_process.h"
+#include "main/app_entry.h"
+#include "main/app_services.h"
+#include "pages/login_page.h"
+#include "pages/product_list_page.h"
+#include "platform/os_services.h"
+#include "services/preference_keys.h"
+#include "support/fake_ports.h"
+#include "support/test_env.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+template <typename T> T *findIn(QObject *object) {
+    if (!object)
+        return nullptr;
+    if (auto *found = qobject_cast<T *>(object))
+        return found;
+    for (QObject *child : object->children())
+        if (T *found = findIn<T>(child))
+            return found;
+    if (auto *item = qobject_cast<QQuickItem *>(object))
+        for (QQuickItem *child : item->childItems())
+            if (T *found = findIn<T>(child))
+                return found;
+    return nullptr;
+}
+
+// One start of the application on a profile that outlives it.
+struct Start {
+    std::unique_ptr<AppServices> services;
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> root;
+
+    Start(const QString &profile, QHash<QString, QString> secrets) {
+        AppServices::Ports ports;
+        ports.preferences = std::make_unique<Preferences>(profile + QStringLiteral("/prefs.ini"));
+        auto secure = std::make_unique<MemorySecureStorage>();
+        secure->values = std::move(secrets);
+        ports.secureStorage = std::move(secure);
+        ports.connectivity = std::make_unique<FakeConnectivity>();
+        ports.directories = std::make_unique<FixedAppDirectories>(profile);
+        ports.lifecycle = std::make_unique<AppLifecycle>();
+        services = std::make_unique<AppServices>(std::move(ports));
+        services->attachTo(engine);
+        QCoro::waitFor(KasirApp::prepare(*services, QStringLiteral(KASIR_BIN_DIR "/data"), {}));
+        engine.addImportPath(QStringLiteral(KASIR_BIN_DIR "/data"));
+        window.resize(1280, 720);
+        QQmlComponent component(&engine);
+        component.setData(KasirApp::rootQml(), QUrl::fromLocalFile(QStringLiteral(KASIR_BIN_DIR "/data/root.qml")));
+        root.reset(qobject_cast<QQuickItem *>(component.create()));
+        if (!root) {
+            ADD_FAILURE() << component.errorString().toStdString();
+            return;
+        }
+        root->setParentItem(window.contentItem());
+        root->setSize(QSizeF(1280, 720));
+        window.show();
+    }
+    ~Start() {
+        root.reset();
+        window.close();
+    }
+    QHash<QString, QString> secrets() const {
+        return static_cast<MemorySecureStorage &>(services->secureStorage()).values;
+    }
+    ProductListPageState *catalogueWithProducts() const {
+        auto *page = findIn<ProductListPageState>(root.get());
+        return page && page->catalog() && page->catalog()->productCount() > 0 ? page : nullptr;
+    }
+};
+} // namespace
+
+TEST(CatalogueAgainstDemoServer, signingInAndStartingAgainLandOnTheCatalogue) {
+    demotest::DemoServerProcess server;
+    QTemporaryDir profile;
+    {
+        Preferences prefs(profile.filePath(QStringLiteral("prefs.ini")));
+        prefs.setBool(PrefKeys::termsAccepted, true);
+        prefs.setString(PrefKeys::baseUrl, QString::fromStdString(server.baseUrl()));
+        prefs.sync();
+    }
+    QHash<QString, QString> secrets;
+    {
+        Start first(profile.path(), {});
+        LoginPageState *login = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (login = findIn<LoginPageState>(first.root.get())) != nullptr; }, 10000));
+        login->setLogin(QStringLiteral("kasir@demo.test"));
+        login->setPassword(QStringLiteral("kasir123"));
+        login->submit();
+        ProductListPageState *catalogue = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (catalogue = first.catalogueWithProducts()) != nullptr; }, 20000));
+        EXPECT_GE(catalogue->catalog()->productCount(), 55);
+        EXPECT_GT(catalogue->catalog()->categoriesModel()->rowCount(), 2);
+        ASSERT_TRUE(waitUntil([&] { return catalogue->cashierName() == QLatin1String("Sari Wulandari"); }, 10000));
+        secrets = first.secrets();
+    }
+    Start again(profile.path(), secrets);
+    ASSERT_TRUE(waitUntil([&] { return again.catalogueWithProducts() != nullptr; }, 20000));
+    EXPECT_EQ(findIn<LoginPageState>(again.root.get()), nullptr);
+}

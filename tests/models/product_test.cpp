@@ -1,0 +1,148 @@
+#include "models/product.h"
+#include "models/product_list_model.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+namespace {
+using Json = Product::Json;
+
+// Both readers must give the same product for every shape a record may take, since the catalogue reads
+// the server's records with one and the cache's copies with the other.
+TEST(ProductTest, TheTextReaderAgreesWithTheTreeReaderForEveryShape) {
+    const std::vector<const char *> records = {
+        R"({"id":7,"name":"Kopi Susu","sku":"KS-01","barcode":"8991234567890","selling_price":15000,"stock_quantity":12,
+            "category":{"name":"Minuman","icon":"local_cafe","color":"#8D6E63"},"image_thumb_url":"http://h/t.png",
+            "image_url":"http://h/i.png","is_pinned":true,"pinned_at":"2026-12-01T10:00:00","units":[{"id":1,"is_base":true}]})",
+        R"({"id":8,"selling_price":"12500.50","stock_quantity":"7.9"})",
+        R"({"id":9,"name":null,"sku":null,"barcode":8991234567890,"selling_price":null,"stock_quantity":null})",
+        R"({"id":"10","name":12,"stock_quantity":"banyak","selling_price":"murah"})",
+        R"({"id":11.7,"category":null,"image_thumb_url":"","image_url":"http://h/full.png"})",
+        R"({"id":12,"category":{"name":null,"icon":5,"color":null}})",
+        R"({"id":13,"category":"Makanan","is_pinned":"true","pinned_at":"kemarin"})",
+        R"({"id":14,"stock_quantity":-3.5,"name":"Teh \"Manis\" ü","is_pinned":false,"pinned_at":null})",
+        R"({"id":15,"stock_quantity":1e30})",
+        R"({"name":"tanpa id"})",
+        R"({"id":16,"barcode":12.5,"sku":true,"selling_price":[1]})",
+    };
+    for (const char *text : records) {
+        SCOPED_TRACE(text);
+        const Json record = Json::parse(text);
+        const auto fromTree = Product::fromJson(record);
+        const std::string compact = record.dump();
+        const auto fromText = Product::fromText(QByteArray(compact.data(), qsizetype(compact.size())));
+        ASSERT_TRUE(fromTree.has_value());
+        ASSERT_TRUE(fromText.has_value());
+        EXPECT_EQ(*fromTree, *fromText);
+    }
+}
+
+TEST(ProductTest, ReadsTheValuesTheCatalogueShows) {
+    const auto full = Product::fromJson(Json::parse(
+        R"({"id":7,"name":"Kopi Susu","sku":"KS-01","barcode":"899","selling_price":"15000","stock_quantity":12.9,
+            "category":{"name":"Minuman","icon":"local_cafe","color":"#8D6E63"},"image_thumb_url":null,
+            "image_url":"http://h/i.png","is_pinned":true,"pinned_at":"2026-12-01T10:00:00Z"})"));
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->id, 7);
+    EXPECT_EQ(full->displayName(), "Kopi Susu");
+    EXPECT_EQ(full->price, 15000);
+    EXPECT_EQ(full->stock, 12);
+    EXPECT_EQ(full->categoryForFilter(), "Minuman");
+    EXPECT_EQ(full->imageUrl, "http://h/i.png");
+    EXPECT_TRUE(full->pinned);
+    EXPECT_EQ(full->pinnedAtMs, QDateTime(QDate(2026, 12, 1), QTime(10, 0), QTimeZone::utc()).toMSecsSinceEpoch());
+    EXPECT_EQ(full->searchText(), "kopi susu\nks-01\n899");
+
+    const auto bare = Product::fromJson(Json::parse(R"({"id":1,"barcode":8991234567890})"));
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->displayName(), "Tanpa Nama");
+    EXPECT_EQ(bare->categoryForFilter(), "Tanpa Kategori");
+    EXPECT_EQ(bare->barcode, "8991234567890");
+    EXPECT_EQ(bare->stock, 0);
+    EXPECT_EQ(bare->pinnedAtMs, 0);
+
+    EXPECT_FALSE(Product::fromJson(Json::array()));
+    EXPECT_FALSE(Product::fromText("[1,2]"));
+    EXPECT_FALSE(Product::fromText("{broken"));
+}
+
+TEST(ProductTest, TheRecordComesBackAsReceived) {
+    const Json record = Json::parse(R"({"id":3,"name":"Roti","units":[{"id":9,"abbreviation":"dus","is_base":false}],"extra":{"a":1}})");
+    const auto product = Product::fromJson(record);
+    ASSERT_TRUE(product);
+    EXPECT_EQ(product->record(), record);
+}
+
+TEST(CategoryColourTest, ReadsTheColourTextAsTheCatalogueAlwaysHas) {
+    const std::vector<std::pair<const char *, std::optional<quint32>>> rows = {
+        {"#FF0000", 0xFFFF0000u},
+        {"#8d6e63", 0xFF8D6E63u},
+        {" #00FF00 ", 0xFF00FF00u},
+        {"#80112233", 0x80112233u}, // "0xff80112233": the low 32 bits
+        {"0x80112233", 0x80112233u},
+        {"255", 0x000000FFu},
+        {"red", std::nullopt},
+        {"", std::nullopt},
+        {"#", 0x000000FFu}, // "0xff" reads as 255
+        {"#GG0000", std::nullopt},
+        {"#FF 0000", std::nullopt},
+    };
+    for (const auto &[text, expected] : rows) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(categoryArgb(QString::fromUtf8(text)), expected);
+    }
+}
+
+TEST(CategoryIconTest, KnownNamesStandForThemselvesAndTheRestIsTheBox) {
+    for (const char *known : {"fastfood", "local_cafe", "shopping_basket", "devices", "home"})
+        EXPECT_EQ(categoryIconName(QString::fromLatin1(known)), QLatin1String(known));
+    EXPECT_EQ(categoryIconName(QStringLiteral("pets")), "inventory_2");
+    EXPECT_EQ(categoryIconName(QStringLiteral("Home")), "inventory_2");
+    EXPECT_EQ(categoryIconName(std::nullopt), "inventory_2");
+}
+
+TEST(StockBadgeTest, BoundsOfTheThreeLevels) {
+    const std::vector<std::tuple<qint64, StockLevel, const char *>> rows = {
+        {-2, StockLevel::Out, "Habis"},    {0, StockLevel::Out, "Habis"},       {1, StockLevel::Low, "Stok 1"},
+        {5, StockLevel::Low, "Stok 5"},    {6, StockLevel::Plenty, "Stok 6"},   {240, StockLevel::Plenty, "Stok 240"},
+    };
+    for (const auto &[stock, level, text] : rows) {
+        SCOPED_TRACE(stock);
+        EXPECT_EQ(stockLevel(stock), level);
+        EXPECT_EQ(stockBadgeText(stock), QString::fromLatin1(text));
+    }
+}
+
+TEST(ProductListModelTest, ShowsPositionsAndRedrawsOnlyTheChangedRow) {
+    std::vector<Product> products;
+    for (const char *text : {R"({"id":1,"name":"A","sku":"S1","selling_price":1000,"stock_quantity":0,
+                                 "category":{"name":"Makanan","color":"#FF0000"}})",
+                             R"({"id":2,"name":"B","stock_quantity":3,"category":{"color":"merah"}})",
+                             R"({"id":3,"name":"C","stock_quantity":9})"})
+        products.push_back(*Product::fromJson(Json::parse(text)));
+    ProductListModel model(products);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QSignalSpy countChanged(&model, &ProductListModel::countChanged);
+    model.setRows({2, 0});
+    EXPECT_EQ(countChanged.size(), 1);
+    ASSERT_EQ(model.rowCount(), 2);
+    const auto at = [&](int row, int role) { return model.data(model.index(row), role); };
+    EXPECT_EQ(at(0, ProductListModel::NameRole).toString(), "C");
+    EXPECT_EQ(at(1, ProductListModel::ProductIndexRole).toInt(), 0);
+    EXPECT_EQ(at(1, ProductListModel::StockTextRole).toString(), "Habis");
+    EXPECT_FALSE(at(1, ProductListModel::AvailableRole).toBool());
+    EXPECT_EQ(at(1, ProductListModel::DetailRole).toString(), "S1 • Makanan");
+    EXPECT_EQ(at(1, ProductListModel::ColorRole).value<QColor>(), QColor(0xFF, 0, 0));
+    EXPECT_EQ(at(0, ProductListModel::ColorRole).value<QColor>(), model.fallbackColor());
+
+    QSignalSpy dataChanged(&model, &QAbstractItemModel::dataChanged);
+    model.productChanged(0);
+    ASSERT_EQ(dataChanged.size(), 1);
+    EXPECT_EQ(dataChanged.first().at(0).toModelIndex().row(), 1);
+    model.productChanged(1); // not shown: nothing to redraw
+    EXPECT_EQ(dataChanged.size(), 1);
+}
+
+} // namespace
