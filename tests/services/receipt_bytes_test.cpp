@@ -188,7 +188,13 @@ TEST(ReceiptBytes, AnUnencodableReceiptNeverOpensAConnection) {
     QObject::connect(&printer, &QTcpServer::newConnection, [&] {
         while (QTcpSocket *s = printer.nextPendingConnection()) {
             ++connections;
-            s->deleteLater();
+            // Like a printer: it takes every byte and closes once the sender has finished.
+            QObject::connect(s, &QTcpSocket::readyRead, s, [s] { s->readAll(); });
+            QObject::connect(s, &QTcpSocket::readChannelFinished, s, [s] {
+                s->readAll();
+                s->disconnectFromHost();
+                s->deleteLater();
+            });
         }
     });
     env.services->printer().setPrinter(QStringLiteral("127.0.0.1"), printer.serverPort());
@@ -202,7 +208,7 @@ TEST(ReceiptBytes, AnUnencodableReceiptNeverOpensAConnection) {
 
     // The same printer takes a receipt that encodes, so the silence above was the encoder's doing.
     const Status ok = QCoro::waitFor(env.services->printer().printReceipt(bareReceipt({})));
-    EXPECT_TRUE(ok.ok());
+    EXPECT_TRUE(ok.ok()) << ok.error().toStdString();
     EXPECT_TRUE(waitUntil([&] { return connections == 1; }));
 }
 

@@ -176,7 +176,7 @@ int shootCatalogue(const QString &outDir, const QString &dataDir, const QString 
                 services.preferences().setBool("product_view_mode", shot.listView);
                 QCoro::waitFor(KasirApp::prepare(services, dataDir, {}));
                 QCoro::waitFor(services.theme().setMode(dark ? ThemeService::Mode::Dark : ThemeService::Mode::Light));
-                const auto signedIn = QCoro::waitFor(services.api().login("kasir@demo.test", "kasir123"));
+                const auto signedIn = QCoro::waitFor(services.api().login("kasir@demo.test", "kasir123", true));
                 if (!signedIn.value("success", false)) {
                     std::fprintf(stderr, "sign-in at the demo server failed: %s\n", signedIn.dump().c_str());
                     return -1;

@@ -94,12 +94,6 @@ Item {
         }
     }
 
-    Loader {
-        id: productView
-        anchors.fill: parent
-        active: body.phase === "products"
-        sourceComponent: body.catalog.listView ? listComponent : gridComponent
-    }
 
     AppEmptyState {
         anchors.fill: parent
@@ -128,81 +122,80 @@ Item {
     // Pulled past this far and let go, the products load again.
     readonly property real pullDistance: 72
 
-    Component {
-        id: gridComponent
-        GridView {
-            id: grid
-            objectName: "productGrid"
-            clip: true
-            cellWidth: width / body.layout.columns
-            cellHeight: cellWidth / body.layout.aspectRatio
-            cacheBuffer: cellHeight * 2
-            boundsBehavior: Flickable.DragOverBounds
-            model: body.catalog.products
-            onContentYChanged: {
-                body.scrollOffset = grid.contentY - grid.originY;
-                body.scrolledTo(body.scrollOffset);
-            }
-            onDragEnded: if (grid.verticalOvershoot < -body.pullDistance) body.catalog.reload()
-            header: PullIndicator { width: grid.width; overshoot: grid.verticalOvershoot; distance: body.pullDistance }
-            ScrollBar.vertical: ScrollBar {}
-            delegate: Item {
-                id: cell
-                required property int productIndex
-                required property string name
-                required property string priceText
-                required property int stock
-                required property string stockText
-                required property int stockLevel
-                required property string category
-                required property string categoryIcon
-                required property color categoryColor
-                required property string imageUrl
-                required property bool pinned
-                width: grid.cellWidth
-                height: grid.cellHeight
-                ProductCard {
-                    anchors.fill: parent
-                    name: cell.name
-                    priceText: cell.priceText
-                    stock: cell.stock
-                    stockText: cell.stockText
-                    stockLevel: cell.stockLevel
-                    category: cell.category
-                    categoryIcon: cell.categoryIcon
-                    categoryColor: cell.categoryColor
-                    imageUrl: cell.imageUrl
-                    pinned: cell.pinned
-                    onAddRequested: body.catalog.addProductAt(cell.productIndex)
-                    onPinRequested: body.catalog.togglePinAt(cell.productIndex)
-                }
+    // The grid and the list are both virtualised; only the one shown has a model.
+    GridView {
+        id: grid
+        objectName: "productGrid"
+        anchors.fill: parent
+        visible: body.phase === "products" && !body.catalog.listView
+        clip: true
+        cellWidth: width / body.layout.columns
+        cellHeight: cellWidth / body.layout.aspectRatio
+        cacheBuffer: cellHeight * 2
+        boundsBehavior: Flickable.DragOverBounds
+        model: grid.visible ? body.catalog.products : null
+        onContentYChanged: {
+            body.scrollOffset = grid.contentY - grid.originY;
+            body.scrolledTo(body.scrollOffset);
+        }
+        onDragEnded: if (grid.verticalOvershoot < -body.pullDistance) body.catalog.reload()
+        header: PullIndicator { width: grid.width; overshoot: grid.verticalOvershoot; distance: body.pullDistance }
+        ScrollBar.vertical: ScrollBar {}
+        delegate: Item {
+            id: cell
+            required property int productIndex
+            required property string name
+            required property string priceText
+            required property int stock
+            required property string stockText
+            required property int stockLevel
+            required property string category
+            required property string categoryIcon
+            required property color categoryColor
+            required property string imageUrl
+            required property bool pinned
+            width: grid.cellWidth
+            height: grid.cellHeight
+            ProductCard {
+                anchors.fill: parent
+                name: cell.name
+                priceText: cell.priceText
+                stock: cell.stock
+                stockText: cell.stockText
+                stockLevel: cell.stockLevel
+                category: cell.category
+                categoryIcon: cell.categoryIcon
+                categoryColor: cell.categoryColor
+                imageUrl: cell.imageUrl
+                pinned: cell.pinned
+                onAddRequested: body.catalog.addProductAt(cell.productIndex)
+                onPinRequested: body.catalog.togglePinAt(cell.productIndex)
             }
         }
     }
 
-    Component {
-        id: listComponent
-        ListView {
-            id: list
-            objectName: "productList"
-            clip: true
-            spacing: 8
-            boundsBehavior: Flickable.DragOverBounds
-            model: body.catalog.products
-            onContentYChanged: {
-                body.scrollOffset = list.contentY - list.originY;
-                body.scrolledTo(body.scrollOffset);
-            }
-            onDragEnded: if (list.verticalOvershoot < -body.pullDistance) body.catalog.reload()
-            header: PullIndicator { width: list.width; overshoot: list.verticalOvershoot; distance: body.pullDistance }
-            ScrollBar.vertical: ScrollBar {}
-            delegate: ProductListItem {
-                id: item
-                required property int productIndex
-                width: list.width
-                onAddRequested: body.catalog.addProductAt(item.productIndex)
-                onPinRequested: body.catalog.togglePinAt(item.productIndex)
-            }
+    ListView {
+        id: list
+        objectName: "productList"
+        anchors.fill: parent
+        visible: body.phase === "products" && body.catalog.listView
+        clip: true
+        spacing: 8
+        boundsBehavior: Flickable.DragOverBounds
+        model: list.visible ? body.catalog.products : null
+        onContentYChanged: {
+            body.scrollOffset = list.contentY - list.originY;
+            body.scrolledTo(body.scrollOffset);
+        }
+        onDragEnded: if (list.verticalOvershoot < -body.pullDistance) body.catalog.reload()
+        header: PullIndicator { width: list.width; overshoot: list.verticalOvershoot; distance: body.pullDistance }
+        ScrollBar.vertical: ScrollBar {}
+        delegate: ProductListItem {
+            id: item
+            required property int productIndex
+            width: list.width
+            onAddRequested: body.catalog.addProductAt(item.productIndex)
+            onPinRequested: body.catalog.togglePinAt(item.productIndex)
         }
     }
 

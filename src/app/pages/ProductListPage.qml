@@ -112,6 +112,7 @@ AppPage {
             AppPopupMenu {
                 id: menu
                 objectName: "catalogMenu"
+                width: 260
                 y: menuButton.height
                 x: menuButton.width - width
                 AppText {
@@ -120,7 +121,9 @@ AppPage {
                     topPadding: AppMetrics.gapSmall
                     bottomPadding: AppMetrics.gapSmall
                     text: state.cashierTitle
-                    font.bold: true
+                    textStyle: AppTypography.titleSmall
+                    font.weight: Font.Bold
+                    color: AppColors.textPrimary
                 }
                 MenuSeparator {}
                 AppMenuItem {
@@ -290,8 +293,8 @@ AppPage {
                                 required property int productIndex
                                 required property string tileName
                                 required property string priceText
-                                name: pinnedTile.tileName
-                                priceText: pinnedTile.priceText
+                                title: pinnedTile.tileName
+                                price: pinnedTile.priceText
                                 removable: true
                                 onAddRequested: page.catalog.addProductAt(pinnedTile.productIndex)
                                 onRemoveRequested: page.catalog.togglePinAt(pinnedTile.productIndex)
@@ -325,8 +328,8 @@ AppPage {
                             required property string tileName
                             required property string priceText
                             required property var soldQuantity
-                            name: bestTile.tileName
-                            priceText: bestTile.priceText
+                            title: bestTile.tileName
+                            price: bestTile.priceText
                             nameLines: 1
                             note: "Terjual " + bestTile.soldQuantity
                             onAddRequested: page.catalog.addBestSellerAt(bestTile.index)

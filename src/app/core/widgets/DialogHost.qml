@@ -45,7 +45,8 @@ Item {
             controller.dismissRequested.connect(dismissFromController);
         }
         dialog.closed.connect(function () {
-            if (controller) {
+            // The controller may already be gone when its dialog closes with the window.
+            if (controller && controller.finishRequested) {
                 controller.finishRequested.disconnect(finishFromController);
                 controller.dismissRequested.disconnect(dismissFromController);
             }

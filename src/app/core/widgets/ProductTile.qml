@@ -7,8 +7,8 @@ import Kasir
 // sold or a button that unpins it. Tapping the tile adds the product.
 ItemDelegate {
     id: tile
-    property string name: ""
-    property string priceText: ""
+    property string title: ""
+    property string price: ""
     property string note: ""
     property bool removable: false
     property int nameLines: 2
@@ -20,7 +20,7 @@ ItemDelegate {
     padding: AppMetrics.gapSmall
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
-    Accessible.name: tile.name + ", " + tile.priceText
+    Accessible.name: tile.title + ", " + tile.price
     Accessible.onPressAction: tile.addRequested()
     Keys.onReturnPressed: tile.addRequested()
     Keys.onEnterPressed: tile.addRequested()
@@ -42,7 +42,7 @@ ItemDelegate {
             anchors.right: parent.right
             anchors.rightMargin: tile.removable ? 26 : 0
             anchors.top: parent.top
-            text: tile.name
+            text: tile.title
             textStyle: AppTypography.labelMedium
             font.bold: true
             wrapMode: Text.Wrap
@@ -54,7 +54,7 @@ ItemDelegate {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             AppText {
-                text: tile.priceText
+                text: tile.price
                 textStyle: AppTypography.labelSmall
                 font.bold: true
                 color: AppColors.primary
