@@ -298,6 +298,26 @@ def sign_in(screen, keyboard, server):
              lambda: server.find(r"POST /api/login 200\b"), timeout=WAIT_S)
 
 
+def product_card_in_stock(screen):
+    """A product card is a button named "<name>, <price>, Stok <n>" ("..., Habis" when sold out)."""
+    for acc in screen.showing():
+        if role(acc) == "push button" and re.fullmatch(r".+, Rp [\d.]+, Stok \d+", name(acc)):
+            return acc
+    return None
+
+
+def catalogue(screen):
+    """The home screen after sign-in: every control named, and a product added by its card."""
+    screen.wait("Cari produk / Scan barcode...", ["text", "entry"])
+    screen.wait("Semua Kategori", ["radio button"])
+    for button in ("Menu", "Scan Barcode", "Sembunyikan Produk", "Buka Keranjang"):
+        screen.wait(button, ["push button"])
+    screen.check_focusable_controls("catalogue")
+    card = wait_for("a product card in stock", lambda: product_card_in_stock(screen))
+    action(card, "Press")
+    screen.wait("1 item")
+
+
 def main():
     bin_dir = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/bin")
     if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
@@ -342,7 +362,8 @@ def main():
         consent(screen)
         server_settings(screen, keyboard, server_url)
         sign_in(screen, keyboard, server)
-        print("onboarding walked by accessible names: consent, server settings, sign-in")
+        catalogue(screen)
+        print("onboarding walked by accessible names: consent, server settings, sign-in, catalogue")
         return 0
     except Failure as failure:
         print(f"FAILED: {failure}", file=sys.stderr)

@@ -140,7 +140,9 @@ Item {
         }
         onDragEnded: if (grid.verticalOvershoot < -body.pullDistance) body.catalog.reload()
         header: PullIndicator { width: grid.width; overshoot: grid.verticalOvershoot; distance: body.pullDistance }
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+            Accessible.name: "Gulir daftar produk"
+        }
         delegate: Item {
             id: cell
             required property int productIndex
@@ -189,7 +191,9 @@ Item {
         }
         onDragEnded: if (list.verticalOvershoot < -body.pullDistance) body.catalog.reload()
         header: PullIndicator { width: list.width; overshoot: list.verticalOvershoot; distance: body.pullDistance }
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+            Accessible.name: "Gulir daftar produk"
+        }
         delegate: ProductListItem {
             id: item
             required property int productIndex
