@@ -5,6 +5,7 @@
 #include <cstring>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
+#include <zlib.h>
 
 std::string closedPortUrl() {
     QTcpServer probe;
@@ -25,6 +26,55 @@ std::string unresolvableHost() {
 namespace {
 
 using TransportTest = ApiTest;
+
+std::string gzipped(const std::string &text) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, uLong(text.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.data()));
+    stream.avail_in = uInt(text.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+// Big answers come compressed; the client asks for gzip and inflates the body itself.
+TEST_F(TransportTest, GzipAnswersAreReadWholeAndBrokenOnesAreNotAnswers) {
+    Json products = Json::array();
+    for (int i = 1; i <= 3000; ++i)
+        products.push_back({{"id", i}, {"name", "Produk nomor " + std::to_string(i)}, {"selling_price", 1000}});
+    const std::string plain = Json{{"data", products}, {"pinned_count", 0}, {"pinned_limit", 3}}.dump();
+    const std::string compressed = gzipped(plain);
+    ASSERT_LT(compressed.size() * 8, plain.size()); // the body must outgrow the first inflate buffer
+
+    const auto answerWith = [&](std::string body) {
+        FakeHttpServer::Answer answer;
+        answer.body = std::move(body);
+        // A type the test server does not compress on its own, so the body goes out exactly as given.
+        answer.contentType = "application/octet-stream";
+        answer.headers.emplace("Content-Encoding", "gzip");
+        server.on("GET", "/api/products", answer);
+        return QCoro::waitFor(api().getProducts());
+    };
+    const Json read = answerWith(compressed);
+    ASSERT_EQ(read["success"], true) << read.dump().substr(0, 200);
+    EXPECT_EQ(read["data"].size(), 3000u);
+    EXPECT_EQ(server.requestsTo("/api/products").back().header("Accept-Encoding"), "gzip");
+
+    const std::vector<std::pair<const char *, std::string>> broken = {
+        {"not gzip at all", plain},
+        {"cut off halfway", compressed.substr(0, compressed.size() / 2)},
+    };
+    for (const auto &[label, body] : broken) {
+        SCOPED_TRACE(label);
+        const Json failed = answerWith(body);
+        EXPECT_EQ(failed["success"], false);
+        EXPECT_EQ(failed["message"], "Error jaringan: Jawaban server tidak dapat dibaca (HTTP 200)");
+    }
+}
 
 // --- headers ---
 

@@ -16,8 +16,46 @@
 #include <QUuid>
 #include <algorithm>
 #include <exception>
+#include <zlib.h>
 
 namespace {
+// Answers come compressed when the server can: the catalogue of a big shop is a tenth of its size in gzip.
+// Qt 6.4's own decompression takes about 28 s for a 17 MB answer, far past the request limit, so the
+// application asks for gzip itself (which turns Qt's off) and inflates the whole body at once.
+constexpr qsizetype maxInflatedBytes = 512LL * 1024 * 1024;
+
+/// The gzip body inflated; none when it is not gzip or would grow past the limit.
+std::optional<QByteArray> gunzip(const QByteArray &compressed) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return std::nullopt;
+    const auto end = qScopeGuard([&stream] { inflateEnd(&stream); });
+    QByteArray plain;
+    plain.resize(std::max<qsizetype>(compressed.size() * 8, 4096));
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.constData()));
+    stream.avail_in = uInt(compressed.size());
+    qsizetype written = 0;
+    for (;;) {
+        if (written == plain.size()) {
+            if (plain.size() >= maxInflatedBytes)
+                return std::nullopt;
+            plain.resize(std::min(plain.size() * 2, maxInflatedBytes));
+        }
+        stream.next_out = reinterpret_cast<Bytef *>(plain.data() + written);
+        stream.avail_out = uInt(plain.size() - written);
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        written = plain.size() - qsizetype(stream.avail_out);
+        if (status == Z_STREAM_END)
+            break;
+        if (status != Z_OK && !(status == Z_BUF_ERROR && stream.avail_out == 0))
+            return std::nullopt;
+        if (stream.avail_in == 0 && stream.avail_out != 0)
+            return std::nullopt; // cut off before its end
+    }
+    plain.truncate(written);
+    return plain;
+}
+
 // Real answers nest a handful of levels; anything this deep is hostile or broken, and copying or
 // writing such a value would recurse that deep.
 constexpr int maxJsonDepth = 128;
@@ -409,6 +447,7 @@ QCoro::Task<ApiService::Response> ApiService::send(QByteArray method, QString pa
     }
     for (const auto &[name, value] : *requestHeaders)
         request.setRawHeader(name, value);
+    request.setRawHeader("Accept-Encoding", "gzip");
     const auto remaining = std::max(std::chrono::milliseconds(1),
                                     limit - std::chrono::milliseconds(elapsed.elapsed()));
 
@@ -442,6 +481,14 @@ QCoro::Task<ApiService::Response> ApiService::send(QByteArray method, QString pa
     response.failure = Failure::None;
     response.status = status.toInt();
     response.body = reply->readAll();
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (encoding == "gzip") {
+        // A body that does not inflate is dropped: no reader takes an empty body for an answer.
+        auto plain = gunzip(response.body);
+        if (!plain)
+            qCDebug(lcApi).noquote() << method << path << "sent a gzip body that does not inflate";
+        response.body = plain ? std::move(*plain) : QByteArray();
+    }
     qCDebug(lcApi).noquote() << method << path << "->" << response.status;
     co_return response;
 }
