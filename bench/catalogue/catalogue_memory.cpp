@@ -6,12 +6,14 @@
 #include "main/app_entry.h"
 #include "main/app_services.h"
 #include "main/qml_ui.h"
+#include "pages/product_list_page.h"
 #include "platform/os_services.h"
 #include "services/preference_keys.h"
 #include "support/fake_ports.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QQmlComponent>
@@ -84,7 +86,6 @@ int catalogue(const QString &baseUrl) {
     services.api().saveStoreId(1);
     const QString dataDir = QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("data"));
     QCoro::waitFor(KasirApp::prepare(services, dataDir, {}));
-
     QQuickView view;
     services.attachTo(*view.engine());
     view.engine()->addImportPath(dataDir);
@@ -99,19 +100,26 @@ int catalogue(const QString &baseUrl) {
     }
     view.setContent(QUrl(), nullptr, root);
     view.show();
-    settle(1200); // the start-up check opens the catalogue on its own with a valid token
-    services.qmlUi()->clearAndOpen(Screen::Products, {});
+    // The start-up check finds the token valid and opens the catalogue on its own.
+    QElapsedTimer loading;
+    loading.start();
     QQuickItem *grid = nullptr;
-    for (int waited = 0; waited < 60000; waited += 100) {
+    for (int waited = 0; waited < 120000; waited += 100) {
         grid = findByName(root, "productGrid");
         if (grid && grid->property("count").toInt() == productCount)
             break;
         settle(100);
     }
     if (!grid || grid->property("count").toInt() != productCount) {
-        std::fprintf(stderr, "the grid never showed %d products\n", productCount);
+        const auto *page = root->findChild<ProductListPageState *>();
+        const ProductCatalog *catalog = page ? page->catalog() : nullptr;
+        std::fprintf(stderr, "the grid never showed %d products (grid %s, count %d; catalogue %s, %d loaded, %s)\n",
+                     productCount, grid ? "found" : "missing", grid ? grid->property("count").toInt() : -1,
+                     catalog ? (catalog->isLoading() ? "loading" : "loaded") : "missing",
+                     catalog ? catalog->productCount() : -1, catalog ? qPrintable(catalog->errorText()) : "");
         return 1;
     }
+    std::fprintf(stderr, "catalogue shown %lld ms after start\n", loading.elapsed());
     settle(3000); // the cache write and the best sellers finish
     std::printf("RSS_KB=%ld\n", residentKb());
     delete root;
@@ -152,7 +160,6 @@ int main(int argc, char **argv) {
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
     const QString baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(port);
-
     const long bareKb = measure(QStringLiteral("bare"), baseUrl);
     const long catalogueKb = measure(QStringLiteral("catalogue"), baseUrl);
     server.stop();

@@ -84,8 +84,10 @@ public:
         for (const QList<QVariant> &args : changed) {
             std::string text = range(args.at(0).toModelIndex().row(), args.at(1).toModelIndex().row());
             const auto roles = args.at(2).value<QList<int>>();
-            for (qsizetype i = 0; i < roles.size(); ++i)
-                text += (i == 0 ? " " : ",") + names.value(roles.at(i)).toStdString();
+            for (qsizetype i = 0; i < roles.size(); ++i) {
+                text += i == 0 ? ' ' : ',';
+                text += names.value(roles.at(i)).toStdString();
+            }
             out.changed.push_back(text);
         }
         out.resets = int(reset.count());
@@ -94,7 +96,13 @@ public:
     }
 
 private:
-    static std::string range(int first, int last) { return std::to_string(first) + "-" + std::to_string(last); }
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about chained std::string sums.
+    static std::string range(int first, int last) {
+        std::string text = std::to_string(first);
+        text += '-';
+        text += std::to_string(last);
+        return text;
+    }
 
     QAbstractItemModel *model;
     QSignalSpy inserted, removed, changed, reset, moved, layout;

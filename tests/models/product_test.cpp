@@ -1,4 +1,5 @@
 #include "models/product.h"
+#include "models/product_index.h"
 #include "models/product_list_model.h"
 
 #include <QAbstractItemModelTester>
@@ -145,4 +146,31 @@ TEST(ProductListModelTest, ShowsPositionsAndRedrawsOnlyTheChangedRow) {
     EXPECT_EQ(dataChanged.size(), 1);
 }
 
+} // namespace
+
+namespace {
+// The index must find exactly what a lower-cased substring test over each product finds, also outside
+// ASCII, and never a hit made of the end of one product and the start of the next.
+TEST(ProductIndexTest, FindsWhatASubstringTestFindsAndNothingAcrossProducts) {
+    std::vector<Product> products;
+    for (const char *text : {R"({"id":1,"name":"Kopi Üdara","sku":"KU-12","barcode":"899012"})",
+                             R"({"id":2,"name":"34 Teh Melati","sku":"TM-1","barcode":"899034","category":{"name":"Minuman"}})",
+                             R"({"id":3,"name":"Sabun","sku":"sb-9","barcode":"12345"})"})
+        products.push_back(*Product::fromJson(Json::parse(text)));
+    ProductIndex index;
+    index.rebuild(products);
+    const std::vector<std::pair<const char *, std::vector<int>>> rows = {
+        {"", {0, 1, 2}},      {"üdara", {0}},     {"ÜDA", {0}},        {"  teh  ", {1}},
+        {"899", {0, 1}},      {"1234", {2}},      {"121234", {}},      {"ku-12\n", {0}},
+        {"12\n34", {}},       {"s", {2}},   {"zzz", {}},
+    };
+    for (const auto &[query, expected] : rows) {
+        SCOPED_TRACE(query);
+        EXPECT_EQ(index.filter(QString::fromUtf8(query), ProductIndex::allCategories), expected);
+    }
+    EXPECT_EQ(index.filter(QString(), QStringLiteral("Minuman")), std::vector<int>{1});
+    EXPECT_EQ(index.filter(QStringLiteral("899"), QStringLiteral("Tanpa Kategori")), std::vector<int>{0});
+    EXPECT_TRUE(index.filter(QString(), QStringLiteral("Tidak Ada")).empty());
+    EXPECT_EQ(index.categoryNames(), (QStringList{"Semua Kategori", "Minuman"}));
+}
 } // namespace

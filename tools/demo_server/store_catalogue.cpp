@@ -23,8 +23,10 @@ std::string digitsOf(const std::string &text) {
 /// Indonesian mobile numbers are written "+62 812..." or "0812...": both are kept as "0812...".
 std::string normalisedPhone(const std::string &text) {
     std::string digits = digitsOf(text);
-    if (digits.rfind("62", 0) == 0 && trim(text).front() == '+')
-        digits = "0" + digits.substr(2);
+    if (digits.rfind("62", 0) == 0 && trim(text).front() == '+') {
+        // Replaced in place: GCC 12 at -O3 warns falsely (-Wrestrict) about "0" + substr.
+        digits.replace(0, 2, 1, '0');
+    }
     return digits;
 }
 

@@ -3,10 +3,12 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 
 void ProductIndex::rebuild(const std::vector<Product> &products) {
-    texts.clear();
-    texts.reserve(products.size());
+    haystack.clear();
+    starts.clear();
+    starts.reserve(products.size() + 1);
     categoryOf.clear();
     categoryOf.reserve(products.size());
     filterNames.clear();
@@ -14,7 +16,9 @@ void ProductIndex::rebuild(const std::vector<Product> &products) {
     QHash<QString, int> indexOf;
     QSet<QString> named;
     for (const Product &product : products) {
-        texts.push_back(product.searchText());
+        starts.push_back(std::uint32_t(haystack.size()));
+        haystack += product.searchText().toStdString();
+        haystack += '\0';
         const QString name = product.categoryForFilter();
         auto found = indexOf.constFind(name);
         if (found == indexOf.cend()) {
@@ -28,23 +32,42 @@ void ProductIndex::rebuild(const std::vector<Product> &products) {
             chips << *product.category;
         }
     }
+    starts.push_back(std::uint32_t(haystack.size()));
 }
 
 std::vector<int> ProductIndex::filter(const QString &search, const QString &category) const {
-    const QString query = search.trimmed().toLower();
+    const std::string query = search.trimmed().toLower().toStdString();
     const bool anyCategory = category == allCategories;
     const auto wantedAt = std::find(filterNames.begin(), filterNames.end(), category);
     const int wanted = wantedAt == filterNames.end() ? -1 : int(wantedAt - filterNames.begin());
+    const int count = int(categoryOf.size());
     std::vector<int> rows;
-    if (!anyCategory && wanted < 0)
+    if ((!anyCategory && wanted < 0) || query.find('\0') != std::string::npos)
         return rows;
-    rows.reserve(texts.size());
-    for (int i = 0, n = int(texts.size()); i < n; ++i) {
-        if (!anyCategory && categoryOf[size_t(i)] != wanted)
-            continue;
-        if (!query.isEmpty() && !texts[size_t(i)].contains(query))
-            continue;
-        rows.push_back(i);
+    const auto inCategory = [&](int i) { return anyCategory || categoryOf[size_t(i)] == wanted; };
+    if (query.empty()) {
+        rows.reserve(size_t(count));
+        for (int i = 0; i < count; ++i)
+            if (inCategory(i))
+                rows.push_back(i);
+        return rows;
+    }
+    const char *text = haystack.data();
+    const size_t length = haystack.size();
+    size_t from = 0;
+    int product = 0;
+    while (from < length) {
+        const void *hit = memmem(text + from, length - from, query.data(), query.size());
+        if (!hit)
+            break;
+        const auto at = size_t(static_cast<const char *>(hit) - text);
+        // Hits come in order, so the product holding one is found by walking forward.
+        while (starts[size_t(product) + 1] <= at)
+            ++product;
+        if (inCategory(product))
+            rows.push_back(product);
+        from = starts[size_t(product) + 1];
+        ++product;
     }
     return rows;
 }

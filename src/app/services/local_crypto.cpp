@@ -197,6 +197,13 @@ Result<QByteArray> LocalCrypto::encryptWith(const Key &key, QByteArrayView utf8)
 }
 
 Result<QByteArray> LocalCrypto::decryptWith(const Key &key, QByteArray text) {
+    auto plain = decryptJsonWith(key, std::move(text));
+    if (plain && !isValidUtf8(plain.value()))
+        return ResultError{QStringLiteral("Data terdekripsi bukan teks UTF-8 yang valid.")};
+    return plain;
+}
+
+Result<QByteArray> LocalCrypto::decryptJsonWith(const Key &key, QByteArray text) {
     if (!isEncrypted(QByteArrayView(text)))
         return invalidData();
     // Decoded and decrypted in the one buffer: bulk reads handle thousands of fields.
@@ -221,8 +228,6 @@ Result<QByteArray> LocalCrypto::decryptWith(const Key &key, QByteArray text) {
             QStringLiteral("Data terenkripsi gagal diautentikasi: kunci berbeda atau data telah berubah.")};
     body.chop(tagSize);
     body.remove(0, nonceSize);
-    if (!isValidUtf8(body))
-        return ResultError{QStringLiteral("Data terdekripsi bukan teks UTF-8 yang valid.")};
     return body;
 }
 

@@ -45,6 +45,9 @@ public:
     /// `text` must carry the prefix; yields the plain UTF-8 bytes, checked to be valid UTF-8. The text's
     /// buffer is reused for the result when the caller hands it over.
     [[nodiscard]] static Result<QByteArray> decryptWith(const Key &key, QByteArray text);
+    /// decryptWith without the UTF-8 check, for callers that hand the bytes straight to a JSON reader,
+    /// which refuses ill-formed UTF-8 itself (bulk reads save a pass over every row).
+    [[nodiscard]] static Result<QByteArray> decryptJsonWith(const Key &key, QByteArray text);
 
     [[nodiscard]] static bool isValidUtf8(QByteArrayView bytes);
 

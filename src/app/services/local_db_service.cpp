@@ -266,7 +266,8 @@ QCoro::Task<Status> LocalDbService::readCachedProducts(qint64 storeId, std::func
     int skipped = 0;
     for (auto &[id, data] : rows) {
         if (LocalCrypto::isEncrypted(QByteArrayView(data))) {
-            auto plain = LocalCrypto::decryptWith(key.value(), std::move(data));
+            // Both readers of these rows check UTF-8 while parsing.
+            auto plain = LocalCrypto::decryptJsonWith(key.value(), std::move(data));
             if (!plain || !take(std::move(plain).value()))
                 ++skipped;
             continue;

@@ -48,6 +48,12 @@ TEST_F(SyncIndicatorTest, AppearanceFollowsTheConnectionAndTheCounts) {
         {"offline, failed", false, 0, 1, orange, "cloud_off", "Offline", "Tap untuk lihat transaksi gagal"},
     };
     int serial = 0;
+    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) about a literal + std::string.
+    const auto reference = [&serial](char kind) {
+        std::string text(1, kind);
+        text += std::to_string(++serial);
+        return text;
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto &ref : pendingRefs())
@@ -55,9 +61,9 @@ TEST_F(SyncIndicatorTest, AppearanceFollowsTheConnectionAndTheCounts) {
         for (const auto &ref : failedRefs())
             ASSERT_TRUE(run(db().deletePendingSale(QString::fromStdString(ref))).ok());
         for (int i = 0; i < c.pending; ++i)
-            queue("p" + std::to_string(++serial));
+            queue(reference('p'));
         for (int i = 0; i < c.failed; ++i)
-            queueFailed("f" + std::to_string(++serial), QStringLiteral("Stok habis"));
+            queueFailed(reference('f'), QStringLiteral("Stok habis"));
         env.connectivity().set({c.online ? Kind::Ethernet : Kind::None});
 
         const auto indicator = makeIndicator(c.pending, c.failed);

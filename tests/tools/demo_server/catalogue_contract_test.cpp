@@ -177,9 +177,13 @@ TEST_F(CatalogueContract, FindByBarcodeMatchesBarcodesAndSkusAndSays404ForUnknow
         std::string code;
         int status;
     };
+    // Padded by append: GCC 12 at -O3 warns falsely (-Wrestrict) about " " + std::string.
+    std::string padded(1, ' ');
+    padded += sugar["barcode"].get<std::string>();
+    padded += ' ';
     const std::vector<Row> rows{
         {sugar["barcode"].get<std::string>(), 200},
-        {" " + sugar["barcode"].get<std::string>() + " ", 200},
+        {padded, 200},
         {QString::fromStdString(sugar["sku"].get<std::string>()).toLower().toStdString(), 200},
         {"8990000000001", 404},
         {"", 422},
