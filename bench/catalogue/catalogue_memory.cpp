@@ -120,7 +120,9 @@ int catalogue(const QString &baseUrl) {
         return 1;
     }
     std::fprintf(stderr, "catalogue shown %lld ms after start\n", loading.elapsed());
-    settle(3000); // the cache write and the best sellers finish
+    std::fprintf(stderr, "resident when shown: %ld kB\n", residentKb());
+    settle(6000); // the cache write and the best sellers finish
+    std::fprintf(stderr, "resident 6 s later: %ld kB\n", residentKb());
     std::printf("RSS_KB=%ld\n", residentKb());
     delete root;
     return 0;

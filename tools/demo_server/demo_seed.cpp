@@ -255,7 +255,7 @@ void insertProducts(Database &db, std::int64_t from, std::int64_t to) {
         const int number = ++serial[slot];
         if (position <= from)
             continue;
-        char sku[16];
+        char sku[64];
         std::snprintf(sku, sizeof sku, "%s-%03d",
                       p.category < 0 ? "LLN" : seedCategories[p.category].skuPrefix, number);
         char digits[32];
@@ -268,7 +268,7 @@ void insertProducts(Database &db, std::int64_t from, std::int64_t to) {
         const GeneratedProduct p = generatedProduct(position - smallShopSize - 1);
         // Longer numbers than the small shop's, and barcodes under a maker digit it never uses ("7"),
         // keep both unique across the two parts.
-        char sku[24];
+        char sku[64];
         std::snprintf(sku, sizeof sku, "%s-%06lld",
                       p.category < 0 ? "LLN" : seedCategories[p.category].skuPrefix,
                       static_cast<long long>(position));

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -152,6 +153,21 @@ QCoro::Task<> ProductCatalog::loadProducts() {
 
 void ProductCatalog::setProducts(std::vector<Product> products) {
     all = std::move(products);
+    // A shop has a handful of categories: every product shares their texts instead of its own copies.
+    QSet<QString> pool;
+    const auto share = [&pool](std::optional<QString> &text) {
+        if (!text)
+            return;
+        if (const auto known = pool.constFind(*text); known != pool.cend())
+            *text = *known;
+        else
+            pool.insert(*text);
+    };
+    for (Product &product : all) {
+        share(product.category);
+        share(product.categoryIcon);
+        share(product.categoryColor);
+    }
     index.rebuild(all);
     chips.setNames(index.categoryNames());
     chips.setSelected(category);
