@@ -329,6 +329,8 @@ TEST_F(CatalogTest, ReturningToTheForegroundReloadsEvenWithoutASessionAnswer) {
     ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("/api/products").empty(); }));
     ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("/api/me").empty(); }));
     EXPECT_FALSE(state->isExpiryHandled());
+    // The reload ends before the screen goes, so no request outlives the test.
+    EXPECT_TRUE(waitUntil([&] { return !state->catalog()->isLoading(); }));
 }
 
 TEST_F(CatalogTest, TheChecklistHidesItselfOnceEverythingIsDoneUnlessAskedFor) {

@@ -1,5 +1,6 @@
 #include "support/api_fixture.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QUrl>
 #include <cstring>
@@ -106,8 +107,10 @@ TEST_F(TransportTest, AuthorizationOnlyWithANonEmptyToken) {
 
 TEST_F(TransportTest, ASecureStorageThatHangsCountsAgainstTheRequestLimit) {
     setToken(QStringLiteral("abc"));
-    env.secure().readDelay = 3s;
+    env.secure().readDelay = 1s;
     api().setRequestTimeout(300ms);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     server.on("GET", "/api/products", 200, R"({"success":true,"data":[]})");
     const ApiService::Response response = QCoro::waitFor(api().send("GET", QStringLiteral("/api/products")));
     EXPECT_EQ(response.failure, ApiService::Failure::Timeout);
@@ -121,6 +124,8 @@ TEST_F(TransportTest, ASecureStorageThatHangsCountsAgainstTheRequestLimit) {
     const auto sent = server.requestsTo("/api/products");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].headers.find("Authorization")->second, "Bearer abc");
+    // The abandoned read still ends, as it would in the running application, before the test's root goes.
+    waitUntil([&] { return sinceStart.hasExpired(1200); }, 3000);
 }
 
 TEST_F(TransportTest, LegacyTokenIsSentAndMoved) {
