@@ -99,17 +99,6 @@ private:
     QProcess process;
 };
 
-QQuickItem *findItem(QQuickItem *item, const QString &name) {
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
 QObject *findObject(QObject *object, const QString &name) {
     if (!object)
         return nullptr;

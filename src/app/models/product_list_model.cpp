@@ -92,11 +92,6 @@ void ProductListModel::productChanged(int position) {
     }
 }
 
-void ProductListModel::reset() {
-    beginResetModel();
-    endResetModel();
-}
-
 void ProductListModel::setSoldQuantities(std::vector<qint64> sold) {
     soldQuantities = std::move(sold);
     if (!rows.empty())

@@ -49,8 +49,6 @@ public:
     void setRows(std::vector<int> positions);
     /// The product at `position` changed (a pin); only its row, if shown, is redrawn.
     void productChanged(int position);
-    /// The products were replaced or reordered outside the model's positions (a new load).
-    void reset();
     [[nodiscard]] const std::vector<int> &positions() const { return rows; }
     /// The sold quantities of the best sellers, by row; empty for other lists.
     void setSoldQuantities(std::vector<qint64> sold);

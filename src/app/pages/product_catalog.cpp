@@ -171,7 +171,6 @@ void ProductCatalog::setProducts(std::vector<Product> products) {
     index.rebuild(all);
     chips.setNames(index.categoryNames());
     chips.setSelected(category);
-    filtered.reset();
     rebuildPinned();
     applyFilter();
     emit changed();

@@ -69,7 +69,6 @@ void ProductListPageState::build(const Deps &given) {
     catalogPart = std::make_unique<ProductCatalog>(deps->api, deps->db, deps->cart, deps->prefs, deps->ui);
     connect(catalogPart.get(), &ProductCatalog::focusSearchRequested, this, &ProductListPageState::focusSearchRequested);
     connect(&deps->cart, &CartService::changed, this, &ProductListPageState::cartChanged);
-    heartbeatTimer.setInterval(heartbeatInterval);
     connect(&heartbeatTimer, &QTimer::timeout, this, [this] { (void)sendHeartbeat(); });
     emit wired();
 }
