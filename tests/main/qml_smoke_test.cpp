@@ -3,7 +3,9 @@
 #include "main/app_entry.h"
 #include "main/app_services.h"
 #include "platform/os_services.h"
+#include "services/preference_keys.h"
 #include "services/theme_service.h"
+#include "support/addresses.h"
 #include "support/test_env.h"
 
 #include <QDirIterator>
@@ -38,6 +40,8 @@ struct QmlEnv {
         ports.connectivity = std::make_unique<FakeConnectivity>();
         ports.directories = std::make_unique<FixedAppDirectories>(dir.path());
         services = std::make_unique<AppServices>(std::move(ports));
+        // Screens that load on their own (the catalogue) must not reach for the built-in server address.
+        services->preferences().setString(PrefKeys::baseUrl, QString::fromStdString(closedPortUrl()));
         services->attachTo(engine);
         QCoro::waitFor(KasirApp::prepare(*services, QStringLiteral(KASIR_BIN_DIR "/data"), {}));
         engine.addImportPath(QStringLiteral(KASIR_BIN_DIR "/data"));

@@ -325,12 +325,15 @@ TEST_F(CatalogTest, ReturningToTheForegroundReloadsEvenWithoutASessionAnswer) {
     ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("/api/me").empty(); }));
     server.clearRequests();
     server.on("GET", "/api/me", 503, "{}");
+    int bestSellerResets = 0;
+    QObject::connect(state->catalog()->bestSellersModel(), &QAbstractItemModel::modelReset, state.get(),
+                     [&] { ++bestSellerResets; });
     env.services->lifecycle().notifyResumed();
     ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("/api/products").empty(); }));
     ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("/api/me").empty(); }));
     EXPECT_FALSE(state->isExpiryHandled());
-    // The reload ends before the screen goes, so no request outlives the test.
-    EXPECT_TRUE(waitUntil([&] { return !state->catalog()->isLoading(); }));
+    // The reload ends with the best sellers; waiting for them keeps any request from outliving the test.
+    EXPECT_TRUE(waitUntil([&] { return bestSellerResets > 0; }));
 }
 
 TEST_F(CatalogTest, TheChecklistHidesItselfOnceEverythingIsDoneUnlessAskedFor) {

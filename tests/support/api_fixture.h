@@ -2,6 +2,7 @@
 
 #include "services/api/api_service.h"
 #include "services/preference_keys.h"
+#include "support/addresses.h"
 #include "support/fake_http_server.h"
 #include "support/test_env.h"
 
@@ -81,9 +82,3 @@ inline std::string unexpected(int status) {
     return catchAll("Jawaban server tidak sesuai (HTTP " + std::to_string(status) + ")");
 }
 
-/// An address on 127.0.0.1 where nothing listens.
-std::string closedPortUrl();
-/// A well-formed host name that is never looked up: at 324 characters it is longer than any DNS name may
-/// be (253), so the system's resolver refuses it at once ("host not found") without asking a DNS server.
-/// A name under ".invalid" would depend on one, and hang for its time-outs where it does not answer.
-std::string unresolvableHost();
