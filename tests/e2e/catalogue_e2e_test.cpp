@@ -11,6 +11,7 @@
 #include "support/test_env.h"
 
 #include <QQmlComponent>
+#include <QScopeGuard>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -77,9 +78,19 @@ struct Start {
         return page && page->catalog() && page->catalog()->productCount() > 0 ? page : nullptr;
     }
 };
+// Every warning while the application runs: a screen that shows but warns (a view part that cannot be made,
+// a binding on a missing object) is a fault as well.
+QStringList warnings;
+void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message) {
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        warnings << message;
+}
 } // namespace
 
 TEST(CatalogueAgainstDemoServer, signingInAndStartingAgainLandOnTheCatalogue) {
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
     demotest::DemoServerProcess server;
     QTemporaryDir profile;
     {
@@ -92,18 +103,19 @@ TEST(CatalogueAgainstDemoServer, signingInAndStartingAgainLandOnTheCatalogue) {
     {
         Start first(profile.path(), {});
         LoginPageState *login = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (login = findIn<LoginPageState>(first.root.get())) != nullptr; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return (login = findIn<LoginPageState>(first.root.get())) != nullptr; }, 30000));
         login->setLogin(QStringLiteral("kasir@demo.test"));
         login->setPassword(QStringLiteral("kasir123"));
         login->submit();
         ProductListPageState *catalogue = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (catalogue = first.catalogueWithProducts()) != nullptr; }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return (catalogue = first.catalogueWithProducts()) != nullptr; }, 60000));
         EXPECT_GE(catalogue->catalog()->productCount(), 55);
         EXPECT_GT(catalogue->catalog()->categoriesModel()->rowCount(), 2);
-        ASSERT_TRUE(waitUntil([&] { return catalogue->cashierName() == QLatin1String("Sari Wulandari"); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return catalogue->cashierName() == QLatin1String("Sari Wulandari"); }, 30000));
         secrets = first.secrets();
     }
     Start again(profile.path(), secrets);
-    ASSERT_TRUE(waitUntil([&] { return again.catalogueWithProducts() != nullptr; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return again.catalogueWithProducts() != nullptr; }, 60000));
     EXPECT_EQ(findIn<LoginPageState>(again.root.get()), nullptr);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }

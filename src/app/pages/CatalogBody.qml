@@ -139,7 +139,6 @@ Item {
             body.scrolledTo(body.scrollOffset);
         }
         onDragEnded: if (grid.verticalOvershoot < -body.pullDistance) body.catalog.reload()
-        header: PullIndicator { width: grid.width; overshoot: grid.verticalOvershoot; distance: body.pullDistance }
         ScrollBar.vertical: ScrollBar {
             Accessible.name: "Gulir daftar produk"
         }
@@ -176,6 +175,16 @@ Item {
         }
     }
 
+    // Over the view rather than its header: Qt 6.4 cannot make a view's header from a bound component.
+    PullIndicator {
+        z: 1
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        overshoot: grid.visible ? grid.verticalOvershoot : list.visible ? list.verticalOvershoot : 0
+        distance: body.pullDistance
+    }
+
     ListView {
         id: list
         objectName: "productList"
@@ -190,7 +199,6 @@ Item {
             body.scrolledTo(body.scrollOffset);
         }
         onDragEnded: if (list.verticalOvershoot < -body.pullDistance) body.catalog.reload()
-        header: PullIndicator { width: list.width; overshoot: list.verticalOvershoot; distance: body.pullDistance }
         ScrollBar.vertical: ScrollBar {
             Accessible.name: "Gulir daftar produk"
         }
