@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <malloc.h>
 #include <httplib.h>
 #include <thread>
 
@@ -70,7 +71,7 @@ QQuickItem *findByName(QQuickItem *item, const char *name) {
     return nullptr;
 }
 
-int catalogue(const QString &baseUrl) {
+int catalogue(const QString &baseUrl, int expected) {
     QTemporaryDir profile;
     AppServices::Ports ports;
     ports.preferences = std::make_unique<Preferences>(profile.filePath(QStringLiteral("prefs.ini")));
@@ -106,15 +107,17 @@ int catalogue(const QString &baseUrl) {
     QQuickItem *grid = nullptr;
     for (int waited = 0; waited < 120000; waited += 100) {
         grid = findByName(root, "productGrid");
-        if (grid && grid->property("count").toInt() == productCount)
+        const auto *page = root->findChild<ProductListPageState *>();
+        const bool loaded = page && !page->catalog()->isLoading() && page->catalog()->productCount() == expected;
+        if (loaded && grid && grid->property("count").toInt() == expected)
             break;
         settle(100);
     }
-    if (!grid || grid->property("count").toInt() != productCount) {
+    if (!grid || grid->property("count").toInt() != expected) {
         const auto *page = root->findChild<ProductListPageState *>();
         const ProductCatalog *catalog = page ? page->catalog() : nullptr;
         std::fprintf(stderr, "the grid never showed %d products (grid %s, count %d; catalogue %s, %d loaded, %s)\n",
-                     productCount, grid ? "found" : "missing", grid ? grid->property("count").toInt() : -1,
+                     expected, grid ? "found" : "missing", grid ? grid->property("count").toInt() : -1,
                      catalog ? (catalog->isLoading() ? "loading" : "loaded") : "missing",
                      catalog ? catalog->productCount() : -1, catalog ? qPrintable(catalog->errorText()) : "");
         return 1;
@@ -123,15 +126,20 @@ int catalogue(const QString &baseUrl) {
     std::fprintf(stderr, "resident when shown: %ld kB\n", residentKb());
     settle(6000); // the cache write and the best sellers finish
     std::fprintf(stderr, "resident 6 s later: %ld kB\n", residentKb());
+    {
+        const struct mallinfo2 info = mallinfo2();
+        std::fprintf(stderr, "heap: arena %zu kB, in use %zu kB, free %zu kB, mmapped %zu kB\n", info.arena / 1024,
+                     info.uordblks / 1024, info.fordblks / 1024, info.hblkhd / 1024);
+    }
     std::printf("RSS_KB=%ld\n", residentKb());
     delete root;
     return 0;
 }
 
-long measure(const QString &mode, const QString &baseUrl) {
+long measure(const QStringList &arguments) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QApplication::applicationFilePath(), {mode, baseUrl});
+    child.start(QApplication::applicationFilePath(), arguments);
     if (!child.waitForFinished(180000))
         return -1;
     for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
@@ -146,8 +154,8 @@ int main(int argc, char **argv) {
     const QStringList args = app.arguments();
     if (args.size() > 1 && args[1] == QLatin1String("bare"))
         return bare();
-    if (args.size() > 2 && args[1] == QLatin1String("catalogue"))
-        return catalogue(args[2]);
+    if (args.size() > 3 && args[1] == QLatin1String("catalogue"))
+        return catalogue(args[2], args[3].toInt());
 
     const std::string body =
         nlohmann::ordered_json{{"success", true}, {"data", benchCatalogue(productCount)}, {"pinned_count", 10}, {"pinned_limit", 10}}
@@ -156,17 +164,22 @@ int main(int argc, char **argv) {
     server.Get("/api/products", [&](const httplib::Request &, httplib::Response &res) {
         res.set_content(body, "application/json");
     });
-    server.Get(R"(/api/.*)", [](const httplib::Request &, httplib::Response &res) {
+    // The same screen over an empty shop: what the application itself costs, products aside.
+    server.Get("/empty/api/products", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(R"({"success":true,"data":[],"pinned_count":0,"pinned_limit":10})", "application/json");
+    });
+    server.Get(R"(/(empty/)?api/.*)", [](const httplib::Request &, httplib::Response &res) {
         res.set_content(R"({"success":true,"data":[]})", "application/json");
     });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
     const QString baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(port);
-    const long bareKb = measure(QStringLiteral("bare"), baseUrl);
-    const long catalogueKb = measure(QStringLiteral("catalogue"), baseUrl);
+    const long bareKb = measure({QStringLiteral("bare")});
+    const long emptyKb = measure({QStringLiteral("catalogue"), baseUrl + QStringLiteral("/empty"), QStringLiteral("0")});
+    const long catalogueKb = measure({QStringLiteral("catalogue"), baseUrl, QString::number(productCount)});
     server.stop();
     serving.join();
-    if (bareKb < 0 || catalogueKb < 0) {
+    if (bareKb < 0 || emptyKb < 0 || catalogueKb < 0) {
         std::fprintf(stderr, "a measurement failed\n");
         return 1;
     }
@@ -175,6 +188,7 @@ int main(int argc, char **argv) {
     const double catalogueMb = double(catalogueKb) / 1024.0;
     std::printf("\nResident memory, %d products, grid shown at 1280x720:\n", productCount);
     std::printf("  bare Qt Quick window      %7.1f MB\n  products' JSON            %7.1f MB\n", bareMb, jsonMb);
+    std::printf("  catalogue, empty shop     %7.1f MB\n", double(emptyKb) / 1024.0);
     std::printf("  catalogue                 %7.1f MB\n  ratio to bare + JSON      %7.2fx\n", catalogueMb,
                 catalogueMb / (bareMb + jsonMb));
     std::printf("Goal: at most 2x (bare window + JSON).\n");

@@ -434,7 +434,8 @@ BENCHMARK(Products_Write_OpenSslAlone)->Unit(benchmark::kMillisecond)->MinTime(1
 BENCHMARK(Products_Write_JsonAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(Products_Read_JsonAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(Products_Read_LocalStore)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(Catalogue_Read_LocalStore)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// It spreads its work over threads: the processor time counts all of them.
+BENCHMARK(Catalogue_Read_LocalStore)->Unit(benchmark::kMillisecond)->MinTime(1.0)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(Products_Read_SqliteAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(Products_Read_OpenSslAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(Sales_Write_LocalStore)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -51,7 +51,7 @@ TEST(ProductTest, ReadsTheValuesTheCatalogueShows) {
     EXPECT_EQ(full->price, 15000);
     EXPECT_EQ(full->stock, 12);
     EXPECT_EQ(full->categoryForFilter(), "Minuman");
-    EXPECT_EQ(full->imageUrl, "http://h/i.png");
+    EXPECT_EQ(full->imageUrl(), "http://h/i.png");
     EXPECT_TRUE(full->pinned);
     EXPECT_EQ(full->pinnedAtMs, QDateTime(QDate(2026, 12, 1), QTime(10, 0), QTimeZone::utc()).toMSecsSinceEpoch());
     EXPECT_EQ(full->searchText(), "kopi susu\nks-01\n899");
@@ -60,7 +60,7 @@ TEST(ProductTest, ReadsTheValuesTheCatalogueShows) {
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->displayName(), "Tanpa Nama");
     EXPECT_EQ(bare->categoryForFilter(), "Tanpa Kategori");
-    EXPECT_EQ(bare->barcode, "8991234567890");
+    EXPECT_EQ(bare->barcode(), "8991234567890");
     EXPECT_EQ(bare->stock, 0);
     EXPECT_EQ(bare->pinnedAtMs, 0);
 

@@ -414,6 +414,34 @@ TEST_F(LocalDbTest, AFailureWhileSavingProductsKeepsThePreviousCache) {
     }
 }
 
+TEST_F(LocalDbTest, ProductsAlreadyReadAreCachedAsTheirRecords) {
+    const Json previous = Json::array({product(1, "Lama 1"), product(2, "Lama 2")});
+    const auto valuesOf = [](const Json &list) {
+        std::vector<Product> values;
+        for (const Json &record : list)
+            values.push_back(*Product::fromJson(record));
+        return values;
+    };
+    struct Case {
+        const char *name;
+        Json list;
+        bool saves;
+    };
+    const Case cases[] = {
+        {"whole numbers as ids", Json::array({product(5, "Kopi"), product(6, "Teh Manis")}), true},
+        // An id the catalogue cannot read as a number is stored as sent, as with the JSON list.
+        {"an id as text", Json::array({product(5, "Kopi"), Json{{"id", "A7"}, {"name", "Gula"}}}), true},
+        {"repeated id", Json::array({product(5, "Baru"), product(5, "Ganda")}), false},
+        {"no id", Json::array({product(5, "Baru"), Json{{"name", "Tanpa id"}}}), false},
+    };
+    for (const Case &c : cases) {
+        saveProducts(previous, 1);
+        const auto saved = run(db->saveProductsToCache(valuesOf(c.list), 1));
+        EXPECT_EQ(saved.ok(), c.saves) << c.name;
+        EXPECT_EQ(products(1), c.saves ? c.list : previous) << c.name;
+    }
+}
+
 TEST_F(LocalDbTest, APlainTextProductRowIsReadOnceAndStoredEncrypted) {
     open();
     const std::string plain = product(9, "Keripik Singkong Balado").dump();

@@ -3,6 +3,8 @@
 #include "core/util/json_readers.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <cstring>
 #include <cctype>
 #include <limits>
 #include <simdjson.h>
@@ -24,13 +26,27 @@ QString imageOf(const std::optional<QString> &thumb, const std::optional<QString
     return full.value_or(QString());
 }
 
+// Bytes allocated after the text's end. The parser reads up to SIMDJSON_PADDING bytes past its input (their
+// values do not matter); where a buffer has that room it is parsed in place instead of copied. Looking at
+// the buffer's layout detaches nothing.
+qsizetype roomAfter(const QByteArray &text) {
+    return const_cast<QByteArray &>(text).data_ptr().freeSpaceAtEnd();
+}
+
+bool isAscii(QByteArrayView text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
 // The fast reader: it answers only for the shapes the server sends; anything else sends the record to the
 // tree reader, which holds the rules for every shape.
-class FastReader {
+class ProductReading {
 public:
     struct Unusual {};
+    using Text = Product::Text;
 
-    static std::optional<QString> text(simdjson::dom::element value) {
+    static std::optional<std::string_view> text(simdjson::dom::element value) {
         switch (value.type()) {
         case simdjson::dom::element_type::NULL_VALUE:
             return std::nullopt;
@@ -38,11 +54,17 @@ public:
             std::string_view view;
             if (value.get_string().get(view) != simdjson::SUCCESS)
                 throw Unusual{};
-            return QString::fromUtf8(view.data(), qsizetype(view.size()));
+            return view;
         }
         default:
             throw Unusual{};
         }
+    }
+
+    static std::optional<QString> qtext(std::optional<std::string_view> view) {
+        if (!view)
+            return std::nullopt;
+        return QString::fromUtf8(view->data(), qsizetype(view->size()));
     }
 
     static std::optional<double> real(simdjson::dom::element value) {
@@ -57,17 +79,21 @@ public:
             return number;
         }
         case simdjson::dom::element_type::STRING:
-            return JsonRead::parseReal(*text(value));
+            return JsonRead::parseReal(*qtext(text(value)));
         default:
             throw Unusual{};
         }
     }
 
+    // `json` is the record's text; the texts read are pointed at inside it.
     static std::optional<Product> read(const simdjson::dom::object &record, const QByteArray &json) {
         Product product;
-        std::optional<QString> thumb;
-        std::optional<QString> full;
-        std::optional<QString> pinnedAt;
+        product.recordText = json; // shared, not copied
+        product.pointAt(Text::Sku, std::string_view());
+        product.pointAt(Text::Barcode, std::string_view());
+        std::optional<std::string_view> thumb;
+        std::optional<std::string_view> full;
+        std::optional<std::string_view> pinnedAt;
         for (auto field : record) {
             const std::string_view key = field.key;
             const simdjson::dom::element value = field.value;
@@ -77,12 +103,14 @@ public:
                     product.id = id;
                 else if (value.type() != simdjson::dom::element_type::NULL_VALUE)
                     throw Unusual{};
+                else
+                    product.id.reset();
             } else if (key == "name") {
-                product.name = text(value);
+                product.pointAt(Text::Name, text(value));
             } else if (key == "sku") {
-                product.sku = text(value).value_or(QString());
+                product.pointAt(Text::Sku, text(value).value_or(std::string_view()));
             } else if (key == "barcode") {
-                product.barcode = text(value).value_or(QString());
+                product.pointAt(Text::Barcode, text(value).value_or(std::string_view()));
             } else if (key == "selling_price") {
                 product.price = real(value).value_or(0);
             } else if (key == "stock_quantity") {
@@ -104,14 +132,15 @@ public:
                 pinnedAt = text(value);
             }
         }
-        product.imageUrl = imageOf(thumb, full);
-        product.pinnedAtMs = pinnedTime(pinnedAt);
-        product.json = json; // shared, not copied
+        product.pointAt(Text::ImageUrl, thumb && !thumb->empty() ? *thumb : full.value_or(std::string_view()));
+        product.pinnedAtMs = pinnedTime(qtext(pinnedAt));
         return product;
     }
 
 private:
     static void readCategory(simdjson::dom::element value, Product &product) {
+        for (const Text which : {Text::Category, Text::CategoryIcon, Text::CategoryColor})
+            product.pointAt(which, std::nullopt);
         if (value.type() == simdjson::dom::element_type::NULL_VALUE)
             return;
         simdjson::dom::object category;
@@ -119,18 +148,78 @@ private:
             throw Unusual{};
         for (auto field : category) {
             if (field.key == "name")
-                product.category = text(field.value);
+                product.pointAt(Text::Category, text(field.value));
             else if (field.key == "icon")
-                product.categoryIcon = text(field.value);
+                product.pointAt(Text::CategoryIcon, text(field.value));
             else if (field.key == "color")
-                product.categoryColor = text(field.value);
+                product.pointAt(Text::CategoryColor, text(field.value));
         }
     }
 };
 
-} // namespace
+std::optional<QString> Product::text(Text which) const {
+    const Where &at = where[size_t(which)];
+    if (at.size == Where::none)
+        return std::nullopt;
+    if (at.size == Where::owned)
+        return ownTexts.at(qsizetype(at.offset));
+    return QString::fromUtf8(recordText.constData() + at.offset, qsizetype(at.size));
+}
+
+QByteArray Product::utf8(Text which) const {
+    const Where &at = where[size_t(which)];
+    if (at.size == Where::none)
+        return {};
+    if (at.size == Where::owned)
+        return ownTexts.at(qsizetype(at.offset)).toUtf8();
+    return QByteArray(recordText.constData() + at.offset, qsizetype(at.size));
+}
+
+void Product::setText(Text which, const std::optional<QString> &value) {
+    Where &at = where[size_t(which)];
+    if (!value) {
+        at = Where{};
+        return;
+    }
+    at.offset = quint32(ownTexts.size());
+    at.size = Where::owned;
+    ownTexts.append(*value);
+}
+
+void Product::pointAt(Text which, std::optional<std::string_view> value) {
+    if (!value) {
+        where[size_t(which)] = Where{};
+        return;
+    }
+    if (value->empty()) {
+        where[size_t(which)] = Where{0, 0};
+        return;
+    }
+    // Any place holding the same bytes will do. A text written with escapes is not found as it reads,
+    // and is kept on its own.
+    const void *hit = memmem(recordText.constData(), size_t(recordText.size()), value->data(), value->size());
+    if (hit && value->size() < Where::owned) {
+        where[size_t(which)] = Where{quint32(static_cast<const char *>(hit) - recordText.constData()), quint32(value->size())};
+        return;
+    }
+    setText(which, QString::fromUtf8(value->data(), qsizetype(value->size())));
+}
+
+bool operator==(const Product &a, const Product &b) {
+    if (a.id != b.id || a.price != b.price || a.stock != b.stock || a.pinned != b.pinned ||
+        a.pinnedAtMs != b.pinnedAtMs || a.recordText != b.recordText)
+        return false;
+    for (int i = 0; i < Product::textCount; ++i) {
+        if (a.text(Product::Text(i)) != b.text(Product::Text(i)))
+            return false;
+    }
+    return true;
+}
 
 QString Product::searchText() const {
+    const auto name = this->name();
+    const QString sku = this->sku();
+    const QString barcode = this->barcode();
     QString text;
     text.reserve((name ? name->size() : 0) + sku.size() + barcode.size() + 2);
     if (name)
@@ -142,8 +231,34 @@ QString Product::searchText() const {
     return text.toLower();
 }
 
+ProductCode::ProductCode(const QString &code)
+    : code(code), lowered(code.toLower()), utf8(code.toUtf8()), loweredUtf8(lowered.toUtf8()),
+      loweredAscii(isAscii(loweredUtf8)) {}
+
+bool Product::matches(const ProductCode &code) const {
+    const auto view = [this](Text which) -> std::optional<QByteArrayView> {
+        const Where &at = where[size_t(which)];
+        if (at.size == Where::none || at.size == Where::owned)
+            return std::nullopt;
+        return QByteArrayView(recordText.constData() + at.offset, qsizetype(at.size));
+    };
+    // Equal UTF-8 bytes are equal texts.
+    if (const auto barcode = view(Text::Barcode)) {
+        if (*barcode == QByteArrayView(code.utf8))
+            return true;
+    } else if (this->barcode() == code.code) {
+        return true;
+    }
+    // For ASCII on both sides, lower-casing is the ASCII one; anything else takes Qt's full rules.
+    if (const auto sku = view(Text::Sku); sku && code.loweredAscii && isAscii(*sku)) {
+        return sku->size() == code.loweredUtf8.size() &&
+               qstrnicmp(sku->data(), code.loweredUtf8.constData(), size_t(sku->size())) == 0;
+    }
+    return this->sku().toLower() == code.lowered;
+}
+
 Product::Json Product::record() const {
-    return Json::parse(json.constData(), json.constData() + json.size(), nullptr, false);
+    return Json::parse(recordText.constData(), recordText.constData() + recordText.size(), nullptr, false);
 }
 
 std::optional<Product> Product::fromJson(const Json &record) {
@@ -151,21 +266,22 @@ std::optional<Product> Product::fromJson(const Json &record) {
         return std::nullopt;
     Product product;
     product.id = JsonRead::integer(record, "id");
-    product.name = JsonRead::text(record, "name");
-    product.sku = JsonRead::textOr(record, "sku", QString());
-    product.barcode = JsonRead::textOr(record, "barcode", QString());
+    product.setText(Text::Name, JsonRead::text(record, "name"));
+    product.setText(Text::Sku, JsonRead::textOr(record, "sku", QString()));
+    product.setText(Text::Barcode, JsonRead::textOr(record, "barcode", QString()));
     product.price = JsonRead::realOr(record, "selling_price", 0);
     product.stock = JsonRead::truncated(record, "stock_quantity").value_or(0);
     if (const Json *category = JsonRead::member(record, "category"); category && category->is_object()) {
-        product.category = JsonRead::text(*category, "name");
-        product.categoryIcon = JsonRead::text(*category, "icon");
-        product.categoryColor = JsonRead::text(*category, "color");
+        product.setText(Text::Category, JsonRead::text(*category, "name"));
+        product.setText(Text::CategoryIcon, JsonRead::text(*category, "icon"));
+        product.setText(Text::CategoryColor, JsonRead::text(*category, "color"));
     }
-    product.imageUrl = imageOf(JsonRead::text(record, "image_thumb_url"), JsonRead::text(record, "image_url"));
+    product.setText(Text::ImageUrl,
+                    imageOf(JsonRead::text(record, "image_thumb_url"), JsonRead::text(record, "image_url")));
     product.pinned = JsonRead::isTrue(record, "is_pinned");
     product.pinnedAtMs = pinnedTime(JsonRead::text(record, "pinned_at"));
     const std::string compact = record.dump(-1, ' ', false, Json::error_handler_t::replace);
-    product.json = QByteArray(compact.data(), qsizetype(compact.size()));
+    product.recordText = QByteArray(compact.data(), qsizetype(compact.size()));
     return product;
 }
 
@@ -173,17 +289,21 @@ std::optional<Product> Product::fromText(QByteArray text) {
     // One parser per thread: it keeps its buffers, so reading thousands of rows allocates once.
     thread_local simdjson::dom::parser parser;
     thread_local std::string padded;
-    // The parser reads a little past the end of its input; a reused padded copy saves an allocation per row.
-    padded.assign(text.constData(), size_t(text.size()));
-    padded.resize(size_t(text.size()) + simdjson::SIMDJSON_PADDING, '\0');
+    const char *input = text.constData();
+    if (roomAfter(text) < qsizetype(simdjson::SIMDJSON_PADDING)) {
+        // A reused padded copy saves an allocation per row.
+        padded.assign(text.constData(), size_t(text.size()));
+        padded.resize(size_t(text.size()) + simdjson::SIMDJSON_PADDING, '\0');
+        input = padded.data();
+    }
     simdjson::dom::element root;
-    if (parser.parse(padded.data(), size_t(text.size()), false).get(root) == simdjson::SUCCESS) {
+    if (parser.parse(input, size_t(text.size()), false).get(root) == simdjson::SUCCESS) {
         simdjson::dom::object record;
         if (root.get_object().get(record) != simdjson::SUCCESS)
             return std::nullopt;
         try {
-            return FastReader::read(record, text);
-        } catch (const FastReader::Unusual &) {
+            return ProductReading::read(record, text);
+        } catch (const ProductReading::Unusual &) {
             // falls through to the tree reader
         }
     }
@@ -191,6 +311,60 @@ std::optional<Product> Product::fromText(QByteArray text) {
     if (record.is_discarded())
         return std::nullopt;
     return fromJson(record);
+}
+
+std::optional<ProductList> readProductList(const QByteArray &text) {
+    // Real answers nest a handful of levels; anything deeper is refused like any text that is not JSON.
+    constexpr size_t maxDepth = 128;
+    simdjson::dom::parser parser;
+    if (parser.allocate(size_t(text.size()), maxDepth) != simdjson::SUCCESS)
+        return std::nullopt;
+    simdjson::dom::element root;
+    // A body usually has room to spare after its end; only one that has none is copied.
+    QByteArray padded;
+    const char *input = text.constData();
+    if (roomAfter(text) < qsizetype(simdjson::SIMDJSON_PADDING)) {
+        padded.reserve(text.size() + qsizetype(simdjson::SIMDJSON_PADDING));
+        padded.append(text);
+        input = padded.constData();
+    }
+    if (parser.parse(input, size_t(text.size()), false).get(root) != simdjson::SUCCESS)
+        return std::nullopt;
+    simdjson::dom::object answer;
+    if (root.get_object().get(answer) != simdjson::SUCCESS)
+        return std::nullopt;
+    ProductList list;
+    list.rest = Json::object();
+    std::optional<simdjson::dom::array> data;
+    for (auto member : answer) {
+        if (member.key == "data") {
+            simdjson::dom::array records;
+            data = member.value.get_array().get(records) == simdjson::SUCCESS ? std::optional(records) : std::nullopt;
+            continue;
+        }
+        // The other members are a few small values; the tree keeps them exactly as sent.
+        const std::string value = simdjson::minify(member.value);
+        list.rest[std::string(member.key)] = Json::parse(value, nullptr, false);
+    }
+    if (!data)
+        return std::nullopt;
+    list.products.reserve(data->size());
+    std::string compact;
+    for (simdjson::dom::element element : *data) {
+        simdjson::dom::object record;
+        if (element.get_object().get(record) != simdjson::SUCCESS)
+            continue; // not a product, as in the tree reader
+        compact = simdjson::minify(record);
+        QByteArray json(compact.data(), qsizetype(compact.size()));
+        try {
+            if (auto product = ProductReading::read(record, json))
+                list.products.push_back(std::move(*product));
+        } catch (const ProductReading::Unusual &) {
+            if (auto product = Product::fromJson(Json::parse(compact, nullptr, false)))
+                list.products.push_back(std::move(*product));
+        }
+    }
+    return list;
 }
 
 std::optional<quint32> categoryArgb(const QString &colorText) {

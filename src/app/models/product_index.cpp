@@ -27,9 +27,9 @@ void ProductIndex::rebuild(const std::vector<Product> &products) {
         }
         categoryOf.push_back(found.value());
         // Only named categories become chips; products without one are found as "Tanpa Kategori".
-        if (product.category && !named.contains(*product.category)) {
-            named.insert(*product.category);
-            chips << *product.category;
+        if (const auto categoryName = product.category(); categoryName && !named.contains(*categoryName)) {
+            named.insert(*categoryName);
+            chips << *categoryName;
         }
     }
     starts.push_back(std::uint32_t(haystack.size()));

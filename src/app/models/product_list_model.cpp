@@ -25,7 +25,7 @@ QVariant ProductListModel::data(const QModelIndex &index, int role) const {
     case NameRole:
         return p.displayName();
     case TileNameRole:
-        return p.name.value_or(QStringLiteral("-"));
+        return p.name().value_or(QStringLiteral("-"));
     case PriceTextRole:
         return Rupiah::format(p.price);
     case StockRole:
@@ -35,23 +35,24 @@ QVariant ProductListModel::data(const QModelIndex &index, int role) const {
     case StockLevelRole:
         return int(stockLevel(p.stock));
     case CategoryRole:
-        return p.category.value_or(QString());
+        return p.category().value_or(QString());
     case DetailRole: {
         QStringList parts;
-        if (!p.sku.isEmpty())
-            parts << p.sku;
-        if (p.category && !p.category->isEmpty())
-            parts << *p.category;
+        if (const QString sku = p.sku(); !sku.isEmpty())
+            parts << sku;
+        if (const auto category = p.category(); category && !category->isEmpty())
+            parts << *category;
         return parts.join(QStringLiteral(" • "));
     }
     case IconRole:
-        return categoryIconName(p.categoryIcon);
+        return categoryIconName(p.categoryIcon());
     case ColorRole: {
-        const auto argb = p.categoryColor ? categoryArgb(*p.categoryColor) : std::nullopt;
+        const auto color = p.categoryColor();
+        const auto argb = color ? categoryArgb(*color) : std::nullopt;
         return argb ? QColor::fromRgba(*argb) : fallback;
     }
     case ImageUrlRole:
-        return p.imageUrl;
+        return p.imageUrl();
     case PinnedRole:
         return p.pinned;
     case AvailableRole:

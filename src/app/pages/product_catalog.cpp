@@ -2,6 +2,7 @@
 
 #include "core/logging.h"
 #include "core/util/json_readers.h"
+#include "core/util/memory.h"
 #include "platform/ui.h"
 #include "services/api/api_service.h"
 #include "services/cart_service.h"
@@ -11,7 +12,6 @@
 
 #include <QDateTime>
 #include <QPointer>
-#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -102,29 +102,29 @@ QCoro::Task<> ProductCatalog::loadProducts() {
     error.clear();
     emit changed();
 
-    Json result = co_await api.getProducts();
+    ApiService::ProductListAnswer answer = co_await api.getProductList();
     if (!self)
         co_return;
+    const Json &result = answer.result;
     const auto storeId = api.getStoreId();
 
     if (JsonRead::isTrue(result, "success")) {
         loadedOnline = true;
-        // Taken out of the answer rather than copied: a big shop's list is tens of megabytes as JSON.
-        Json list = result.contains("data") ? std::move(result["data"]) : Json::array();
-        std::vector<Product> products = productsOf(list);
-        const int pinnedInList = int(std::count_if(products.begin(), products.end(), [](const Product &p) { return p.pinned; }));
+        const int pinnedInList =
+            int(std::count_if(answer.products.begin(), answer.products.end(), [](const Product &p) { return p.pinned; }));
         if (const auto value = JsonRead::integer(result, "pinned_limit"))
             limit = int(*value);
         pinCount = int(JsonRead::integer(result, "pinned_count").value_or(pinnedInList));
         loading = false;
-        setProducts(std::move(products));
+        setProducts(std::move(answer.products));
         if (storeId) {
             // A cache that cannot be written only means no offline catalogue; the screen goes on.
-            if (const Status saved = co_await db.saveProductsToCache(std::move(list), *storeId); !saved)
+            if (const Status saved = co_await db.saveProductsToCache(all, *storeId); !saved)
                 qCWarning(lcCatalog).noquote() << "product cache not written:" << saved.error();
             if (!self)
                 co_return;
         }
+        releaseFreedMemory();
         if (bestSellersShown)
             co_await loadBestSellers();
         co_return;
@@ -143,6 +143,7 @@ QCoro::Task<> ProductCatalog::loadProducts() {
         pinCount = int(std::count_if(cached.begin(), cached.end(), [](const Product &p) { return p.pinned; }));
         loading = false;
         setProducts(std::move(cached));
+        releaseFreedMemory();
         showSnack(QStringLiteral("Mode Offline: Menampilkan data produk lokal."));
         co_return;
     }
@@ -153,21 +154,6 @@ QCoro::Task<> ProductCatalog::loadProducts() {
 
 void ProductCatalog::setProducts(std::vector<Product> products) {
     all = std::move(products);
-    // A shop has a handful of categories: every product shares their texts instead of its own copies.
-    QSet<QString> pool;
-    const auto share = [&pool](std::optional<QString> &text) {
-        if (!text)
-            return;
-        if (const auto known = pool.constFind(*text); known != pool.cend())
-            *text = *known;
-        else
-            pool.insert(*text);
-    };
-    for (Product &product : all) {
-        share(product.category);
-        share(product.categoryIcon);
-        share(product.categoryColor);
-    }
     index.rebuild(all);
     chips.setNames(index.categoryNames());
     chips.setSelected(category);
@@ -230,7 +216,8 @@ QCoro::Task<> ProductCatalog::togglePin(int position) {
             record["is_pinned"] = !wasPinned;
             record["pinned_at"] = wasPinned ? Json(nullptr) : Json(now.toString(Qt::ISODateWithMs).toStdString());
             const std::string compact = record.dump(-1, ' ', false, Json::error_handler_t::replace);
-            product.json = QByteArray(compact.data(), qsizetype(compact.size()));
+            if (auto updated = Product::fromText(QByteArray(compact.data(), qsizetype(compact.size()))))
+                product = std::move(*updated);
         }
         product.pinned = !wasPinned;
         product.pinnedAtMs = wasPinned ? 0 : now.toMSecsSinceEpoch();
@@ -248,21 +235,11 @@ QCoro::Task<> ProductCatalog::togglePin(int position) {
     co_await writeCache();
 }
 
-Json ProductCatalog::productsAsJson() const {
-    Json list = Json::array();
-    for (const Product &product : all) {
-        Json record = product.record();
-        if (!record.is_discarded())
-            list.push_back(std::move(record));
-    }
-    return list;
-}
-
 QCoro::Task<> ProductCatalog::writeCache() {
     const auto storeId = api.getStoreId();
     if (!storeId)
         co_return;
-    if (const Status saved = co_await db.saveProductsToCache(productsAsJson(), *storeId); !saved)
+    if (const Status saved = co_await db.saveProductsToCache(all, *storeId); !saved)
         qCWarning(lcCatalog).noquote() << "product cache not written:" << saved.error();
 }
 
@@ -307,10 +284,8 @@ QCoro::Task<> ProductCatalog::handleBarcodeSubmit(QString text) {
     const QString code = text.trimmed();
     if (code.isEmpty())
         co_return;
-    const QString lowered = code.toLower();
-    auto local = std::find_if(all.begin(), all.end(), [&](const Product &p) {
-        return p.barcode == code || p.sku.toLower() == lowered;
-    });
+    const ProductCode wanted(code);
+    auto local = std::find_if(all.begin(), all.end(), [&wanted](const Product &p) { return p.matches(wanted); });
     std::optional<Product> product;
     if (local != all.end()) {
         product = *local;

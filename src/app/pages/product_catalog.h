@@ -123,7 +123,6 @@ signals:
 private:
     void setProducts(std::vector<Product> products);
     void rebuildPinned();
-    [[nodiscard]] Product::Json productsAsJson() const;
     QCoro::Task<> writeCache();
 
     ApiService &api;

@@ -50,6 +50,8 @@ public:
     /// Replaces the store's cached product list (a JSON array of product maps) in one transaction: on any
     /// failure the previous list stays as it was.
     [[nodiscard]] QCoro::Task<Status> saveProductsToCache(Json products, qint64 storeId);
+    /// The same for products already read: each row is the product's own record text.
+    [[nodiscard]] QCoro::Task<Status> saveProductsToCache(const std::vector<Product> &products, qint64 storeId);
     /// The store's cached product maps. Rows that cannot be read are left out; plain-text rows are
     /// encrypted in place on the way.
     [[nodiscard]] QCoro::Task<Result<Json>> getCachedProducts(qint64 storeId);
@@ -92,7 +94,16 @@ public:
 private:
     Status ensureOpen();
     /// Hands each readable cached product's JSON text to `take`, which answers whether it could use it.
-    QCoro::Task<Status> readCachedProducts(qint64 storeId, std::function<bool(QByteArray)> take);
+    /// Whether readCachedProducts decrypts the rows it hands out, or leaves that to the caller (who may
+    /// spread it over several threads).
+    enum class Decrypt { Here, ByCaller };
+    QCoro::Task<Status> readCachedProducts(qint64 storeId, std::function<bool(QByteArray)> take,
+                                           Decrypt decrypt = Decrypt::Here);
+    struct ProductRow {
+        Json id;         // bound as the row's id, as sent
+        QByteArray json; // the record's text, encrypted as it is written
+    };
+    QCoro::Task<Status> writeProductRows(std::vector<ProductRow> rows, qint64 storeId);
     Status migrate(std::int64_t fromVersion);
     [[nodiscard]] ResultError sqlError(const QString &what) const;
     QCoro::Task<Result<Json>> salesWithStatus(const char *status, qint64 storeId);

@@ -43,6 +43,83 @@ TEST_F(CatalogTest, GetProductsTable) {
     EXPECT_EQ(request.header("Authorization"), "Bearer tok");
 }
 
+// The catalogue reads the list without a JSON tree; whatever the server sends, it must end exactly as the
+// tree reader would: the same result and the same products.
+TEST_F(CatalogTest, TheProductListReaderAgreesWithTheTreeReader) {
+    std::string deep = R"({"id":4,"name":"Dalam","extra":)";
+    for (int i = 0; i < 200; ++i)
+        deep += "[";
+    for (int i = 0; i < 200; ++i)
+        deep += "]";
+    deep += "}";
+    struct Case {
+        const char *name;
+        int status;
+        std::string body;
+        std::string contentType = "application/json";
+    };
+    const Case cases[] = {
+        {"plain list", 200,
+         R"({"data":[{"id":1,"name":"Kopi Susu","sku":"KS-1","barcode":"899","selling_price":15000,"stock_quantity":12.7,)"
+         R"("category":{"name":"Minuman","icon":"local_cafe","color":"#FF8800"},"image_thumb_url":"http://x/t.png",)"
+         R"("is_pinned":true,"pinned_at":"2026-12-01T08:00:00.000Z","units":[{"name":"Dus","conversion_rate":12}]}],)"
+         R"("pinned_count":2,"pinned_limit":5})"},
+        {"defaults and nulls", 200, R"({"data":[{"id":2,"name":null,"category":null}],"pinned_count":null})"},
+        {"pin fields as sent", 200, R"({"data":[],"pinned_count":"2","pinned_limit":4.0})"},
+        {"entries that are not products", 200, R"({"data":[1,null,"x",[],{"id":3,"name":"Teh"}]})"},
+        {"numbers as text and odd ids", 200,
+         R"({"data":[{"id":"A7","selling_price":"12.500","stock_quantity":"3"},{"id":18446744073709551615},)"
+         R"({"id":1.5,"name":"Pecahan"},{"id":5,"name":7,"category":"Minuman"}]})"},
+        {"a stock beyond any integer", 200, R"({"data":[{"id":6,"stock_quantity":1e300}]})"},
+        {"text with escapes and letters beyond ASCII", 200,
+         R"({"data":[{"id":7,"name":"Kue \"Lapis\" \u00e9\/ Rp\t","sku":"\ud83c\udf70"}]})"},
+        {"data given twice: the last one counts", 200, R"({"data":[{"id":1}],"data":[{"id":2}]})"},
+        {"a record nested too deep", 200, R"({"data":[)" + deep + "]}"},
+        {"bare list", 200, R"([{"id":1}])"},
+        {"no data", 200, R"({"message":"ok"})"},
+        {"data an object", 200, R"({"data":{"id":1}})"},
+        {"not JSON", 200, "{\"data\":["},
+        {"invalid UTF-8", 200, "{\"data\":[{\"id\":1,\"name\":\"\xff\"}]}"},
+        {"500 with message", 500, R"({"message":"Server Error"})"},
+        {"401", 401, R"({"message":"Unauthenticated."})"},
+        {"HTML", 502, "<html/>", "text/html"},
+    };
+    // The two readers may space or write numbers differently: the records are compared as JSON, and the
+    // values and texts one by one.
+    const auto sameValues = [](const Product &a, const Product &b) {
+        if (a.id != b.id || a.price != b.price || a.stock != b.stock || a.pinned != b.pinned ||
+            a.pinnedAtMs != b.pinnedAtMs)
+            return false;
+        for (int i = 0; i <= int(Product::Text::ImageUrl); ++i)
+            if (a.text(Product::Text(i)) != b.text(Product::Text(i)))
+                return false;
+        return true;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHttpServer::Answer answer;
+        answer.status = c.status;
+        answer.body = c.body;
+        answer.contentType = c.contentType;
+        server.on("GET", "/api/products", answer);
+        Json tree = QCoro::waitFor(api().getProducts());
+        const ApiService::ProductListAnswer list = QCoro::waitFor(api().getProductList());
+        std::vector<Product> expected;
+        if (tree.contains("data")) {
+            for (const Json &record : tree["data"])
+                if (auto product = Product::fromJson(record))
+                    expected.push_back(std::move(*product));
+            tree.erase("data");
+        }
+        EXPECT_EQ(list.result.dump(), tree.dump());
+        ASSERT_EQ(list.products.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_TRUE(sameValues(list.products[i], expected[i])) << "product " << i;
+            EXPECT_EQ(list.products[i].record(), expected[i].record()) << "product " << i;
+        }
+    }
+}
+
 TEST_F(CatalogTest, GetBestSellersTable) {
     expectTable("GET", "/api/products/best-sellers", [this] { return api().getBestSellers(); },
                 {

@@ -2,7 +2,9 @@
 
 #include "services/local_db_service.h"
 
+#include <QCoro/QCoroFuture>
 #include <QDateTime>
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace ApiInternal;
 
@@ -20,19 +22,53 @@ QString pinPath(qint64 productId) {
 }
 } // namespace
 
+namespace {
+std::optional<Json> productsResult(int status, const Json &answer) {
+    if (status != 200)
+        return failure(answer, "Gagal memuat produk");
+    const Json *data = JsonRead::member(answer, "data");
+    if (!data || !data->is_array())
+        return std::nullopt;
+    return Json{{"success", true},
+                {"data", *data},
+                {"pinned_count", JsonRead::valueOr(answer, "pinned_count", 0)},
+                {"pinned_limit", JsonRead::valueOr(answer, "pinned_limit", 3)}};
+}
+} // namespace
+
 QCoro::Task<Json> ApiService::getProducts() {
     const Response response = co_await send("GET", QStringLiteral("/api/products"));
-    co_return interpret(response, [](int status, const Json &answer) -> std::optional<Json> {
-        if (status != 200)
-            return failure(answer, "Gagal memuat produk");
-        const Json *data = JsonRead::member(answer, "data");
-        if (!data || !data->is_array())
-            return std::nullopt;
-        return Json{{"success", true},
-                    {"data", *data},
-                    {"pinned_count", JsonRead::valueOr(answer, "pinned_count", 0)},
-                    {"pinned_limit", JsonRead::valueOr(answer, "pinned_limit", 3)}};
-    });
+    co_return interpret(response, productsResult);
+}
+
+QCoro::Task<ApiService::ProductListAnswer> ApiService::getProductList() {
+    const Response response = co_await send("GET", QStringLiteral("/api/products"));
+    ProductListAnswer answer;
+    if (response.answered() && response.status == 200) {
+        // Tens of megabytes for a big shop: read on a worker thread so the screen keeps drawing. The body
+        // is shared with the worker, not copied. The future is named: GCC 12 destroys a lambda temporary
+        // inside a co_await expression twice.
+        QFuture<std::optional<ProductList>> reading =
+            QtConcurrent::run([body = response.body] { return readProductList(body); });
+        std::optional<ProductList> read = co_await reading;
+        if (read) {
+            answer.result = Json{{"success", true},
+                                 {"pinned_count", JsonRead::valueOr(read->rest, "pinned_count", 0)},
+                                 {"pinned_limit", JsonRead::valueOr(read->rest, "pinned_limit", 3)}};
+            answer.products = std::move(read->products);
+            co_return answer;
+        }
+    }
+    // Failures, and the rare text only the tree reader takes, end exactly as getProducts does.
+    answer.result = interpret(response, productsResult);
+    if (answer.result.is_object() && answer.result.contains("data")) {
+        for (const Json &record : answer.result["data"]) {
+            if (auto product = Product::fromJson(record))
+                answer.products.push_back(std::move(*product));
+        }
+        answer.result.erase("data");
+    }
+    co_return answer;
 }
 
 QCoro::Task<Json> ApiService::getBestSellers() {

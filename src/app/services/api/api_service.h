@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/util/json_readers.h"
+#include "models/product.h"
 #include "platform/secure_storage.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class LocalDbService;
 class Preferences;
@@ -89,6 +91,15 @@ public:
 
     // --- catalogue, customers, store ---
     [[nodiscard]] QCoro::Task<Json> getProducts();
+    /// The catalogue's answer read straight into products: `result` is what getProducts answers without
+    /// "data", `products` holds the records of "data" when it succeeded.
+    struct ProductListAnswer {
+        Json result;
+        std::vector<Product> products;
+    };
+    /// getProducts for a catalogue of any size: no JSON tree of the list is built and the reading happens
+    /// off the calling thread.
+    [[nodiscard]] QCoro::Task<ProductListAnswer> getProductList();
     [[nodiscard]] QCoro::Task<Json> getBestSellers();
     /// Adds "session_expired" (401) or "not_found" (404) to a failure.
     [[nodiscard]] QCoro::Task<Json> findProductByBarcode(QString barcode);
