@@ -247,6 +247,26 @@ TEST_F(CatalogTest, AddsInTheBaseUnitOrTheFirst) {
     EXPECT_EQ(env.ui.snackTexts().last(), "Stok \"Sabun\" habis");
 }
 
+TEST_F(CatalogTest, AUnitTheStockCannotCoverIsRefusedWithAStockMessageWhereverItIsAdded) {
+    serveProducts(Json::array({product(30, "Gula Aren", "GA-1", "8993000", nullptr, 2)}));
+    auto state = makeState();
+    ProductCatalog &catalog = *state->catalog();
+    run(catalog.loadProducts());
+    EXPECT_TRUE(catalog.addToCart(catalog.allProducts()[0]));
+    catalog.addProductAt(0);
+    ASSERT_EQ(env.ui.snackTexts(), (QStringList{"Gula Aren ditambahkan", "Gula Aren ditambahkan"}));
+    EXPECT_EQ(env.ui.snacks.back().kind, SnackKind::Normal);
+
+    // The stock is in the cart now: the card, and a code typed or scanned, are both refused.
+    catalog.addProductAt(0);
+    run(catalog.handleBarcodeSubmit(QStringLiteral("ga-1")));
+    EXPECT_EQ(env.ui.snackTexts().mid(2),
+              (QStringList{"Stok \"Gula Aren\" tidak mencukupi", "Stok \"Gula Aren\" tidak mencukupi"}));
+    EXPECT_EQ(env.ui.snacks.back().kind, SnackKind::Error);
+    ASSERT_EQ(env.services->cart().items().size(), 1);
+    EXPECT_EQ(env.services->cart().items()[0].quantity, 2);
+}
+
 TEST_F(CatalogTest, PinsChangeOnlyOnlineAndAreKeptInTheCache) {
     server.on("POST", "/api/products/1/pin", 200, R"({"success":true,"pinned_count":3,"pinned_limit":5})");
     auto state = makeState();

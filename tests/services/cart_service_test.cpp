@@ -169,7 +169,7 @@ const CartCase cartCases[] = {
     {"merge beyond stock keeps the quantity and logs",
      [](CartService &c) {
          for (int i = 0; i < 4; ++i)
-             c.addToCart(product(1, 1000, 3, 7));
+             EXPECT_EQ(c.addToCart(product(1, 1000, 3, 7)), i < 3);
      },
      {{1, 7, 3, 1000}},
      3000,
@@ -178,8 +178,8 @@ const CartCase cartCases[] = {
      true},
     {"merge is checked against the stock given in that call",
      [](CartService &c) {
-         c.addToCart(product(1, 1000, 10));
-         c.addToCart(product(1, 1000, 1));
+         EXPECT_TRUE(c.addToCart(product(1, 1000, 10)));
+         EXPECT_FALSE(c.addToCart(product(1, 1000, 1)));
      },
      {{1, std::nullopt, 1, 1000}},
      1000,
@@ -188,9 +188,9 @@ const CartCase cartCases[] = {
      true},
     {"merge counts base units of the chosen unit",
      [](CartService &c) {
-         c.addToCart(product(1, 60000, 30, 8, 12)); // 12 of 30
-         c.addToCart(product(1, 60000, 30, 8, 12)); // 24 of 30
-         c.addToCart(product(1, 60000, 30, 8, 12)); // 36 of 30: refused
+         EXPECT_TRUE(c.addToCart(product(1, 60000, 30, 8, 12)));  // 12 of 30
+         EXPECT_TRUE(c.addToCart(product(1, 60000, 30, 8, 12)));  // 24 of 30
+         EXPECT_FALSE(c.addToCart(product(1, 60000, 30, 8, 12))); // 36 of 30: refused
      },
      {{1, 8, 2, 60000}},
      120000,
@@ -198,15 +198,15 @@ const CartCase cartCases[] = {
      120000,
      true},
     {"a unit larger than the stock still makes a new line",
-     [](CartService &c) { c.addToCart(product(1, 60000, 5, 8, 12)); },
+     [](CartService &c) { EXPECT_TRUE(c.addToCart(product(1, 60000, 5, 8, 12))); },
      {{1, 8, 1, 60000}},
      60000,
      0,
      60000},
     {"no stock adds nothing",
      [](CartService &c) {
-         c.addToCart(product(1, 1000, 0));
-         c.addToCart(product(2, 1000, -3));
+         EXPECT_FALSE(c.addToCart(product(1, 1000, 0)));
+         EXPECT_FALSE(c.addToCart(product(2, 1000, -3)));
      },
      {},
      0,

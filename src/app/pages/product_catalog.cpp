@@ -321,7 +321,12 @@ bool ProductCatalog::addToCart(const Product &product) {
         showSnack(QStringLiteral("Produk \"%1\" tidak dapat ditambahkan.").arg(name), true);
         return false;
     }
-    cart.addToCart(*addition);
+    // The cart refuses a unit the stock cannot cover (it already holds the rest); saying "ditambahkan"
+    // then would report a failure as success.
+    if (!cart.addToCart(*addition)) {
+        showSnack(QStringLiteral("Stok \"%1\" tidak mencukupi").arg(name), true);
+        return false;
+    }
     showSnack(QStringLiteral("%1 ditambahkan").arg(name));
     return true;
 }

@@ -66,7 +66,8 @@ double CartService::totalAmount() const {
     return CartAmounts::total(subtotalAmount(), discountAmount, taxRate);
 }
 
-void CartService::addToCart(const CartAddition &addition) {
+bool CartService::addToCart(const CartAddition &addition) {
+    bool added = false;
     auto existing = std::find_if(lines.begin(), lines.end(), [&](const CartItem &item) {
         return item.productId == addition.productId && item.productUnitId == addition.productUnitId;
     });
@@ -76,6 +77,7 @@ void CartService::addToCart(const CartAddition &addition) {
             qCInfo(lcCart, "Stok tidak mencukupi");
         } else {
             existing->quantity += 1;
+            added = true;
             lineRows->lineChanged(int(existing - lines.begin()),
                                   {CartLinesModel::QuantityRole, CartLinesModel::LineTotalRole});
         }
@@ -95,8 +97,10 @@ void CartService::addToCart(const CartAddition &addition) {
                 .basePrice = addition.basePrice,
             });
         });
+        added = true;
     }
     emit changed();
+    return added;
 }
 
 qsizetype CartService::firstLineOf(qint64 productId) const {

@@ -74,8 +74,9 @@ public:
 
     /// Merges into the line of the same product and unit (quantity + 1, unless the stock given here
     /// cannot cover it: then the line stays and "Stok tidak mencukupi" goes to the diagnostic log), or
-    /// appends a new line of quantity 1 when the stock is positive. Always notifies.
-    void addToCart(const CartAddition &addition);
+    /// appends a new line of quantity 1 when the stock is positive. Always notifies. True when the unit
+    /// went into the cart, so that nobody is told "ditambahkan" for a unit the stock could not cover.
+    bool addToCart(const CartAddition &addition);
     /// The first line of the product, in any unit, loses one; a line of 1 goes. Notifies when found.
     Q_INVOKABLE void decreaseQuantity(qint64 productId);
     /// Removes every line of the product, whatever its unit. Always notifies.
