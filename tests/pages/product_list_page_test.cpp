@@ -1,4 +1,5 @@
 #include "pages/product_list_page.h"
+#include "platform/keyboard_input.h"
 #include "services/cart_service.h"
 #include "services/preference_keys.h"
 #include "services/sync_trigger.h"
@@ -51,7 +52,7 @@ public:
         auto &s = *env.services;
         ProductListPageState::Deps deps{s.api(),  s.localDb(), s.cart(),     s.preferences(), s.connectivity(),
                                         env.ui,   s.printer(), s.cashSession(), s.sync(),     s.urlLauncher(),
-                                        s.lifecycle(), QUrl(QStringLiteral("https://dashboard.example/"))};
+                                        s.lifecycle(), s.keyboard(), QUrl(QStringLiteral("https://dashboard.example/"))};
         return std::make_unique<ProductListPageState>(deps);
     }
 
@@ -265,6 +266,43 @@ TEST_F(CatalogTest, AUnitTheStockCannotCoverIsRefusedWithAStockMessageWhereverIt
     EXPECT_EQ(env.ui.snacks.back().kind, SnackKind::Error);
     ASSERT_EQ(env.services->cart().items().size(), 1);
     EXPECT_EQ(env.services->cart().items()[0].quantity, 2);
+}
+
+TEST_F(CatalogTest, KeysReachTheCatalogueWhileItIsOnTop) {
+    auto state = makeState();
+    ProductCatalog &catalog = *state->catalog();
+    run(catalog.loadProducts());
+    env.ui.stack = {Screen::Products};
+    KeyboardInput &keyboard = env.services->keyboard();
+    quint64 clock = 5000;
+    const auto press = [&](int key, const QString &text, quint64 after) {
+        clock += after;
+        return keyboard.takeKeyPress(nullptr, KeyStroke{key, Qt::NoModifier, text, clock, false});
+    };
+
+    // A hand scanner's burst: the product's barcode, then Enter.
+    for (const QChar c : QStringLiteral("8990001"))
+        press(c.unicode(), QString(c), 4);
+    press(Qt::Key_Return, QStringLiteral("\r"), 4);
+    ASSERT_EQ(env.services->cart().items().size(), 1);
+    EXPECT_EQ(env.services->cart().items()[0].name, "Kopi Susu");
+
+    int focusRequests = 0;
+    QObject::connect(state.get(), &ProductListPageState::focusSearchRequested, state.get(), [&] { ++focusRequests; });
+    EXPECT_TRUE(press(Qt::Key_F1, {}, 500));
+    EXPECT_EQ(focusRequests, 1);
+    server.clearRequests();
+    int bestSellerResets = 0;
+    QObject::connect(catalog.bestSellersModel(), &QAbstractItemModel::modelReset, state.get(), [&] { ++bestSellerResets; });
+    EXPECT_TRUE(press(Qt::Key_F5, {}, 500));
+    EXPECT_TRUE(waitUntil([&] { return !server.requestsTo("/api/products").empty(); }));
+    // The reload ends with the best sellers; no request outlives the test.
+    EXPECT_TRUE(waitUntil([&] { return bestSellerResets > 0; }));
+    EXPECT_FALSE(press(Qt::Key_F2, {}, 500)); // not a catalogue key
+
+    // The screen is gone: its keys are no one's.
+    state.reset();
+    EXPECT_FALSE(press(Qt::Key_F5, {}, 500));
 }
 
 TEST_F(CatalogTest, PinsChangeOnlyOnlineAndAreKeptInTheCache) {

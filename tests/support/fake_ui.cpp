@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroSignal>
 #include <QPointer>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 void FakeUi::showSnack(QString text, SnackKind kind, int durationMs) {
@@ -25,6 +26,8 @@ QCoro::Task<std::optional<QVariant>> FakeUi::ask(DialogRequest request) {
             ended = true;
         });
         QObject::connect(controller, &DialogController::dismissRequested, &context, [&] { ended = true; });
+        ++liveDialogs;
+        const auto closed = qScopeGuard([this] { --liveDialogs; });
         drive(*controller);
         while (!ended && controller)
             co_await qCoro(controller.get(), &DialogController::finishRequested, std::chrono::milliseconds(50));

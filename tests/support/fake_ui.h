@@ -32,6 +32,9 @@ public:
     void pop(QVariant result) override;
     void popToFirst() override;
     [[nodiscard]] std::optional<Screen> currentScreen() const override;
+    /// True while a live dialog is being driven, or when a test says a dialog is open.
+    [[nodiscard]] bool isDialogOpen() const override { return dialogOpen || liveDialogs > 0; }
+    bool dialogOpen = false;
     /// The topmost screen's display name.
     [[nodiscard]] QString currentRoute() const;
 
@@ -47,6 +50,7 @@ public:
     std::vector<Navigation> navigations;
     QList<Screen> stack{Screen::Boot};
     int hideCount = 0;
+    int liveDialogs = 0;
 
     [[nodiscard]] QStringList snackTexts() const;
     [[nodiscard]] QStringList navigationTargets() const;

@@ -3,10 +3,12 @@
 #include "main/qml_ui.h"
 #include "platform/app_lifecycle.h"
 #include "platform/image_cache.h"
+#include "platform/keyboard_input.h"
 #include "platform/keychain_secure_storage.h"
 #include "services/cash_session_cache.h"
 #include "services/sync_trigger.h"
 
+#include <QCoreApplication>
 #include <QQmlEngine>
 
 namespace {
@@ -36,6 +38,9 @@ AppServices::AppServices(Ports ports, QObject *parent)
         ownUi = std::make_unique<QmlUi>();
         uiPort = ownUi.get();
     }
+    keyboardInput = std::make_unique<KeyboardInput>(*uiPort);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        keyboardInput->watch(*app);
     // Handed to QML through properties; without this the engine would take them over and collect them.
     for (QObject *object : std::initializer_list<QObject *>{themeService.get(), cartService.get(), apiService.get(),
                                                             printerService.get(), uiPort})

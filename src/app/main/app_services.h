@@ -9,6 +9,7 @@
 #include "main/qml_ui.h"
 #include "platform/app_lifecycle.h"
 #include "platform/connectivity.h"
+#include "platform/keyboard_input.h"
 #include "platform/os_services.h"
 #include "platform/secure_storage.h"
 #include "platform/ui.h"
@@ -88,6 +89,8 @@ public:
     [[nodiscard]] QUrl dashboardUrl() const { return dashboard; }
     void setDashboardUrl(const QUrl &url) { dashboard = url; }
     [[nodiscard]] Ui &ui() const { return *uiPort; }
+    /// Every key press of the application: shortcuts and hand-scanner codes.
+    [[nodiscard]] KeyboardInput &keyboard() const { return *keyboardInput; }
     /// The QML implementation of the Ui port, when this root uses it (null when a test brought its own).
     [[nodiscard]] QmlUi *qmlUi() const { return ownUi.get(); }
     [[nodiscard]] SyncTrigger *syncTrigger() const { return trigger.get(); }
@@ -126,6 +129,7 @@ private:
     QUrl dashboard;
     std::unique_ptr<ImageCacheFactory> imageCache; // outlives the engines it serves
     std::unique_ptr<QmlUi> ownUi;
+    std::unique_ptr<KeyboardInput> keyboardInput; // after the Ui it reports to
     Ui *uiPort = nullptr;
     QString data;
     std::unique_ptr<SyncTrigger> trigger; // last: it goes first, before the services it uses

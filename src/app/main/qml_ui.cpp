@@ -43,6 +43,7 @@ QCoro::Task<std::optional<QVariant>> QmlUi::ask(DialogRequest request) {
         return []() -> QCoro::Task<std::optional<QVariant>> { co_return std::nullopt; }();
     }
     const int id = newPending();
+    openDialogs.insert(id);
     emit dialogRequested(id, DialogKinds::url(request.kind), request.arguments, request.dismissible, request.sheet,
                          request.controller.get());
     return waitForAnswer(id);
@@ -55,6 +56,7 @@ void QmlUi::dropTop() {
 }
 
 void QmlUi::dialogFinished(int id, bool answered, const QVariant &value) {
+    openDialogs.remove(id);
     const auto waiter = pending.value(id);
     if (waiter)
         emit waiter->done(answered, value);

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
@@ -28,6 +29,7 @@ public:
     void pop(QVariant result) override;
     void popToFirst() override;
     [[nodiscard]] std::optional<Screen> currentScreen() const override;
+    [[nodiscard]] bool isDialogOpen() const override { return !openDialogs.isEmpty(); }
     /// The topmost screen's route, or its QML name when it has no route.
     [[nodiscard]] QString currentRoute() const;
     [[nodiscard]] int depth() const { return int(stack.size()); }
@@ -49,6 +51,7 @@ signals:
     void stackChanged();
 
 private:
+    QSet<int> openDialogs; // ids of the dialogs on screen
     struct Entry {
         Screen screen;
         int pushId = 0; // non-zero when someone awaits its result

@@ -3,9 +3,11 @@
 #include "core/theme/app_spacing.h"
 #include "core/util/json_readers.h"
 #include "core/util/rupiah.h"
+#include "core/widgets/keyboard_shortcuts.h"
 #include "services/cart_service.h"
 #include "main/app_services.h"
 #include "platform/app_lifecycle.h"
+#include "platform/keyboard_input.h"
 #include "platform/connectivity.h"
 #include "platform/os_services.h"
 #include "platform/ui.h"
@@ -61,13 +63,18 @@ ProductListPageState::~ProductListPageState() = default;
 void ProductListPageState::wire(AppServices &services) {
     build(Deps{services.api(), services.localDb(), services.cart(), services.preferences(), services.connectivity(),
                services.ui(), services.printer(), services.cashSession(), services.sync(), services.urlLauncher(),
-               services.lifecycle(), services.dashboardUrl()});
+               services.lifecycle(), services.keyboard(), services.dashboardUrl()});
 }
 
 void ProductListPageState::build(const Deps &given) {
     deps = std::make_unique<Deps>(given);
     catalogPart = std::make_unique<ProductCatalog>(deps->api, deps->db, deps->cart, deps->prefs, deps->ui);
     connect(catalogPart.get(), &ProductCatalog::focusSearchRequested, this, &ProductListPageState::focusSearchRequested);
+    shortcuts = std::make_unique<PosShortcuts>(deps->keyboard, deps->ui, Screen::Products);
+    shortcuts->onF1 = [this] { emit focusSearchRequested(); };
+    shortcuts->onF5 = [this] { catalogPart->reload(); };
+    // A hand scanner's code goes where a code typed into the search field goes, wherever the focus is.
+    shortcuts->onScannedCode = [this](const QString &code) { (void)catalogPart->handleBarcodeSubmit(code); };
     connect(&deps->cart, &CartService::changed, this, &ProductListPageState::cartChanged);
     connect(&heartbeatTimer, &QTimer::timeout, this, [this] { (void)sendHeartbeat(); });
     emit wired();

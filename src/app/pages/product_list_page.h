@@ -18,7 +18,9 @@ class AppLifecycle;
 class CartService;
 class CashSessionCache;
 class Connectivity;
+class KeyboardInput;
 class LocalDbService;
+class PosShortcuts;
 class Preferences;
 class SyncService;
 class Ui;
@@ -73,6 +75,7 @@ public:
         SyncService &sync;
         UrlLauncher &launcher;
         AppLifecycle &lifecycle;
+        KeyboardInput &keyboard;
         QUrl dashboardUrl;
     };
 
@@ -147,6 +150,7 @@ private:
 
     std::unique_ptr<Deps> deps;
     std::unique_ptr<ProductCatalog> catalogPart;
+    std::unique_ptr<PosShortcuts> shortcuts;
     SetupChecklistModel steps;
     QTimer heartbeatTimer;
     bool started = false;

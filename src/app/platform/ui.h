@@ -92,6 +92,8 @@ public:
     virtual void popToFirst() = 0;
     /// The topmost screen; none before the first one is shown.
     [[nodiscard]] virtual std::optional<Screen> currentScreen() const = 0;
+    /// A dialog or sheet is open over the topmost screen.
+    [[nodiscard]] virtual bool isDialogOpen() const = 0;
 
     // --- typed questions: the only places that know each dialog's arguments and answer ---
 

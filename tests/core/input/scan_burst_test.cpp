@@ -1,0 +1,127 @@
+#include "core/input/scan_burst.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One step of a recorded key sequence: a key pressed at a time, or the quiet-time check at a time.
+struct Step {
+    quint64 ms;
+    int key = 0;
+    std::string text;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    bool autoRepeat = false;
+    bool expire = false;
+};
+
+Step typed(quint64 ms, const char *text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return {ms, int(QChar::fromLatin1(text[0]).toUpper().unicode()), text, modifiers, false, false};
+}
+Step key(quint64 ms, int key) {
+    return {ms, key, "", Qt::NoModifier, false, false};
+}
+Step quiet(quint64 ms) {
+    return {ms, 0, "", Qt::NoModifier, false, true};
+}
+// A scanner typing `code` from `start`, one key every `gap` ms, Enter last.
+std::vector<Step> scanned(const char *code, quint64 start = 0, quint64 gap = 6) {
+    std::vector<Step> steps;
+    quint64 at = start;
+    for (const char *c = code; *c; ++c, at += gap)
+        steps.push_back({at, int(QChar::fromLatin1(*c).toUpper().unicode()), std::string(1, *c), Qt::NoModifier, false,
+                         false});
+    steps.push_back(key(at, Qt::Key_Return));
+    return steps;
+}
+// The same, typed by a person at `gap` ms a key.
+std::vector<Step> typedSlowly(const char *code, quint64 gap = 140) {
+    return scanned(code, 0, gap);
+}
+
+std::string nameOf(const KeyStroke &stroke) {
+    switch (stroke.key) {
+    case Qt::Key_Return: return "Enter";
+    case Qt::Key_F2: return "F2";
+    case Qt::Key_Backspace: return "Backspace";
+    default: return stroke.text.toStdString();
+    }
+}
+
+std::vector<std::string> run(const std::vector<Step> &steps) {
+    ScanBurstDetector detector;
+    std::vector<std::string> seen;
+    for (const Step &step : steps) {
+        std::vector<ScanBurstDetector::Action> actions;
+        if (step.expire) {
+            actions = detector.expire(step.ms);
+        } else {
+            actions = detector.feed(
+                KeyStroke{step.key, step.modifiers, QString::fromStdString(step.text), step.ms, step.autoRepeat});
+        }
+        for (const auto &action : actions)
+            seen.push_back(action.kind == ScanBurstDetector::Action::Kind::Scan ? "scan " + action.code.toStdString()
+                                                                                 : nameOf(action.key));
+    }
+    return seen;
+}
+
+std::vector<Step> join(std::vector<Step> a, const std::vector<Step> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(ScanBurstDetector, TellsAScannerFromAPerson) {
+    struct Case {
+        const char *name;
+        std::vector<Step> steps;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a scanner's code and Enter become one code", scanned("8991234567890"), {"scan 8991234567890"}},
+        {"a scanner at the slowest gap still counts", scanned("KS-01", 0, ScanBurstDetector::maxGapMs),
+         {"scan KS-01"}},
+        {"the same code typed by a person is typing, Enter included",
+         typedSlowly("8991"),
+         {"8", "9", "9", "1", "Enter"}},
+        {"a burst shorter than a code is typing", scanned("123"), {"1", "2", "3", "Enter"}},
+        {"a fast burst and then a pause before Enter is typing",
+         {typed(0, "1"), typed(5, "2"), typed(10, "3"), typed(15, "4"), key(200, Qt::Key_Return)},
+         {"1", "2", "3", "4", "Enter"}},
+        {"fast characters that stop without Enter are handed on once it is quiet",
+         {typed(0, "a"), typed(8, "b"), typed(16, "c"), typed(24, "d"), quiet(24 + ScanBurstDetector::maxGapMs)},
+         {"a", "b", "c", "d"}},
+        {"a check before the gap is over hands on nothing",
+         {typed(0, "a"), quiet(10), typed(20, "b")},
+         {}},
+        {"F2 pressed during a scan waits for the code",
+         {typed(0, "1"), typed(6, "2"), key(9, Qt::Key_F2), typed(12, "3"), typed(18, "4"), key(24, Qt::Key_Return)},
+         {"scan 1234", "F2"}},
+        {"F2 during fast typing that is not a code keeps its place",
+         {typed(0, "1"), typed(6, "2"), key(9, Qt::Key_F2), quiet(6 + ScanBurstDetector::maxGapMs)},
+         {"1", "2", "F2"}},
+        {"a key held down is a person's key",
+         {{0, 'A', "a", Qt::NoModifier, false, false}, {30, 'A', "a", Qt::NoModifier, true, false},
+          {60, 'A', "a", Qt::NoModifier, true, false}},
+         {"a", "a", "a"}},
+        {"Ctrl with a letter is no character",
+         {typed(0, "c", Qt::ControlModifier)},
+         {"c"}},
+        {"capitals typed with Shift belong to the code",
+         {typed(0, "K", Qt::ShiftModifier), typed(5, "S", Qt::ShiftModifier), typed(10, "-"), typed(15, "0"),
+          typed(20, "1"), key(25, Qt::Key_Return)},
+         {"scan KS-01"}},
+        {"Enter alone is handed on at once", {key(0, Qt::Key_Return)}, {"Enter"}},
+        {"two scans in a row are two codes", join(scanned("11112222"), scanned("33334444", 200)),
+         {"scan 11112222", "scan 33334444"}},
+        {"typing, then a scan", join(typedSlowly("ab"), scanned("12345678", 1000)),
+         {"a", "b", "Enter", "scan 12345678"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run(c.steps), c.expected);
+    }
+}
+
+} // namespace
