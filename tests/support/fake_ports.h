@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio_player.h"
 #include "platform/connectivity.h"
 #include "platform/os_services.h"
 #include "platform/secure_storage.h"
@@ -48,4 +49,19 @@ public:
     }
     bool opens = true;
     std::vector<QUrl> opened;
+};
+
+/// Records what it was asked to play, and can fail like a machine without speakers.
+class FakeAudioPlayer : public AudioPlayer {
+public:
+    QCoro::Task<Status> play(QUrl source) override {
+        calls.push_back(QStringLiteral("play ") + source.toString());
+        if (!failure.isEmpty())
+            co_return ResultError{failure};
+        co_return Status{};
+    }
+    void stop() override { calls.push_back(QStringLiteral("stop")); }
+    void setVolume(double volume) override { calls.push_back(QStringLiteral("volume %1").arg(volume)); }
+    QString failure; // empty: plays
+    QStringList calls;
 };

@@ -22,3 +22,5 @@ Q_DECLARE_LOGGING_CATEGORY(lcCatalog)
 Q_DECLARE_LOGGING_CATEGORY(lcPrint)
 /// The Ui port: dialogs, snack messages and navigation ("kasir.ui").
 Q_DECLARE_LOGGING_CATEGORY(lcUi)
+/// The beep and the sale sound ("kasir.sound").
+Q_DECLARE_LOGGING_CATEGORY(lcSound)

@@ -4,6 +4,7 @@
 #include "platform/app_lifecycle.h"
 #include "platform/image_cache.h"
 #include "platform/keyboard_input.h"
+#include "services/sound_service.h"
 #include "platform/keychain_secure_storage.h"
 #include "services/cash_session_cache.h"
 #include "services/sync_trigger.h"
@@ -31,6 +32,9 @@ AppServices::AppServices(Ports ports, QObject *parent)
       printerService(std::make_unique<WindowsPrinterService>(*prefs)),
       cartService(std::make_unique<CartService>()), cashSessionCache(std::make_unique<CashSessionCache>(*prefs)),
       lifecyclePort(ports.lifecycle ? std::move(ports.lifecycle) : std::make_unique<QtAppLifecycle>()),
+      audioPort(ports.audio ? std::move(ports.audio) : std::make_unique<QtAudioPlayer>()),
+      soundService(std::make_unique<SoundService>(*prefs, *apiService, *audioPort,
+                                                  [this] { return assetUrl(QStringLiteral("sounds/beep.wav")); })),
       dashboard(QUrl(QStringLiteral(KASIR_DASHBOARD_URL))), uiPort(ports.ui) {
     // Redirects are followed only within the same security level; the store server never needs more.
     networkAccess->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);

@@ -8,6 +8,7 @@
 
 #include "main/qml_ui.h"
 #include "platform/app_lifecycle.h"
+#include "platform/audio_player.h"
 #include "platform/connectivity.h"
 #include "platform/keyboard_input.h"
 #include "platform/os_services.h"
@@ -23,6 +24,7 @@
 #include "services/windows_printer_service.h"
 
 
+class SoundService;
 class QQmlEngine;
 class QJSEngine;
 class SyncTrigger;
@@ -53,6 +55,7 @@ public:
         std::unique_ptr<Haptics> haptics;
         std::unique_ptr<AppDirectories> directories;
         std::unique_ptr<AppLifecycle> lifecycle;
+        std::unique_ptr<AudioPlayer> audio;
         Ui *ui = nullptr; // not owned; the root QML's implementation when left null
     };
 
@@ -85,6 +88,7 @@ public:
     [[nodiscard]] CartService &cart() const { return *cartService; }
     [[nodiscard]] CashSessionCache &cashSession() const { return *cashSessionCache; }
     [[nodiscard]] AppLifecycle &lifecycle() const { return *lifecyclePort; }
+    [[nodiscard]] SoundService &sound() const { return *soundService; }
     /// The shop owner's web dashboard (a build setting); the catalogue opens its products page.
     [[nodiscard]] QUrl dashboardUrl() const { return dashboard; }
     void setDashboardUrl(const QUrl &url) { dashboard = url; }
@@ -126,6 +130,8 @@ private:
     std::unique_ptr<CartService> cartService;
     std::unique_ptr<CashSessionCache> cashSessionCache;
     std::unique_ptr<AppLifecycle> lifecyclePort;
+    std::unique_ptr<AudioPlayer> audioPort;
+    std::unique_ptr<SoundService> soundService;
     QUrl dashboard;
     std::unique_ptr<ImageCacheFactory> imageCache; // outlives the engines it serves
     std::unique_ptr<QmlUi> ownUi;
