@@ -4,8 +4,8 @@
 
 #include <QDateTime>
 #include <algorithm>
-#include <cstring>
 #include <cctype>
+#include <cstring>
 #include <limits>
 #include <simdjson.h>
 
@@ -26,11 +26,15 @@ QString imageOf(const std::optional<QString> &thumb, const std::optional<QString
     return full.value_or(QString());
 }
 
-// Bytes allocated after the text's end. The parser reads up to SIMDJSON_PADDING bytes past its input (their
-// values do not matter); where a buffer has that room it is parsed in place instead of copied. Looking at
-// the buffer's layout detaches nothing.
-qsizetype roomAfter(const QByteArray &text) {
-    return const_cast<QByteArray &>(text).data_ptr().freeSpaceAtEnd();
+// What the parser reads for `text`. It reads up to SIMDJSON_PADDING bytes past its input (their values do
+// not matter): a buffer with that much room allocated after its end is parsed in place, any other is copied
+// into `spare`. Looking at the buffer's layout detaches nothing.
+const char *parserInput(const QByteArray &text, std::string &spare) {
+    if (const_cast<QByteArray &>(text).data_ptr().freeSpaceAtEnd() >= qsizetype(simdjson::SIMDJSON_PADDING))
+        return text.constData();
+    spare.assign(text.constData(), size_t(text.size()));
+    spare.resize(size_t(text.size()) + simdjson::SIMDJSON_PADDING, '\0');
+    return spare.data();
 }
 
 bool isAscii(QByteArrayView text) {
@@ -157,22 +161,20 @@ private:
     }
 };
 
-std::optional<QString> Product::text(Text which) const {
+std::optional<QByteArrayView> Product::pointed(Text which) const {
     const Where &at = where[size_t(which)];
-    if (at.size == Where::none)
+    if (at.size == Where::none || at.size == Where::owned)
         return std::nullopt;
-    if (at.size == Where::owned)
-        return ownTexts.at(qsizetype(at.offset));
-    return QString::fromUtf8(recordText.constData() + at.offset, qsizetype(at.size));
+    return QByteArrayView(recordText.constData() + at.offset, qsizetype(at.size));
 }
 
-QByteArray Product::utf8(Text which) const {
+std::optional<QString> Product::text(Text which) const {
+    if (const auto bytes = pointed(which))
+        return QString::fromUtf8(*bytes);
     const Where &at = where[size_t(which)];
-    if (at.size == Where::none)
-        return {};
     if (at.size == Where::owned)
-        return ownTexts.at(qsizetype(at.offset)).toUtf8();
-    return QByteArray(recordText.constData() + at.offset, qsizetype(at.size));
+        return ownTexts.at(qsizetype(at.offset));
+    return std::nullopt;
 }
 
 void Product::setText(Text which, const std::optional<QString> &value) {
@@ -236,21 +238,15 @@ ProductCode::ProductCode(const QString &code)
       loweredAscii(isAscii(loweredUtf8)) {}
 
 bool Product::matches(const ProductCode &code) const {
-    const auto view = [this](Text which) -> std::optional<QByteArrayView> {
-        const Where &at = where[size_t(which)];
-        if (at.size == Where::none || at.size == Where::owned)
-            return std::nullopt;
-        return QByteArrayView(recordText.constData() + at.offset, qsizetype(at.size));
-    };
     // Equal UTF-8 bytes are equal texts.
-    if (const auto barcode = view(Text::Barcode)) {
+    if (const auto barcode = pointed(Text::Barcode)) {
         if (*barcode == QByteArrayView(code.utf8))
             return true;
     } else if (this->barcode() == code.code) {
         return true;
     }
     // For ASCII on both sides, lower-casing is the ASCII one; anything else takes Qt's full rules.
-    if (const auto sku = view(Text::Sku); sku && code.loweredAscii && isAscii(*sku)) {
+    if (const auto sku = pointed(Text::Sku); sku && code.loweredAscii && isAscii(*sku)) {
         return sku->size() == code.loweredUtf8.size() &&
                qstrnicmp(sku->data(), code.loweredUtf8.constData(), size_t(sku->size())) == 0;
     }
@@ -288,16 +284,9 @@ std::optional<Product> Product::fromJson(const Json &record) {
 std::optional<Product> Product::fromText(QByteArray text) {
     // One parser per thread: it keeps its buffers, so reading thousands of rows allocates once.
     thread_local simdjson::dom::parser parser;
-    thread_local std::string padded;
-    const char *input = text.constData();
-    if (roomAfter(text) < qsizetype(simdjson::SIMDJSON_PADDING)) {
-        // A reused padded copy saves an allocation per row.
-        padded.assign(text.constData(), size_t(text.size()));
-        padded.resize(size_t(text.size()) + simdjson::SIMDJSON_PADDING, '\0');
-        input = padded.data();
-    }
+    thread_local std::string padded; // reused: a row that needs a copy costs no allocation
     simdjson::dom::element root;
-    if (parser.parse(input, size_t(text.size()), false).get(root) == simdjson::SUCCESS) {
+    if (parser.parse(parserInput(text, padded), size_t(text.size()), false).get(root) == simdjson::SUCCESS) {
         simdjson::dom::object record;
         if (root.get_object().get(record) != simdjson::SUCCESS)
             return std::nullopt;
@@ -321,14 +310,8 @@ std::optional<ProductList> readProductList(const QByteArray &text) {
         return std::nullopt;
     simdjson::dom::element root;
     // A body usually has room to spare after its end; only one that has none is copied.
-    QByteArray padded;
-    const char *input = text.constData();
-    if (roomAfter(text) < qsizetype(simdjson::SIMDJSON_PADDING)) {
-        padded.reserve(text.size() + qsizetype(simdjson::SIMDJSON_PADDING));
-        padded.append(text);
-        input = padded.constData();
-    }
-    if (parser.parse(input, size_t(text.size()), false).get(root) != simdjson::SUCCESS)
+    std::string padded;
+    if (parser.parse(parserInput(text, padded), size_t(text.size()), false).get(root) != simdjson::SUCCESS)
         return std::nullopt;
     simdjson::dom::object answer;
     if (root.get_object().get(answer) != simdjson::SUCCESS)

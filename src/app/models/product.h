@@ -41,8 +41,6 @@ public:
         ImageUrl,      // "image_thumb_url", else "image_url"; "" without a picture
     };
     [[nodiscard]] std::optional<QString> text(Text which) const;
-    /// The text as UTF-8 without copying it where it points into the record; empty for none.
-    [[nodiscard]] QByteArray utf8(Text which) const;
 
     [[nodiscard]] std::optional<QString> name() const { return text(Text::Name); }
     [[nodiscard]] QString sku() const { return text(Text::Sku).value_or(QString()); }
@@ -88,6 +86,8 @@ private:
         quint32 offset = 0;
         quint32 size = none;
     };
+    /// The bytes of a text that points into the record; none for a text kept on its own or absent.
+    [[nodiscard]] std::optional<QByteArrayView> pointed(Text which) const;
     void setText(Text which, const std::optional<QString> &value);
     void pointAt(Text which, std::optional<std::string_view> value);
 

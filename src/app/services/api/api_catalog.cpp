@@ -20,9 +20,7 @@ std::optional<Json> pinResult(int status, const Json &answer, const char *fallba
 QString pinPath(qint64 productId) {
     return QStringLiteral("/api/products/%1/pin").arg(productId);
 }
-} // namespace
 
-namespace {
 std::optional<Json> productsResult(int status, const Json &answer) {
     if (status != 200)
         return failure(answer, "Gagal memuat produk");
