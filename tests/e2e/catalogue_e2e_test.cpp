@@ -3,13 +3,16 @@
 #include "tools/demo_server/demo_server_process.h"
 #include "main/app_entry.h"
 #include "main/app_services.h"
+#include "pages/cart_page.h"
 #include "pages/login_page.h"
 #include "pages/product_list_page.h"
 #include "platform/os_services.h"
+#include "services/cart_service.h"
 #include "services/preference_keys.h"
 #include "support/fake_ports.h"
 #include "support/test_env.h"
 
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QScopeGuard>
 #include <QQmlEngine>
@@ -117,5 +120,68 @@ TEST(CatalogueAgainstDemoServer, signingInAndStartingAgainLandOnTheCatalogue) {
     Start again(profile.path(), secrets);
     ASSERT_TRUE(waitUntil([&] { return again.catalogueWithProducts() != nullptr; }, 60000));
     EXPECT_EQ(findIn<LoginPageState>(again.root.get()), nullptr);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
+TEST(CatalogueAgainstDemoServer, aScannerBurstOnTheCartOnlyScreenEndsAsACartLine) {
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+    demotest::DemoServerProcess server;
+    QTemporaryDir profile;
+    {
+        Preferences prefs(profile.filePath(QStringLiteral("prefs.ini")));
+        prefs.setBool(PrefKeys::termsAccepted, true);
+        prefs.setString(PrefKeys::baseUrl, QString::fromStdString(server.baseUrl()));
+        prefs.sync();
+    }
+    Start app(profile.path(), {});
+    LoginPageState *login = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (login = findIn<LoginPageState>(app.root.get())) != nullptr; }, 30000));
+    login->setLogin(QStringLiteral("kasir@demo.test"));
+    login->setPassword(QStringLiteral("kasir123"));
+    login->submit();
+    ProductListPageState *catalogue = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (catalogue = app.catalogueWithProducts()) != nullptr; }, 60000));
+
+    // A product of the shop with stock and a barcode, as the server lists it.
+    const auto list = QCoro::waitFor(app.services->api().getProducts());
+    std::string code;
+    std::string name;
+    for (const auto &product : list.value("data", nlohmann::ordered_json::array())) {
+        if (product.value("barcode", nlohmann::ordered_json()).is_string() && product.value("stock_quantity", 0.0) > 0) {
+            code = product["barcode"].get<std::string>();
+            name = product["name"].get<std::string>();
+            break;
+        }
+    }
+    ASSERT_FALSE(code.empty());
+
+    catalogue->openCart(true);
+    CartPageState *cart = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (cart = findIn<CartPageState>(app.root.get())) != nullptr; }, 10000));
+    ASSERT_TRUE(cart->isCartOnlyMode());
+    app.window.requestActivate();
+    waitUntil([] { return false; }, 300); // the screen's entry transition
+
+    // The scanner types the code 5 ms a key, then Enter, into whatever has the focus.
+    quint64 clock = 1'000'000;
+    auto press = [&](int key, const QString &text) {
+        clock += 5;
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        down.setTimestamp(clock);
+        QCoreApplication::sendEvent(&app.window, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        up.setTimestamp(clock + 1);
+        QCoreApplication::sendEvent(&app.window, &up);
+    };
+    for (const char c : code)
+        press(QChar(c).toUpper().unicode(), QString(QChar(c)));
+    press(Qt::Key_Return, QStringLiteral("\r"));
+
+    CartService &lines = app.services->cart();
+    ASSERT_TRUE(waitUntil([&] { return lines.lineCount() == 1; }, 15000));
+    EXPECT_EQ(lines.items()[0].name.toStdString(), name);
+    EXPECT_EQ(lines.items()[0].quantity, 1);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }

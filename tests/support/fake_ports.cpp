@@ -1,6 +1,8 @@
 #include "support/fake_ports.h"
 
 #include <QCoro/QCoroTimer>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 QCoro::Task<SecretRead> MemorySecureStorage::read(QString key) {
     if (readDelay.count() > 0)
@@ -24,4 +26,22 @@ QCoro::Task<Status> MemorySecureStorage::remove(QString key) {
         co_return ResultError{QStringLiteral("Penyimpanan aman tidak tersedia")};
     values.remove(key);
     co_return Status{};
+}
+
+bool FakeBarcodeCamera::start(QVideoSink *sink) {
+    ++starts;
+    if (!present)
+        return false;
+    running = true;
+    view = sink;
+    emit stateChanged();
+    return true;
+}
+
+void FakeBarcodeCamera::show(const QImage &frame) {
+    if (!running)
+        return;
+    if (view)
+        view->setVideoFrame(videoFrameOf(frame));
+    emit frameArrived(frame);
 }

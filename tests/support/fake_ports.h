@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio_player.h"
+#include "platform/barcode_camera.h"
 #include "platform/connectivity.h"
 #include "platform/os_services.h"
 #include "platform/secure_storage.h"
@@ -64,4 +65,46 @@ public:
     void setVolume(double volume) override { calls.push_back(QStringLiteral("volume %1").arg(volume)); }
     QString failure; // empty: plays
     QStringList calls;
+};
+
+/// Counts the haptic feedback asked for, by strength ("light", "medium", "heavy").
+class FakeHaptics : public Haptics {
+public:
+    void light() override { given << QStringLiteral("light"); }
+    void medium() override { given << QStringLiteral("medium"); }
+    void heavy() override { given << QStringLiteral("heavy"); }
+    QStringList given;
+};
+
+/// A camera that a test switches on or off and feeds pictures through `show`, as frames would arrive.
+class FakeBarcodeCamera : public BarcodeCamera {
+    Q_OBJECT
+public:
+    using BarcodeCamera::BarcodeCamera;
+    [[nodiscard]] bool isAvailable() const override { return present; }
+    bool start(QVideoSink *sink) override;
+    void stop() override {
+        running = false;
+        torch = false;
+        view = nullptr;
+        emit stateChanged();
+    }
+    [[nodiscard]] bool isRunning() const override { return running; }
+    [[nodiscard]] bool hasTorch() const override { return running && torchFitted; }
+    [[nodiscard]] bool isTorchOn() const override { return torch; }
+    void setTorch(bool on) override {
+        torch = on;
+        emit stateChanged();
+    }
+    [[nodiscard]] QString errorText() const override { return error; }
+    /// A frame from the camera: shown on the view it was started with, and handed over for decoding.
+    void show(const QImage &frame);
+
+    bool present = true;
+    bool torchFitted = true;
+    QString error;
+    bool running = false;
+    bool torch = false;
+    int starts = 0;
+    QVideoSink *view = nullptr;
 };

@@ -20,6 +20,9 @@ TestEnv::TestEnv() {
     ports.directories = std::make_unique<FixedAppDirectories>(dir.filePath(QStringLiteral("appdata")));
     ports.urlLauncher = std::make_unique<FakeUrlLauncher>();
     ports.lifecycle = std::make_unique<AppLifecycle>();
+    ports.audio = std::make_unique<FakeAudioPlayer>();
+    ports.camera = std::make_unique<FakeBarcodeCamera>();
+    ports.haptics = std::make_unique<FakeHaptics>();
     ports.ui = &ui;
     services = std::make_unique<AppServices>(std::move(ports));
 }

@@ -30,6 +30,9 @@ public:
     MemorySecureStorage &secure() const { return static_cast<MemorySecureStorage &>(services->secureStorage()); }
     FakeConnectivity &connectivity() const { return static_cast<FakeConnectivity &>(services->connectivity()); }
     FakeUrlLauncher &launcher() const { return static_cast<FakeUrlLauncher &>(services->urlLauncher()); }
+    FakeAudioPlayer &audio() const { return static_cast<FakeAudioPlayer &>(services->audio()); }
+    FakeBarcodeCamera &camera() const { return static_cast<FakeBarcodeCamera &>(services->camera()); }
+    FakeHaptics &haptics() const { return static_cast<FakeHaptics &>(services->haptics()); }
     [[nodiscard]] QString dataDir() const;
 };
 

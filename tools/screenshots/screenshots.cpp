@@ -1,7 +1,9 @@
 // kasir_screenshots: writes a PNG of every screen (and each dialog), and a page of the shared elements,
 // in light and dark, wide and narrow, for review. Screens run against a throw-away profile; no server is needed.
 #include "core/theme/app_colors.h"
+#include "dialogs/discount_tax_controller.h"
 #include "dialogs/failed_sales_controller.h"
+#include "dialogs/held_carts_controller.h"
 #include "main/app_entry.h"
 #include "main/app_services.h"
 #include "main/qml_ui.h"
@@ -20,7 +22,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QPainter>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
 #include <cstdio>
+#include <functional>
 
 namespace {
 struct Shot {
@@ -30,6 +38,85 @@ struct Shot {
     std::optional<DialogKind> dialog; // to open on top, if any
     QVariantMap dialogArguments;
     QList<QSize> extraSizes; // sizes beyond the two standard ones
+    std::function<void(AppServices &)> fill = {}; // puts what the screen shows in place (the cart's lines)
+    bool camera = false; // a stand-in camera that shows a barcode, instead of this machine's none
+};
+
+CartAddition item(qint64 id, const char *name, double price, int stock) {
+    CartAddition addition;
+    addition.productId = id;
+    addition.name = QString::fromUtf8(name);
+    addition.price = price;
+    addition.stock = stock;
+    return addition;
+}
+
+/// A cart as a cashier has it mid-sale: a product in boxes and pieces, one without units, discount and tax.
+void fillCart(AppServices &services) {
+    CartService &cart = services.cart();
+    CartAddition kopi = item(7, "Kopi Sachet Kapal Api Special Mix 25 g", 1500, 40);
+    kopi.productUnitId = 71;
+    kopi.availableUnits = nlohmann::ordered_json::array(
+        {{{"id", 71}, {"abbreviation", "pcs"}, {"conversion_rate", 1}, {"is_base", true}},
+         {{"id", 72}, {"abbreviation", "dus"}, {"conversion_rate", "12.00"}, {"is_base", false}}});
+    kopi.basePrice = 1500;
+    (void)cart.addToCart(kopi);
+    (void)cart.increaseLine(0);
+    (void)cart.increaseLine(0);
+    (void)cart.addToCart(item(9, "Gula Pasir Gulaku 1 kg", 14000, 2));
+    (void)cart.addToCart(item(12, "Teh Botol Sosro 450 ml", 5500, 24));
+    (void)cart.increaseLine(2);
+    (void)cart.addToCart(item(15, "Indomie Goreng", 3500, 80));
+    cart.setDiscount(2000);
+    cart.setTaxPercentage(11);
+}
+
+void fillHeldCarts(AppServices &services) {
+    CartService &cart = services.cart();
+    (void)cart.addToCart(item(9, "Gula Pasir Gulaku 1 kg", 14000, 5));
+    cart.holdCart(QStringLiteral("Meja 3"));
+    (void)cart.addToCart(item(12, "Teh Botol Sosro 450 ml", 5500, 24));
+    (void)cart.increaseLine(0);
+    cart.holdCart(QStringLiteral("Bu Rina"));
+    (void)cart.addToCart(item(15, "Indomie Goreng", 3500, 80));
+    cart.holdCart(QString());
+}
+
+/// A camera for the shots: it shows a barcode on a product box, as a camera aimed at it would.
+class StandInCamera : public BarcodeCamera {
+public:
+    [[nodiscard]] bool isAvailable() const override { return true; }
+    bool start(QVideoSink *view) override {
+        sink = view;
+        QTimer::singleShot(200, this, [this] {
+            if (sink)
+                sink->setVideoFrame(videoFrameOf(picture()));
+        });
+        return true;
+    }
+    void stop() override { sink = nullptr; }
+    [[nodiscard]] bool isRunning() const override { return sink != nullptr; }
+    [[nodiscard]] bool hasTorch() const override { return true; }
+    [[nodiscard]] bool isTorchOn() const override { return false; }
+    void setTorch(bool) override {}
+    [[nodiscard]] QString errorText() const override { return {}; }
+
+private:
+    static QImage picture() {
+        QImage image(720, 1280, QImage::Format_RGB32);
+        image.fill(qRgb(92, 74, 60));
+        QPainter painter(&image);
+        painter.fillRect(QRect(90, 330, 540, 620), QColor(214, 60, 48));
+        painter.fillRect(QRect(150, 540, 420, 220), Qt::white);
+        const ZXing::BitMatrix bits = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::EAN13).setMargin(0).encode(
+            "899000900001", 380, 170);
+        for (int y = 0; y < bits.height(); ++y)
+            for (int x = 0; x < bits.width(); ++x)
+                if (bits.get(x, y))
+                    painter.fillRect(QRect(170 + x, 560 + y, 1, 1), Qt::black);
+        return image;
+    }
+    QPointer<QVideoSink> sink;
 };
 
 QList<Shot> shots() {
@@ -45,6 +132,15 @@ QList<Shot> shots() {
         {"dialog-active-session", Screen::Login, {}, DialogKind::ActiveSession,
          {{"deviceName", "Windows-KASIR-2-1a2b3c4d"}, {"lastSeen", "16 Des 2026, 08:15"}}, {}},
         {"dialog-two-factor", Screen::Login, {}, DialogKind::TwoFactor, {}, {}},
+        {"cart-full", Screen::Cart, {}, {}, {}, {}, fillCart},
+        {"cart-empty", Screen::Cart, {}, {}, {}, {}},
+        {"cart-only-full", Screen::Cart, {{"cartOnlyMode", true}}, {}, {}, {}, fillCart},
+        {"cart-only-empty", Screen::Cart, {{"cartOnlyMode", true}}, {}, {}, {}},
+        {"dialog-discount-tax", Screen::Cart, {}, DialogKind::DiscountTax, {}, {}, fillCart},
+        {"dialog-hold-cart", Screen::Cart, {}, DialogKind::HoldCart, {}, {}, fillCart},
+        {"dialog-held-carts", Screen::Cart, {}, DialogKind::HeldCarts, {}, {}, fillHeldCarts},
+        {"scanner-camera", Screen::BarcodeScanner, {}, {}, {}, {}, {}, true},
+        {"scanner-no-camera", Screen::BarcodeScanner, {}, {}, {}, {}},
     };
 }
 
@@ -122,6 +218,7 @@ struct CatalogueShot {
     bool openMenu = false;
     bool failedSales = false; // the failed-sales dialog on top
     enum class Server { Up, Stalled, Down, DownAfterLoad } server = Server::Up;
+    bool cartFilled = false; // the cart beside the products holds a sale
 };
 
 QList<CatalogueShot> catalogueShots() {
@@ -136,6 +233,7 @@ QList<CatalogueShot> catalogueShots() {
         {"catalogue-checklist", true, false, {}, false, false, S::Up},
         {"catalogue-menu", false, false, {}, true, false, S::Up},
         {"dialog-failed-sales", false, false, {}, false, true, S::Up},
+        {"catalogue-cart", false, false, {}, false, false, S::Up, true},
     };
 }
 
@@ -163,6 +261,8 @@ int shootCatalogue(const QString &outDir, const QString &dataDir, const QString 
                 services.preferences().setString("base_url", server->baseUrl);
                 services.preferences().setBool("show_setup_checklist", shot.checklist);
                 services.preferences().setBool("product_view_mode", shot.listView);
+                if (shot.cartFilled)
+                    fillCart(services);
                 QCoro::waitFor(KasirApp::prepare(services, dataDir, {}));
                 QCoro::waitFor(services.theme().setMode(dark ? ThemeService::Mode::Dark : ThemeService::Mode::Light));
                 const auto signedIn = QCoro::waitFor(services.api().login("kasir@demo.test", "kasir123", true));
@@ -335,9 +435,13 @@ int main(int argc, char **argv) {
                 AppServices::Ports ports;
                 ports.preferences = std::make_unique<Preferences>(profile.filePath("prefs.ini"));
                 ports.directories = std::make_unique<FixedAppDirectories>(profile.path());
+                if (shot.camera)
+                    ports.camera = std::make_unique<StandInCamera>();
                 AppServices services(std::move(ports));
                 // Stop the start-up decision from moving on: it would leave the screen being shot.
                 services.preferences().setBool("terms_accepted", true);
+                if (shot.fill)
+                    shot.fill(services);
                 services.preferences().setString("base_url", "http://127.0.0.1:9");
                 QCoro::waitFor(KasirApp::prepare(services, dataDir, {}));
                 QCoro::waitFor(services.theme().setMode(dark ? ThemeService::Mode::Dark : ThemeService::Mode::Light));
@@ -369,12 +473,18 @@ int main(int argc, char **argv) {
                     nlohmann::ordered_json::array(
                         {{{"client_reference_id", "OFF-20261216-0001"}, {"last_error", "Stok Kopi Susu 250 ml tidak cukup"}},
                          {{"client_reference_id", "OFF-20261216-0002"}, {"last_error", nullptr}}}));
+                DiscountTaxController discountTax(services.cart());
+                HeldCartsController heldCarts(services.cart(), services.ui());
                 if (shot.dialog) {
                     DialogRequest request;
                     request.kind = *shot.dialog;
                     request.arguments = shot.dialogArguments;
                     if (request.kind == DialogKind::FailedSales)
                         request.controller = &failedSales;
+                    else if (request.kind == DialogKind::DiscountTax)
+                        request.controller = &discountTax;
+                    else if (request.kind == DialogKind::HeldCarts)
+                        request.controller = &heldCarts;
                     (void)ui->ask(std::move(request));
                     waitFrames(view, 2);
                     settle(300);

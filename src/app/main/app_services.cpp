@@ -2,6 +2,7 @@
 
 #include "main/qml_ui.h"
 #include "platform/app_lifecycle.h"
+#include "platform/barcode_camera.h"
 #include "platform/image_cache.h"
 #include "platform/keyboard_input.h"
 #include "services/sound_service.h"
@@ -35,6 +36,7 @@ AppServices::AppServices(Ports ports, QObject *parent)
       audioPort(ports.audio ? std::move(ports.audio) : std::make_unique<QtAudioPlayer>()),
       soundService(std::make_unique<SoundService>(*prefs, *apiService, *audioPort,
                                                   [this] { return assetUrl(QStringLiteral("sounds/beep.wav")); })),
+      cameraPort(ports.camera ? std::move(ports.camera) : std::make_unique<QtBarcodeCamera>()),
       dashboard(QUrl(QStringLiteral(KASIR_DASHBOARD_URL))), uiPort(ports.ui) {
     // Redirects are followed only within the same security level; the store server never needs more.
     networkAccess->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);

@@ -9,6 +9,7 @@
 #include "main/qml_ui.h"
 #include "platform/app_lifecycle.h"
 #include "platform/audio_player.h"
+#include "platform/barcode_camera.h"
 #include "platform/connectivity.h"
 #include "platform/keyboard_input.h"
 #include "platform/os_services.h"
@@ -56,6 +57,7 @@ public:
         std::unique_ptr<AppDirectories> directories;
         std::unique_ptr<AppLifecycle> lifecycle;
         std::unique_ptr<AudioPlayer> audio;
+        std::unique_ptr<BarcodeCamera> camera;
         Ui *ui = nullptr; // not owned; the root QML's implementation when left null
     };
 
@@ -89,6 +91,9 @@ public:
     [[nodiscard]] CashSessionCache &cashSession() const { return *cashSessionCache; }
     [[nodiscard]] AppLifecycle &lifecycle() const { return *lifecyclePort; }
     [[nodiscard]] SoundService &sound() const { return *soundService; }
+    [[nodiscard]] AudioPlayer &audio() const { return *audioPort; }
+    /// The camera of the barcode scanner.
+    [[nodiscard]] BarcodeCamera &camera() const { return *cameraPort; }
     /// The shop owner's web dashboard (a build setting); the catalogue opens its products page.
     [[nodiscard]] QUrl dashboardUrl() const { return dashboard; }
     void setDashboardUrl(const QUrl &url) { dashboard = url; }
@@ -132,6 +137,7 @@ private:
     std::unique_ptr<AppLifecycle> lifecyclePort;
     std::unique_ptr<AudioPlayer> audioPort;
     std::unique_ptr<SoundService> soundService;
+    std::unique_ptr<BarcodeCamera> cameraPort;
     QUrl dashboard;
     std::unique_ptr<ImageCacheFactory> imageCache; // outlives the engines it serves
     std::unique_ptr<QmlUi> ownUi;

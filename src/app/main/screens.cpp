@@ -18,6 +18,8 @@ constexpr std::array table{
     Entry{Screen::ServerSettings, "/server-settings", "pages", "ServerSettingsPage"},
     Entry{Screen::Login, "/login", "pages", "LoginPage"},
     Entry{Screen::Products, "/products", "pages", "ProductListPage"},
+    Entry{Screen::Cart, nullptr, "pages", "CartPage"},
+    Entry{Screen::BarcodeScanner, nullptr, "pages", "BarcodeScannerPage"},
 };
 
 const Entry &entryOf(Screen screen) {

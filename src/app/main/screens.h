@@ -14,6 +14,8 @@ enum class Screen {
     ServerSettings,
     Login,
     Products,
+    Cart,
+    BarcodeScanner,
 };
 
 namespace Screens {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -25,6 +26,19 @@ struct CartItem {
 
     /// The unit records for QML: a list of maps, in the server's order.
     [[nodiscard]] QVariantList availableUnitsForQml() const;
+
+    /// A unit the line can switch to, read from one of its unit records.
+    struct Unit {
+        std::optional<qint64> id;
+        QString abbreviation;
+        double conversionRate = 1; // 1 when the record's rate cannot be read
+    };
+    /// The units in the server's order.
+    [[nodiscard]] QList<Unit> units() const;
+    /// One drop-down entry per unit: its abbreviation and " (x" + the rate as the record holds it + ")".
+    [[nodiscard]] QStringList unitLabels() const;
+    /// The position of the chosen unit among units(); -1 when the line has no unit or none matches.
+    [[nodiscard]] int unitIndex() const;
 
     friend bool operator==(const CartItem &, const CartItem &) = default;
 };

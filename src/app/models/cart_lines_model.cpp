@@ -1,5 +1,8 @@
 #include "models/cart_lines_model.h"
 
+#include "core/util/rupiah.h"
+
+
 CartLinesModel::CartLinesModel(const QList<CartItem> &lines, QObject *parent)
     : QAbstractListModel(parent), lines(lines) {}
 
@@ -35,6 +38,18 @@ QVariant CartLinesModel::data(const QModelIndex &index, int role) const {
         return item.basePrice;
     case AvailableUnitsRole:
         return item.availableUnitsForQml();
+    case PriceTextRole:
+        return Rupiah::format(item.price);
+    case LineTotalTextRole:
+        return Rupiah::format(item.lineTotal());
+    case UnitLabelsRole:
+        return item.unitLabels();
+    case UnitIndexRole:
+        return item.unitIndex();
+    case CanIncreaseRole:
+        return item.quantity < item.stock;
+    case CanDecreaseRole:
+        return item.quantity > 1;
     default:
         return {};
     }
@@ -53,10 +68,33 @@ QHash<int, QByteArray> CartLinesModel::roleNames() const {
         {ConversionRateRole, "conversionRate"},
         {BasePriceRole, "basePrice"},
         {AvailableUnitsRole, "availableUnits"},
+        {PriceTextRole, "priceText"},
+        {LineTotalTextRole, "lineTotalText"},
+        {UnitLabelsRole, "unitLabels"},
+        {UnitIndexRole, "unitIndex"},
+        {CanIncreaseRole, "canIncrease"},
+        {CanDecreaseRole, "canDecrease"},
     };
 }
 
 void CartLinesModel::lineChanged(int row, const QList<int> &roles) {
+    // The view texts and flags follow the values they are made of.
+    QList<int> all = roles;
+    const auto follow = [&all](int role) {
+        if (!all.contains(role))
+            all << role;
+    };
+    if (roles.contains(QuantityRole)) {
+        follow(LineTotalTextRole);
+        follow(CanIncreaseRole);
+        follow(CanDecreaseRole);
+    }
+    if (roles.contains(PriceRole)) {
+        follow(PriceTextRole);
+        follow(LineTotalTextRole);
+    }
+    if (roles.contains(ProductUnitIdRole))
+        follow(UnitIndexRole);
     const QModelIndex at = index(row);
-    emit dataChanged(at, at, roles);
+    emit dataChanged(at, at, all);
 }

@@ -29,6 +29,12 @@ public:
         ConversionRateRole,
         BasePriceRole,
         AvailableUnitsRole,
+        PriceTextRole,
+        LineTotalTextRole,
+        UnitLabelsRole,
+        UnitIndexRole,
+        CanIncreaseRole,
+        CanDecreaseRole,
     };
     Q_ENUM(Role)
 
@@ -37,7 +43,9 @@ public:
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     /// Ids and amounts are numbers (QML has no 64-bit integers); "productUnitId" is undefined without a
-    /// unit; "availableUnits" is a list of maps.
+    /// unit; "availableUnits" is a list of maps. For the views: "priceText" and "lineTotalText" in Rupiah,
+    /// "unitLabels" one entry per unit ("dus (x12)"), "unitIndex" the chosen one (-1 when none matches),
+    /// "canIncrease" while the stock covers one more unit, "canDecrease" while the quantity is above 1.
     [[nodiscard]] QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 

@@ -1,6 +1,7 @@
 #include "models/held_carts_model.h"
 
 #include "core/util/date_format.h"
+#include "core/util/rupiah.h"
 
 HeldCartsModel::HeldCartsModel(const QList<HeldCart> &held, QObject *parent)
     : QAbstractListModel(parent), held(held) {}
@@ -27,6 +28,8 @@ QVariant HeldCartsModel::data(const QModelIndex &index, int role) const {
         return cart.subtotal();
     case TotalRole:
         return cart.total();
+    case TotalTextRole:
+        return Rupiah::format(cart.total());
     default:
         return {};
     }
@@ -36,5 +39,6 @@ QHash<int, QByteArray> HeldCartsModel::roleNames() const {
     return {
         {LabelRole, "label"},       {TimeRole, "time"},         {TimestampRole, "timestamp"},
         {ItemCountRole, "itemCount"}, {SubtotalRole, "subtotal"}, {TotalRole, "total"},
+        {TotalTextRole, "totalText"},
     };
 }

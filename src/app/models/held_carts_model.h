@@ -22,6 +22,7 @@ public:
         ItemCountRole,
         SubtotalRole,
         TotalRole,
+        TotalTextRole,
     };
     Q_ENUM(Role)
 
@@ -29,7 +30,8 @@ public:
     explicit HeldCartsModel(const QList<HeldCart> &held, QObject *parent = nullptr);
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    /// "time" is the hour of holding as the screens show it ("14:05"); "timestamp" the full date-time.
+    /// "time" is the hour of holding as the screens show it ("14:05"); "timestamp" the full date-time;
+    /// "totalText" the total in Rupiah.
     [[nodiscard]] QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 

@@ -46,43 +46,11 @@ AppPage {
             anchors.verticalCenter: parent.verticalCenter
             showLabel: page.roomy
         }
-        Rectangle {
+        ConnectionBadge {
             id: connectionChip
             visible: page.roomy
             anchors.verticalCenter: parent.verticalCenter
-            readonly property color tone: page.catalog.online ? AppColors.success : AppColors.danger
-            readonly property string tip: page.catalog.online ? "Online" : "Offline (Mode Lokal)"
-            width: chipRow.implicitWidth + 2 * AppMetrics.gapMedium
-            height: 30
-            radius: 12
-            color: AppColors.alpha(tone, 0.10)
-            border.width: 1
-            border.color: tone
-            Accessible.role: Accessible.StaticText
-            Accessible.name: tip
-            HoverHandler { id: chipHover }
-            AppToolTip {
-                text: connectionChip.tip
-                visible: chipHover.hovered
-            }
-            Row {
-                id: chipRow
-                anchors.centerIn: parent
-                spacing: AppMetrics.gapTiny
-                AppIcon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: page.catalog.online ? "wifi" : "wifi_off"
-                    size: 16
-                    color: connectionChip.tone
-                }
-                AppText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: page.catalog.online ? "Online" : "Offline"
-                    textStyle: AppTypography.labelMedium
-                    font.bold: true
-                    color: connectionChip.tone
-                }
-            }
+            online: page.catalog.online
         }
         AppBarIconButton {
             anchors.verticalCenter: parent.verticalCenter
@@ -356,9 +324,8 @@ AppPage {
             anchors.bottom: parent.bottom
             anchors.right: parent.right
             width: AppMetrics.cartPanelWidth
-            itemCount: state.cartItemCount
-            totalText: state.cartTotalText
-            onOpenCart: state.openCart(false)
+            cart: App.cart
+            onCheckout: state.openCart(false)
         }
     }
 

@@ -322,11 +322,30 @@ void ProductListPageState::openCashSessionDialog() {
 }
 
 void ProductListPageState::openScanner() {
-    notBuiltYet(QStringLiteral("Scan Barcode"));
+    (void)runScanner();
+}
+
+QCoro::Task<> ProductListPageState::runScanner() {
+    QPointer<ProductListPageState> self(this);
+    co_await deps->ui.push(Screen::BarcodeScanner);
+    // The scanner changed the cart; the stock it saw may have moved too.
+    if (self)
+        co_await catalogPart->loadProducts();
 }
 
 void ProductListPageState::openCart(bool cartOnly) {
-    notBuiltYet(cartOnly ? QStringLiteral("Mode keranjang saja") : QStringLiteral("Keranjang"));
+    (void)runCart(cartOnly);
+}
+
+QCoro::Task<> ProductListPageState::runCart(bool cartOnly) {
+    QPointer<ProductListPageState> self(this);
+    QVariantMap arguments;
+    arguments.insert(QStringLiteral("cartOnlyMode"), cartOnly);
+    co_await deps->ui.push(Screen::Cart, arguments);
+    if (self) {
+        emit self->cartChanged();
+        emit self->focusSearchRequested();
+    }
 }
 
 void ProductListPageState::notBuiltYet(const QString &what) {

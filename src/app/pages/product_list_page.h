@@ -146,6 +146,8 @@ private:
     QCoro::Task<> syncQueuedSales();
     QCoro::Task<> cashSessionStep();
     QCoro::Task<> confirmExit();
+    QCoro::Task<> runScanner();
+    QCoro::Task<> runCart(bool cartOnly);
     void notBuiltYet(const QString &what);
 
     std::unique_ptr<Deps> deps;

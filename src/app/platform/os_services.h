@@ -15,11 +15,13 @@ public:
     bool open(const QUrl &url) override;
 };
 
-/// Light haptic feedback; desktops have none, so the default does nothing.
+/// Haptic feedback (light, medium, strong); desktops have none, so the default does nothing.
 class Haptics {
 public:
     virtual ~Haptics() = default;
     virtual void light() {}
+    virtual void medium() {}
+    virtual void heavy() {}
 };
 
 /// The platform directories: where the local database and other per-user files live.

@@ -13,6 +13,9 @@ constexpr std::array kinds{
     KindEntry{DialogKind::ActiveSession, "ActiveSession"},
     KindEntry{DialogKind::TwoFactor, "TwoFactor"},
     KindEntry{DialogKind::FailedSales, "FailedSales"},
+    KindEntry{DialogKind::DiscountTax, "DiscountTax"},
+    KindEntry{DialogKind::HoldCart, "HoldCart"},
+    KindEntry{DialogKind::HeldCarts, "HeldCarts"},
 };
 } // namespace
 
@@ -73,6 +76,15 @@ QCoro::Task<std::optional<QString>> Ui::askTwoFactorCode() {
     if (code.isEmpty())
         co_return std::nullopt;
     co_return code;
+}
+
+QCoro::Task<std::optional<QString>> Ui::askHoldLabel() {
+    DialogRequest request;
+    request.kind = DialogKind::HoldCart;
+    const auto answer = co_await ask(std::move(request));
+    if (!answer)
+        co_return std::nullopt;
+    co_return answer->toString().trimmed();
 }
 
 QCoro::Task<std::optional<QVariant>> Ui::askLive(DialogKind kind, DialogController *controller,

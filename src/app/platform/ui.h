@@ -20,6 +20,9 @@ enum class DialogKind {
     ActiveSession,
     TwoFactor,
     FailedSales,
+    DiscountTax,
+    HoldCart,
+    HeldCarts,
 };
 
 namespace DialogKinds {
@@ -105,6 +108,8 @@ public:
     [[nodiscard]] QCoro::Task<bool> askActiveSession(QString deviceName, std::optional<QString> lastSeen);
     /// The second-factor code as typed (trimmed); none when cancelled or left empty.
     [[nodiscard]] QCoro::Task<std::optional<QString>> askTwoFactorCode();
+    /// The name for a cart put on hold, as typed (trimmed, possibly empty); none when cancelled.
+    [[nodiscard]] QCoro::Task<std::optional<QString>> askHoldLabel();
     /// A live dialog bound to `controller` until the controller or the user closes it.
     [[nodiscard]] QCoro::Task<std::optional<QVariant>> askLive(DialogKind kind, DialogController *controller,
                                                                QVariantMap arguments = {}, bool dismissible = true,

@@ -112,17 +112,43 @@ qsizetype CartService::firstLineOf(qint64 productId) const {
 }
 
 void CartService::decreaseQuantity(qint64 productId) {
-    const qsizetype index = firstLineOf(productId);
-    if (index < 0)
+    decreaseLine(int(firstLineOf(productId)));
+}
+
+void CartService::decreaseLine(int row) {
+    if (row < 0 || row >= lineCount())
         return;
-    const int row = int(index);
-    if (lines.at(index).quantity < 2) {
-        lineRows->removeLines(row, row, [&] { lines.removeAt(index); });
+    if (lines.at(row).quantity < 2) {
+        lineRows->removeLines(row, row, [&] { lines.removeAt(row); });
     } else {
-        lines[index].quantity -= 1;
+        lines[row].quantity -= 1;
         lineRows->lineChanged(row, {CartLinesModel::QuantityRole, CartLinesModel::LineTotalRole});
     }
     emit changed();
+}
+
+bool CartService::increaseLine(int row) {
+    if (row < 0 || row >= lineCount())
+        return false;
+    // The stock rule of addToCart, for this line itself: after a unit change two lines may share a
+    // product and unit, and a merge would grow the other one.
+    CartItem &line = lines[row];
+    bool added = false;
+    if (line.quantity * line.conversionRate + line.conversionRate > line.stock) {
+        qCInfo(lcCart, "Stok tidak mencukupi");
+    } else {
+        line.quantity += 1;
+        added = true;
+        lineRows->lineChanged(row, {CartLinesModel::QuantityRole, CartLinesModel::LineTotalRole});
+    }
+    emit changed();
+    return added;
+}
+
+std::optional<CartItem> CartService::lineAt(int row) const {
+    if (row < 0 || row >= lineCount())
+        return std::nullopt;
+    return lines.at(row);
 }
 
 void CartService::removeItem(qint64 productId) {
@@ -139,12 +165,23 @@ void CartService::removeItem(qint64 productId) {
     emit changed();
 }
 
+void CartService::removeLine(int row) {
+    if (row < 0 || row >= lineCount())
+        return;
+    lineRows->removeLines(row, row, [&] { lines.removeAt(row); });
+    emit changed();
+}
+
 void CartService::updateUnit(qint64 productId, qint64 unitId, const QString &unitName, double conversionRate,
                              double basePrice) {
-    const qsizetype index = firstLineOf(productId);
-    if (index < 0)
+    updateLineUnit(int(firstLineOf(productId)), unitId, unitName, conversionRate, basePrice);
+}
+
+void CartService::updateLineUnit(int row, qint64 unitId, const QString &unitName, double conversionRate,
+                                 double basePrice) {
+    if (row < 0 || row >= lineCount())
         return;
-    CartItem &item = lines[index];
+    CartItem &item = lines[row];
     item.productUnitId = unitId;
     item.conversionRate = conversionRate;
     item.unitName = unitName;
@@ -155,7 +192,7 @@ void CartService::updateUnit(qint64 productId, qint64 unitId, const QString &uni
         item.quantity = 1;
         roles.append(CartLinesModel::QuantityRole);
     }
-    lineRows->lineChanged(int(index), roles);
+    lineRows->lineChanged(row, roles);
     emit changed();
 }
 
@@ -206,6 +243,14 @@ bool CartService::restoreHeldCart(int index) {
         lineRows->insertLines(0, int(record.items.size()) - 1, [&] { lines = std::move(record.items); });
     discountAmount = record.discount;
     taxRate = record.tax;
+    emit changed();
+    return true;
+}
+
+bool CartService::deleteHeldCart(int index) {
+    if (index < 0 || index >= held.size())
+        return false;
+    heldRows->removeCarts(index, index, [&] { held.removeAt(index); });
     emit changed();
     return true;
 }

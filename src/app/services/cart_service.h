@@ -53,6 +53,7 @@ class CartService : public QObject {
     Q_PROPERTY(double discount READ discount NOTIFY changed)
     Q_PROPERTY(double taxPercentage READ taxPercentage NOTIFY changed)
     Q_PROPERTY(HeldCartsModel *held READ heldModel CONSTANT)
+    Q_PROPERTY(int heldCount READ heldCount NOTIFY changed)
 
 public:
     explicit CartService(QObject *parent = nullptr);
@@ -79,12 +80,22 @@ public:
     bool addToCart(const CartAddition &addition);
     /// The first line of the product, in any unit, loses one; a line of 1 goes. Notifies when found.
     Q_INVOKABLE void decreaseQuantity(qint64 productId);
+    /// The line at `row` loses one; a line of 1 goes. Screens address lines by row: a product sold in two
+    /// units has two lines, and the product id alone would always reach the first. Notifies when found.
+    Q_INVOKABLE void decreaseLine(int row);
+    /// One more unit on the line at `row`, under the same stock rule as addToCart; true when added.
+    Q_INVOKABLE bool increaseLine(int row);
+    [[nodiscard]] std::optional<CartItem> lineAt(int row) const;
     /// Removes every line of the product, whatever its unit. Always notifies.
     Q_INVOKABLE void removeItem(qint64 productId);
+    /// Removes the line at `row` only. Notifies when found.
+    Q_INVOKABLE void removeLine(int row);
     /// Switches the first line of the product to another unit, priced at base price × rate; a quantity
     /// the stock cannot cover in the new unit falls back to 1. Notifies when found.
     void updateUnit(qint64 productId, qint64 unitId, const QString &unitName, double conversionRate,
                     double basePrice);
+    /// As updateUnit, for the line at `row`.
+    void updateLineUnit(int row, qint64 unitId, const QString &unitName, double conversionRate, double basePrice);
     /// Empties the lines and resets discount and tax percentage; the held carts stay. Always notifies.
     Q_INVOKABLE void clear();
     Q_INVOKABLE void setDiscount(double amount);
@@ -98,6 +109,9 @@ public:
     /// Refused (false, nothing changes) when the index is unknown or the cart has lines: those are held
     /// first, so nothing is overwritten. Notifies on success.
     [[nodiscard]] Q_INVOKABLE bool restoreHeldCart(int index);
+    /// Throws the held cart at `index` away; false for an unknown index. Notifies on success.
+    Q_INVOKABLE bool deleteHeldCart(int index);
+    [[nodiscard]] int heldCount() const { return static_cast<int>(held.size()); }
 
     /// The clock that dates held carts; tests set a fixed one.
     void setClock(std::function<QDateTime()> now) { clock = std::move(now); }

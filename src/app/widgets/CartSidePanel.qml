@@ -1,46 +1,295 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import Kasir
 
-// The cart beside the catalogue on a wide window. For now it sums up the cart and opens the cart screen;
-// the lines, the amounts and checkout join it with the cart screen.
+// The cart beside the catalogue on a wide window: the lines with small minus and plus buttons, the totals
+// and "Lanjut ke Pembayaran", which runs the checkout action the catalogue gives.
 Rectangle {
     id: panel
-    required property int itemCount
-    required property string totalText
-    signal openCart
+    required property CartService cart
+    signal checkout
     color: AppColors.surface
     border.width: AppMetrics.outline
     border.color: AppColors.border
 
-    Column {
-        anchors.fill: parent
-        anchors.margins: AppMetrics.gapLarge
-        spacing: AppMetrics.gapMedium
+    CartTotals {
+        id: totals
+        cart: panel.cart
+    }
+
+    component QtyButton: ToolButton {
+        id: qty
+        property string iconName: ""
+        property string tooltip: ""
+        implicitWidth: 28
+        implicitHeight: 28
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: qty.tooltip
+        Accessible.onPressAction: if (qty.enabled) qty.clicked()
+        Keys.onReturnPressed: if (qty.enabled) qty.clicked()
+        Keys.onEnterPressed: if (qty.enabled) qty.clicked()
+        AppToolTip {
+            text: qty.tooltip
+            visible: qty.hovered || qty.visualFocus
+        }
+        contentItem: AppIcon {
+            name: qty.iconName
+            size: 16
+            color: qty.enabled ? AppColors.primaryDark : AppColors.textDisabled
+        }
+        background: Rectangle {
+            radius: 6
+            color: qty.pressed ? AppColors.alpha(AppColors.primary, 0.2) : AppColors.alpha(AppColors.primary, 0.1)
+            FocusRing {
+                shown: qty.visualFocus
+                targetRadius: parent.radius
+            }
+        }
+    }
+
+    component TotalRow: Item {
+        id: total
+        property string label: ""
+        property string amount: ""
+        property color tone: AppColors.textPrimary
+        property bool strong: false
+        width: parent ? parent.width : 0
+        height: strong ? 28 : 20
+        Accessible.role: Accessible.StaticText
+        Accessible.name: total.label + " " + total.amount
         AppText {
-            text: "Keranjang"
-            textStyle: AppTypography.titleMedium
-            font.bold: true
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: total.label
+            textStyle: total.strong ? AppTypography.titleMedium : AppTypography.bodyMedium
+            font.weight: total.strong ? Font.Bold : Font.Normal
+            color: total.strong ? AppColors.textPrimary : AppColors.textSecondary
+            Accessible.ignored: true
+        }
+        AppText {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: total.amount
+            textStyle: total.strong ? AppTypography.amountMedium : AppTypography.bodyMedium
+            font.weight: total.strong ? Font.Bold : Font.DemiBold
+            color: total.strong ? AppColors.primaryDark : total.tone
+            Accessible.ignored: true
+        }
+    }
+
+    Item {
+        id: header
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: AppMetrics.gapLarge
+        height: 40
+        Row {
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: AppMetrics.gapSmall
+            AppIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "shopping_cart"
+                color: AppColors.primaryDark
+            }
+            AppText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Keranjang"
+                textStyle: AppTypography.titleMedium
+                font.bold: true
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(24, countText.implicitWidth + 12)
+                height: 22
+                radius: 11
+                color: AppColors.primary
+                Accessible.role: Accessible.StaticText
+                Accessible.name: totals.totalItems + " item"
+                AppText {
+                    id: countText
+                    anchors.centerIn: parent
+                    text: String(totals.totalItems)
+                    textStyle: AppTypography.labelMedium
+                    font.bold: true
+                    color: AppColors.onPrimary
+                    Accessible.ignored: true
+                }
+            }
+        }
+        AppBarIconButton {
+            objectName: "sidePanelClearButton"
+            visible: totals.hasLines
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "delete_outline"
+            iconColor: AppColors.danger
+            tooltip: "Kosongkan keranjang"
+            onClicked: panel.cart.clear()
+        }
+    }
+
+    ListView {
+        id: lines
+        objectName: "sidePanelLines"
+        visible: totals.hasLines
+        anchors.top: header.bottom
+        anchors.topMargin: AppMetrics.gapSmall
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: footer.top
+        anchors.leftMargin: AppMetrics.gapLarge
+        anchors.rightMargin: AppMetrics.gapLarge
+        clip: true
+        model: panel.cart.lines
+        delegate: Item {
+            id: line
+            required property int index
+            required property string name
+            required property int quantity
+            required property string unitName
+            required property string priceText
+            required property string lineTotalText
+            width: ListView.view.width
+            height: lineRow.implicitHeight + 2 * AppMetrics.gapSmall
+            Row {
+                id: lineRow
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                spacing: AppMetrics.gapSmall
+                Column {
+                    width: parent.width - actions.width - parent.spacing
+                    spacing: 2
+                    AppText {
+                        width: parent.width
+                        text: line.name
+                        textStyle: AppTypography.bodyMedium
+                        font.weight: Font.DemiBold
+                        maximumLineCount: 2
+                        wrapMode: Text.Wrap
+                        elide: Text.ElideRight
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                    AppText {
+                        width: parent.width
+                        text: line.quantity + " " + line.unitName + " × " + line.priceText
+                        textStyle: AppTypography.bodySmall
+                        color: AppColors.textSecondary
+                        elide: Text.ElideRight
+                    }
+                }
+                Column {
+                    id: actions
+                    spacing: AppMetrics.gapTiny
+                    AppText {
+                        anchors.right: parent.right
+                        text: line.lineTotalText
+                        textStyle: AppTypography.bodyMedium
+                        font.weight: Font.Bold
+                    }
+                    Row {
+                        anchors.right: parent.right
+                        spacing: AppMetrics.gapTiny
+                        QtyButton {
+                            iconName: "remove"
+                            tooltip: "Kurangi"
+                            onClicked: panel.cart.decreaseLine(line.index)
+                        }
+                        QtyButton {
+                            iconName: "add"
+                            tooltip: "Tambah"
+                            onClicked: panel.cart.increaseLine(line.index)
+                        }
+                    }
+                }
+            }
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: AppColors.divider
+            }
+        }
+    }
+
+    Column {
+        visible: !totals.hasLines
+        anchors.centerIn: lines
+        width: lines.width
+        spacing: AppMetrics.gapSmall
+        AppIcon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            name: "shopping_cart"
+            size: 48
+            color: AppColors.textHint
         }
         AppText {
             width: parent.width
-            text: panel.itemCount > 0 ? panel.itemCount + " item" : "Keranjang masih kosong."
-            textStyle: AppTypography.bodyMedium
+            horizontalAlignment: Text.AlignHCenter
+            text: "Keranjang kosong"
+            textStyle: AppTypography.titleSmall
+            font.bold: true
             color: AppColors.textSecondary
         }
         AppText {
-            visible: panel.itemCount > 0
-            text: panel.totalText
-            textStyle: AppTypography.amountMedium
-            color: AppColors.primaryDark
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: "Klik produk untuk menambahkan."
+            textStyle: AppTypography.bodySmall
+            color: AppColors.textHint
+        }
+    }
+
+    Column {
+        id: footer
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: AppMetrics.gapLarge
+        spacing: AppMetrics.gapSmall
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: AppColors.divider
+        }
+        TotalRow {
+            label: "Subtotal"
+            amount: totals.subtotalText
+        }
+        TotalRow {
+            visible: totals.hasDiscount
+            label: "Diskon"
+            amount: "- " + totals.discountText
+            tone: AppColors.success
+        }
+        TotalRow {
+            visible: totals.hasTaxAmount
+            label: "Pajak"
+            amount: totals.taxText
+        }
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: AppColors.divider
+        }
+        TotalRow {
+            label: "Total"
+            amount: totals.totalText
+            strong: true
         }
         AppButton {
+            objectName: "proceedToPaymentButton"
             width: parent.width
-            text: "Buka Keranjang"
-            iconName: "shopping_cart"
-            onClicked: panel.openCart()
+            text: "Lanjut ke Pembayaran"
+            iconName: "point_of_sale"
+            enabled: totals.hasLines
+            onClicked: panel.checkout()
         }
     }
 }

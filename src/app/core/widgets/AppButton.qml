@@ -11,6 +11,8 @@ Button {
     property string iconName: ""
     property real iconSize: AppMetrics.iconSizeSmall
     property bool busy: false
+    // Busy buttons show only the spinner, unless the label says what is happening ("Memproses...").
+    property bool busyKeepsLabel: false
     readonly property bool filled: kind === "filled" || kind === "danger"
     readonly property bool textKind: kind === "text"
     readonly property color fillColor: kind === "danger" ? AppColors.danger : AppColors.primary
@@ -62,7 +64,7 @@ Button {
             }
             AppText {
                 // While busy the spinner replaces the label.
-                visible: !button.busy
+                visible: !button.busy || button.busyKeepsLabel
                 text: button.text
                 textStyle: button.textKind ? AppTypography.labelLarge : AppTypography.button
                 color: button.labelColor

@@ -12,6 +12,7 @@ Column {
     property string label: ""
     property string placeholder: ""
     property string prefixIcon: ""
+    property string prefixText: ""
     property string errorText: ""
     property bool password: false
     property alias readOnly: input.readOnly
@@ -61,6 +62,14 @@ Column {
                 size: AppMetrics.iconSizeSmall
                 color: AppColors.textSecondary
                 anchors.verticalCenter: parent.verticalCenter
+            }
+            AppText {
+                visible: field.prefixText.length > 0
+                anchors.verticalCenter: parent.verticalCenter
+                text: field.prefixText
+                textStyle: AppTypography.bodyLarge
+                color: AppColors.textSecondary
+                Accessible.ignored: true
             }
             TextField {
                 id: input

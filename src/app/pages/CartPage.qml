@@ -1,0 +1,314 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Kasir
+
+// The cart screen: the lines with their units and quantities, the totals, discount and tax, hold and the
+// held carts, and in cart-only mode a scan bar that a hand scanner or the keyboard types product codes into.
+AppPage {
+    id: page
+    objectName: "cartPage"
+
+    CartPageState {
+        id: state
+        services: App
+        cartOnlyMode: page.routeArguments.cartOnlyMode === true
+        onScanFieldReset: {
+            if (scanBar.visible) {
+                scanField.text = "";
+                scanField.input.forceActiveFocus();
+            }
+        }
+    }
+    readonly property CartTotals totals: state.totals
+    readonly property bool narrow: page.width < 600
+
+    Component.onCompleted: state.start()
+
+    AppBar {
+        id: bar
+        title: "Keranjang"
+        showBack: true
+        scrolled: lines.contentY > 0
+        onBackClicked: state.close()
+
+        ConnectionBadge {
+            anchors.verticalCenter: parent.verticalCenter
+            online: state.online
+            compact: page.narrow
+        }
+        AppBarIconButton {
+            objectName: "soundButton"
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: state.soundEnabled ? "volume_up" : "volume_off"
+            tooltip: state.soundEnabled ? "Matikan Suara" : "Aktifkan Suara"
+            onClicked: state.toggleSound()
+        }
+        AppBarIconButton {
+            objectName: "heldCartsButton"
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "inventory"
+            tooltip: "Keranjang Tersimpan"
+            enabled: state.cart.heldCount > 0 && !state.processing
+            onClicked: state.showHeldCarts()
+            AppBadge {
+                visible: state.cart.heldCount > 0
+                anchors.right: parent.right
+                anchors.top: parent.top
+                text: String(state.cart.heldCount)
+            }
+        }
+        AppBarIconButton {
+            objectName: "customerButton"
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "person"
+            tooltip: "Pelanggan"
+            onClicked: state.openCustomers()
+        }
+        AppBarIconButton {
+            objectName: "clearCartButton"
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "delete_sweep"
+            tooltip: "Kosongkan Keranjang"
+            enabled: page.totals.hasLines
+            onClicked: state.requestClear()
+        }
+    }
+
+    Item {
+        id: body
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: bottomBar.visible ? bottomBar.top : parent.bottom
+
+        Rectangle {
+            id: scanBar
+            visible: state.cartOnlyMode
+            width: parent.width
+            height: visible ? scanRow.implicitHeight + 2 * AppMetrics.gapMedium : 0
+            color: AppColors.surface
+            Row {
+                id: scanRow
+                anchors.fill: parent
+                anchors.margins: AppMetrics.gapMedium
+                spacing: AppMetrics.gapSmall
+                AppTextField {
+                    id: scanField
+                    objectName: "scanField"
+                    width: parent.width - cameraButton.width - parent.spacing
+                    placeholder: "Scan barcode / ketik kode produk"
+                    prefixIcon: "qr_code_scanner"
+                    inputMethodHints: Qt.ImhNoPredictiveText
+                    onAccepted: state.submitScan(scanField.text)
+                    suffix: AppBusyIndicator {
+                        visible: state.scanLookup
+                        width: 18
+                        height: 18
+                    }
+                }
+                AppBarIconButton {
+                    id: cameraButton
+                    objectName: "cameraScanButton"
+                    anchors.verticalCenter: scanField.verticalCenter
+                    iconName: "photo_camera"
+                    tooltip: "Scan kamera"
+                    enabled: !state.scanLookup
+                    onClicked: {
+                        scanField.input.focus = false;
+                        state.openCameraScanner();
+                    }
+                }
+            }
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: AppColors.divider
+            }
+        }
+
+        ListView {
+            id: lines
+            objectName: "cartLines"
+            visible: page.totals.hasLines
+            anchors.top: scanBar.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            clip: true
+            spacing: AppMetrics.gapMedium
+            topMargin: AppMetrics.gapLarge
+            bottomMargin: AppMetrics.gapLarge
+            leftMargin: AppMetrics.gapLarge
+            rightMargin: AppMetrics.gapLarge
+            model: state.cart.lines
+            interactive: !state.processing
+            delegate: CartLineTile {
+                id: lineTile
+                width: ListView.view.width - AppMetrics.gapLarge * 2
+                onIncreased: state.increase(lineTile.index)
+                onDecreased: state.decrease(lineTile.index)
+                onUnitChosen: unit => state.chooseUnit(lineTile.index, unit)
+                onRemoved: state.removeLine(lineTile.index)
+            }
+        }
+
+        AppEmptyState {
+            objectName: "cartEmptyState"
+            visible: !page.totals.hasLines
+            anchors.top: scanBar.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            icon: "shopping_cart"
+            title: "Keranjang masih kosong"
+            message: "Scan barcode atau tambahkan produk untuk memulai transaksi."
+        }
+
+        // Checkout, QRIS or a cash-session call is under way: the list waits under a dark layer.
+        Rectangle {
+            objectName: "processingOverlay"
+            visible: state.processing
+            anchors.fill: parent
+            color: Qt.rgba(0, 0, 0, 0.35)
+            MouseArea {
+                anchors.fill: parent
+                hoverEnabled: true
+            }
+            AppBusyIndicator {
+                anchors.centerIn: parent
+                width: 40
+                height: 40
+                color: "white"
+            }
+        }
+    }
+
+    component SummaryRow: Item {
+        id: row
+        property string label: ""
+        property string amount: ""
+        property color tone: AppColors.textPrimary
+        width: parent ? parent.width : 0
+        height: 22
+        Accessible.role: Accessible.StaticText
+        Accessible.name: row.label + " " + row.amount
+        AppText {
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.label
+            textStyle: AppTypography.bodyMedium
+            color: row.tone === AppColors.textPrimary ? AppColors.textSecondary : row.tone
+            Accessible.ignored: true
+        }
+        AppText {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.amount
+            textStyle: AppTypography.bodyMedium
+            font.weight: Font.DemiBold
+            color: row.tone
+            Accessible.ignored: true
+        }
+    }
+
+    Rectangle {
+        id: bottomBar
+        objectName: "cartBottomBar"
+        visible: page.totals.hasLines
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: visible ? summary.implicitHeight + 2 * AppMetrics.gapLarge : 0
+        color: AppColors.surface
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: AppColors.divider
+        }
+        Column {
+            id: summary
+            anchors.fill: parent
+            anchors.margins: AppMetrics.gapLarge
+            spacing: AppMetrics.gapSmall
+            SummaryRow {
+                label: "Subtotal"
+                amount: page.totals.subtotalText
+            }
+            SummaryRow {
+                visible: page.totals.hasDiscount
+                label: "Diskon"
+                amount: "- " + page.totals.discountText
+                tone: AppColors.danger
+            }
+            SummaryRow {
+                visible: page.totals.hasTaxRate
+                label: page.totals.taxLabel
+                amount: "+ " + page.totals.taxText
+                tone: AppColors.warning
+            }
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: AppColors.divider
+            }
+            Item {
+                width: parent.width
+                height: totalColumn.implicitHeight
+                Column {
+                    id: totalColumn
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    AppText {
+                        text: "Total Tagihan"
+                        textStyle: AppTypography.bodySmall
+                        color: AppColors.textSecondary
+                    }
+                    AppText {
+                        objectName: "cartTotal"
+                        text: page.totals.totalText
+                        textStyle: AppTypography.amountLarge
+                        color: AppColors.primaryDark
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: "Total Tagihan " + text
+                    }
+                }
+                AppButton {
+                    objectName: "discountTaxButton"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    kind: "text"
+                    iconName: "percent"
+                    text: "Diskon/Pajak"
+                    onClicked: state.showDiscountTaxDialog()
+                }
+            }
+            Row {
+                width: parent.width
+                spacing: AppMetrics.gapMedium
+                AppButton {
+                    objectName: "holdButton"
+                    width: (parent.width - parent.spacing) / 3
+                    kind: "outlined"
+                    iconName: "pause"
+                    busy: state.processing
+                    busyKeepsLabel: true
+                    text: "Hold"
+                    enabled: !state.processing
+                    onClicked: state.showHoldDialog()
+                }
+                AppButton {
+                    objectName: "checkoutButton"
+                    width: (parent.width - parent.spacing) * 2 / 3
+                    iconName: "point_of_sale"
+                    busy: state.processing
+                    busyKeepsLabel: true
+                    text: state.processing ? "Memproses..." : "Checkout"
+                    enabled: !state.processing
+                    onClicked: state.startCheckout()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,199 @@
+#include "pages/barcode_scanner_page.h"
+
+#include "core/input/barcode_reader.h"
+#include "core/util/json_readers.h"
+#include "core/util/pause.h"
+#include "core/util/text_form.h"
+#include "main/app_services.h"
+#include "platform/barcode_camera.h"
+#include "platform/os_services.h"
+#include "platform/ui.h"
+#include "services/api/api_service.h"
+#include "services/cart_service.h"
+#include "services/sound_service.h"
+
+#include <QCoro/QCoroFuture>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QPointer>
+#include <QVideoSink>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <limits>
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+// The scanner reads a product record more strictly than the catalogue: each value through its text form,
+// a null counting as absent.
+QString textFormOr(const Json &record, std::string_view key, const QString &absent) {
+    const Json *value = JsonRead::member(record, key);
+    return value && !value->is_null() ? textForm(*value) : absent;
+}
+} // namespace
+
+BarcodeScannerPageState::BarcodeScannerPageState(QObject *parent) : ScreenState(parent) {}
+
+BarcodeScannerPageState::BarcodeScannerPageState(const Deps &deps, QObject *parent) : ScreenState(parent) {
+    build(deps);
+}
+
+BarcodeScannerPageState::~BarcodeScannerPageState() {
+    if (deps) {
+        disconnect(&deps->camera, nullptr, this, nullptr);
+        deps->camera.stop();
+    }
+}
+
+void BarcodeScannerPageState::wire(AppServices &services) {
+    build(Deps{services.api(), services.cart(), services.sound(), services.haptics(), services.ui(),
+               services.camera()});
+}
+
+void BarcodeScannerPageState::build(const Deps &given) {
+    deps = std::make_unique<Deps>(given);
+    connect(&deps->camera, &BarcodeCamera::stateChanged, this, &BarcodeScannerPageState::changed);
+    connect(&deps->camera, &BarcodeCamera::frameArrived, this, [this](const QImage &frame) { (void)takeFrame(frame); });
+    emit changed();
+}
+
+QString BarcodeScannerPageState::statusText() const {
+    return busy ? QStringLiteral("Memproses barcode...") : QStringLiteral("Arahkan kamera ke barcode produk");
+}
+
+bool BarcodeScannerPageState::isCameraAvailable() const {
+    return deps && deps->camera.isAvailable() && deps->camera.errorText().isEmpty();
+}
+
+QString BarcodeScannerPageState::cameraErrorText() const {
+    if (!deps || !deps->camera.isAvailable())
+        return QStringLiteral("Kamera tidak ditemukan di perangkat ini. Gunakan scanner genggam atau ketik kode "
+                              "produk di layar keranjang.");
+    return deps->camera.errorText();
+}
+
+bool BarcodeScannerPageState::isTorchAvailable() const { return deps && deps->camera.hasTorch(); }
+bool BarcodeScannerPageState::isTorchOn() const { return deps && deps->camera.isTorchOn(); }
+
+void BarcodeScannerPageState::setViewSize(QSizeF size) {
+    if (size == view)
+        return;
+    view = size;
+    emit viewSizeChanged();
+}
+
+void BarcodeScannerPageState::start(QObject *videoSink) {
+    if (!deps)
+        return;
+    // The camera is the input here; an on-screen keyboard would only cover the picture.
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        gui->inputMethod()->hide();
+    if (deps->camera.isAvailable())
+        deps->camera.start(qobject_cast<QVideoSink *>(videoSink));
+    emit changed();
+}
+
+void BarcodeScannerPageState::toggleTorch() {
+    if (deps && deps->camera.hasTorch())
+        deps->camera.setTorch(!deps->camera.isTorchOn());
+}
+
+void BarcodeScannerPageState::close() {
+    if (deps)
+        deps->ui.pop();
+}
+
+QCoro::Task<> BarcodeScannerPageState::takeFrame(QImage frame) {
+    // A lookup in progress takes nothing new, and a picture still being read makes the next one moot.
+    if (!deps || busy || reading || frame.isNull())
+        co_return;
+    reading = true;
+    QPointer<BarcodeScannerPageState> self(this);
+    const QRect window = BarcodeReader::scanWindowInFrame(frame.size(), view);
+    QFuture<QStringList> decoding = QtConcurrent::run([frame, window] { return BarcodeReader::decode(frame, window); });
+    const QStringList codes = co_await decoding;
+    if (!self)
+        co_return;
+    reading = false;
+    ++readCount;
+    // Only the first barcode of a picture counts.
+    if (!codes.isEmpty() && !codes.first().isEmpty())
+        co_await handleBarcode(codes.first());
+}
+
+QCoro::Task<> BarcodeScannerPageState::handleBarcode(QString code) {
+    if (!deps || busy || (last && *last == code))
+        co_return;
+    busy = true;
+    last = code;
+    emit changed();
+
+    QPointer<BarcodeScannerPageState> self(this);
+    const Json result = co_await deps->api.findProductByBarcode(code);
+    if (!self)
+        co_return;
+    if (JsonRead::isTrue(result, "session_expired")) {
+        deps->ui.clearAndOpen(Screen::Login);
+        co_return;
+    }
+    busy = false;
+    emit changed();
+
+    if (!JsonRead::isTrue(result, "success")) {
+        showSnack(JsonRead::text(result, "message").value_or(QStringLiteral("Produk tidak ditemukan")), true);
+        co_await releaseCodeAfterPause();
+        co_return;
+    }
+    const Json *data = JsonRead::member(result, "data");
+    if (!data || !data->is_object()) {
+        showSnack(QStringLiteral("Data produk tidak valid."), true);
+        last.reset();
+        co_return;
+    }
+    const auto id = JsonRead::parseInteger(textFormOr(*data, "id", QString()));
+    const auto price = JsonRead::parseReal(textFormOr(*data, "selling_price", QStringLiteral("0")));
+    if (!id || !price) {
+        showSnack(QStringLiteral("Data produk tidak lengkap."), true);
+        last.reset();
+        co_return;
+    }
+    const QString stockText = textFormOr(*data, "stock_quantity", QStringLiteral("0"));
+    const auto stock = JsonRead::parseInteger(stockText.section(u'.', 0, 0));
+    if (!stock || *stock < 1) {
+        showSnack(QStringLiteral("Stok produk habis."), true);
+        last.reset();
+        co_return;
+    }
+    const QString name = textFormOr(*data, "name", QStringLiteral("Tanpa Nama"));
+
+    CartAddition addition;
+    addition.productId = *id;
+    addition.name = name;
+    addition.price = *price;
+    addition.stock = int(std::min<qint64>(*stock, std::numeric_limits<int>::max()));
+    // The cart refuses a unit the stock cannot cover; a beep and "ditambahkan" then would report a failure
+    // as success.
+    if (!deps->cart.addToCart(addition)) {
+        showSnack(QStringLiteral("Stok \"%1\" tidak mencukupi").arg(name), true);
+        co_await releaseCodeAfterPause();
+        co_return;
+    }
+    co_await deps->sound.playBeep();
+    if (!self)
+        co_return;
+    deps->haptics.medium();
+    showSnack(name + QStringLiteral(" ditambahkan"), false);
+    co_await releaseCodeAfterPause();
+}
+
+QCoro::Task<> BarcodeScannerPageState::releaseCodeAfterPause() {
+    // Named first: GCC 12 miscompiles a co_await inside a condition.
+    const bool waited = co_await pauseWhileAlive(this, outcomePause);
+    if (waited)
+        last.reset();
+}
+
+void BarcodeScannerPageState::showSnack(const QString &message, bool isError) {
+    deps->ui.hideSnack();
+    deps->ui.showSnack(message, isError ? SnackKind::Error : SnackKind::Normal, 2000);
+}

@@ -1,0 +1,287 @@
+#include "pages/cart_page.h"
+
+#include "core/util/json_readers.h"
+#include "core/widgets/keyboard_shortcuts.h"
+#include "dialogs/discount_tax_controller.h"
+#include "dialogs/held_carts_controller.h"
+#include "main/app_services.h"
+#include "platform/connectivity.h"
+#include "platform/keyboard_input.h"
+#include "platform/os_services.h"
+#include "platform/ui.h"
+#include "services/api/api_service.h"
+#include "services/cart_service.h"
+#include "services/sound_service.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QPointer>
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+// A held cart is known by when it was held and its name: its row moves when another is held or deleted.
+int rowOfHeld(const CartService &cart, const HeldCart &wanted) {
+    const QList<HeldCart> carts = cart.heldCarts();
+    for (int i = 0; i < carts.size(); ++i)
+        if (carts.at(i).timestamp == wanted.timestamp && carts.at(i).label == wanted.label)
+            return i;
+    return -1;
+}
+} // namespace
+
+CartPageState::CartPageState(QObject *parent) : ScreenState(parent) {}
+
+CartPageState::CartPageState(const Deps &deps, QObject *parent) : ScreenState(parent) { build(deps); }
+
+CartPageState::~CartPageState() = default;
+
+void CartPageState::wire(AppServices &services) {
+    build(Deps{services.api(), services.cart(), services.sound(), services.connectivity(), services.haptics(),
+               services.ui(), services.keyboard()});
+}
+
+void CartPageState::build(const Deps &given) {
+    deps = std::make_unique<Deps>(given);
+    amounts.setCart(&deps->cart);
+    shortcuts = std::make_unique<PosShortcuts>(deps->keyboard, deps->ui, Screen::Cart);
+    shortcuts->onF2 = [this] { startCheckout(); };
+    shortcuts->onEnter = [this] { startCheckout(); };
+    shortcuts->onF3 = [this] { showDiscountTaxDialog(); };
+    shortcuts->onEscape = [this] { close(); };
+    // A hand scanner's code goes to the scan bar's look-up, in both modes and wherever the focus is.
+    shortcuts->onScannedCode = [this](const QString &code) { submitScan(code); };
+    emit wired();
+}
+
+CartService *CartPageState::cart() const { return deps ? &deps->cart : nullptr; }
+
+void CartPageState::setCartOnlyMode(bool on) {
+    if (cartOnly == on)
+        return;
+    cartOnly = on;
+    emit cartOnlyModeChanged();
+}
+
+void CartPageState::start() {
+    if (started || !deps)
+        return;
+    started = true;
+    setOnline(Connectivity::isConnected(deps->connectivity.current()));
+    connect(&deps->connectivity, &Connectivity::changed, this,
+            [this](const QList<Connectivity::Kind> &kinds) { setOnline(Connectivity::isConnected(kinds)); });
+    sound = deps->sound.isSoundEnabled();
+    emit changed();
+    if (cartOnly)
+        emit scanFieldReset();
+}
+
+void CartPageState::setOnline(bool value) {
+    if (online == value)
+        return;
+    online = value;
+    emit changed();
+}
+
+QCoro::Task<> CartPageState::lookUpCode(QString text) {
+    const QString code = text.trimmed();
+    if (!deps || code.isEmpty() || scanLookup)
+        co_return;
+    scanLookup = true;
+    emit changed();
+    QPointer<CartPageState> self(this);
+    const Json result = co_await deps->api.findProductByBarcode(code);
+    if (!self)
+        co_return;
+    scanLookup = false;
+    emit changed();
+    emit scanFieldReset();
+    const Json *data = JsonRead::member(result, "data");
+    if (JsonRead::isTrue(result, "success") && data)
+        addScannedProduct(*data);
+    else
+        deps->ui.showSnack(JsonRead::text(result, "message").value_or(QStringLiteral("Produk tidak ditemukan")),
+                           SnackKind::Error);
+}
+
+void CartPageState::addScannedProduct(const Json &product) {
+    const auto addition = CartAddition::fromProduct(product);
+    if (!addition) {
+        deps->ui.showSnack(QStringLiteral("Data produk tidak lengkap."), SnackKind::Error);
+        return;
+    }
+    if (addition->stock <= 0) {
+        deps->ui.showSnack(QStringLiteral("Stok \"%1\" habis.").arg(addition->name), SnackKind::Error);
+        return;
+    }
+    // The cart refuses a unit the stock cannot cover; "ditambahkan" then would report a failure as success.
+    if (!deps->cart.addToCart(*addition)) {
+        deps->ui.showSnack(QStringLiteral("Stok \"%1\" tidak mencukupi").arg(addition->name), SnackKind::Error);
+        return;
+    }
+    deps->ui.showSnack(addition->name + QStringLiteral(" ditambahkan ke keranjang."));
+}
+
+QCoro::Task<> CartPageState::runCameraScanner() {
+    if (!deps || scanLookup)
+        co_return;
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        gui->inputMethod()->hide();
+    QPointer<CartPageState> self(this);
+    co_await deps->ui.push(Screen::BarcodeScanner);
+    if (self && cartOnly)
+        emit self->scanFieldReset();
+}
+
+void CartPageState::toggleSound() {
+    if (!deps)
+        return;
+    const bool enabled = !sound;
+    deps->sound.setSoundEnabled(enabled);
+    sound = enabled;
+    emit changed();
+    deps->ui.showSnack(enabled ? QStringLiteral("Suara diaktifkan") : QStringLiteral("Suara dimatikan"),
+                       enabled ? SnackKind::Normal : SnackKind::Error);
+}
+
+QCoro::Task<> CartPageState::confirmClear() {
+    if (!deps || deps->cart.isEmpty())
+        co_return;
+    QPointer<CartPageState> self(this);
+    const bool sure = co_await deps->ui.confirm(QStringLiteral("Kosongkan Keranjang?"),
+                                                QStringLiteral("Semua item akan dihapus."),
+                                                QStringLiteral("Hapus Semua"), QStringLiteral("Batal"), true);
+    if (!self || !sure)
+        co_return;
+    deps->haptics.heavy();
+    deps->cart.clear();
+    pointsRedeemed = 0;
+    baseDiscount = 0;
+}
+
+void CartPageState::increase(int row) {
+    // Beyond the stock the cart keeps the quantity, and the plus button is already disabled there.
+    if (deps)
+        (void)deps->cart.increaseLine(row);
+}
+
+void CartPageState::decrease(int row) {
+    if (!deps)
+        return;
+    const auto line = deps->cart.lineAt(row);
+    // A line of 1 stays: removing it is a deliberate swipe, not one tap too many.
+    if (line && line->quantity > 1)
+        deps->cart.decreaseLine(row);
+}
+
+void CartPageState::chooseUnit(int row, int unitIndex) {
+    if (!deps)
+        return;
+    const auto line = deps->cart.lineAt(row);
+    if (!line)
+        return;
+    const QList<CartItem::Unit> units = line->units();
+    if (unitIndex < 0 || unitIndex >= units.size())
+        return;
+    const CartItem::Unit &unit = units.at(unitIndex);
+    if (!unit.id || unit.id == line->productUnitId)
+        return;
+    deps->cart.updateLineUnit(row, *unit.id, unit.abbreviation, unit.conversionRate, line->basePrice);
+}
+
+void CartPageState::removeLine(int row) {
+    if (!deps)
+        return;
+    const auto line = deps->cart.lineAt(row);
+    if (!line)
+        return;
+    deps->haptics.medium();
+    deps->cart.removeLine(row);
+    deps->ui.showSnack(line->name + QStringLiteral(" dihapus dari keranjang"), SnackKind::Error);
+}
+
+void CartPageState::clearRedeem() {
+    if (pointsRedeemed > 0) {
+        deps->cart.setDiscount(baseDiscount);
+        pointsRedeemed = 0;
+    }
+}
+
+QCoro::Task<> CartPageState::runDiscountTaxDialog() {
+    if (!deps)
+        co_return;
+    // Opening the dialog ends a points redemption, also when the dialog is then cancelled.
+    clearRedeem();
+    DiscountTaxController controller(deps->cart);
+    co_await deps->ui.askLive(DialogKind::DiscountTax, &controller);
+}
+
+QCoro::Task<> CartPageState::runHoldDialog() {
+    if (!deps || deps->cart.isEmpty() || processing)
+        co_return;
+    QPointer<CartPageState> self(this);
+    const auto label = co_await deps->ui.askHoldLabel();
+    if (!self || !label)
+        co_return;
+    deps->cart.holdCart(*label);
+    pointsRedeemed = 0;
+    baseDiscount = 0;
+    deps->ui.showSnack(QStringLiteral("Keranjang disimpan. Siap melayani pelanggan lain."));
+}
+
+QCoro::Task<> CartPageState::runHeldCarts() {
+    if (!deps || processing)
+        co_return;
+    QPointer<CartPageState> self(this);
+    HeldCartsController controller(deps->cart, deps->ui);
+    const auto answer = co_await deps->ui.askLive(DialogKind::HeldCarts, &controller);
+    if (!self || !answer)
+        co_return;
+    const QList<HeldCart> carts = deps->cart.heldCarts();
+    const int row = answer->toInt();
+    if (row < 0 || row >= carts.size())
+        co_return;
+    const HeldCart chosen = carts.at(row);
+    if (!deps->cart.isEmpty()) {
+        // Nothing is thrown away: the cart on screen is held before the chosen one comes back.
+        const bool swap = co_await deps->ui.confirm(
+            QStringLiteral("Ganti Keranjang?"),
+            QStringLiteral("Keranjang saat ini (%1 item) akan disimpan dulu, lalu \"%2\" dibuka kembali.")
+                .arg(deps->cart.totalItems())
+                .arg(chosen.label),
+            QStringLiteral("Simpan & Buka"), QStringLiteral("Batal"));
+        if (!self || !swap)
+            co_return;
+        clearRedeem();
+        deps->cart.holdCart(QString());
+        pointsRedeemed = 0;
+        baseDiscount = 0;
+    }
+    const int now = rowOfHeld(deps->cart, chosen);
+    if (now < 0 || !deps->cart.restoreHeldCart(now)) {
+        deps->ui.showSnack(QStringLiteral("Keranjang \"%1\" tidak dapat dibuka.").arg(chosen.label), SnackKind::Error);
+        co_return;
+    }
+    deps->ui.showSnack(QStringLiteral("Keranjang \"%1\" dibuka kembali.").arg(chosen.label));
+}
+
+void CartPageState::startCheckout() {
+    if (!deps || processing)
+        return;
+    // F2 and Enter reach here without the button, which an empty cart does not show.
+    if (deps->cart.isEmpty()) {
+        deps->ui.showSnack(QStringLiteral("Keranjang masih kosong."), SnackKind::Error);
+        return;
+    }
+    deps->ui.showSnack(QStringLiteral("Pembayaran belum tersedia di versi ini."));
+}
+
+void CartPageState::openCustomers() {
+    if (deps)
+        deps->ui.showSnack(QStringLiteral("Pelanggan belum tersedia di versi ini."));
+}
+
+void CartPageState::close() {
+    if (deps)
+        deps->ui.pop();
+}

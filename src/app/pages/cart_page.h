@@ -1,0 +1,121 @@
+#pragma once
+
+#include "main/screen_state.h"
+#include "models/cart_totals.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+class ApiService;
+class CartService;
+class Connectivity;
+class Haptics;
+class KeyboardInput;
+class PosShortcuts;
+class SoundService;
+class Ui;
+
+/// The cart screen: the cart's lines with their unit, quantity and removal, the totals, discount and tax,
+/// holding a cart and bringing one back, and, in cart-only mode, a scan bar for product codes. A hand
+/// scanner's code reaches the same look-up wherever the focus is. F2 and Enter start checkout, F3 opens the
+/// discount and tax dialog, Escape closes the screen.
+class CartPageState : public ScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(CartService *cart READ cart NOTIFY wired)
+    Q_PROPERTY(CartTotals *totals READ totals CONSTANT)
+    Q_PROPERTY(bool cartOnlyMode READ isCartOnlyMode WRITE setCartOnlyMode NOTIFY cartOnlyModeChanged)
+    Q_PROPERTY(bool processing READ isProcessing NOTIFY changed)
+    Q_PROPERTY(bool soundEnabled READ isSoundEnabled NOTIFY changed)
+    Q_PROPERTY(bool online READ isOnline NOTIFY changed)
+    Q_PROPERTY(bool scanLookup READ isScanLookup NOTIFY changed)
+public:
+    struct Deps {
+        ApiService &api;
+        CartService &cart;
+        SoundService &sound;
+        Connectivity &connectivity;
+        Haptics &haptics;
+        Ui &ui;
+        KeyboardInput &keyboard;
+    };
+
+    /// For QML, which sets `services`.
+    explicit CartPageState(QObject *parent = nullptr);
+    explicit CartPageState(const Deps &deps, QObject *parent = nullptr);
+    ~CartPageState() override;
+
+    [[nodiscard]] CartService *cart() const;
+    [[nodiscard]] CartTotals *totals() { return &amounts; }
+    [[nodiscard]] bool isCartOnlyMode() const { return cartOnly; }
+    void setCartOnlyMode(bool on);
+    [[nodiscard]] bool isProcessing() const { return processing; }
+    [[nodiscard]] bool isSoundEnabled() const { return sound; }
+    [[nodiscard]] bool isOnline() const { return online; }
+    [[nodiscard]] bool isScanLookup() const { return scanLookup; }
+    [[nodiscard]] int redeemedPoints() const { return pointsRedeemed; }
+
+    /// The screen has been drawn: connectivity and the sound setting are read, and in cart-only mode the
+    /// scan field takes the focus.
+    Q_INVOKABLE void start();
+
+    /// A code typed into the scan field, or sent by a hand scanner.
+    Q_INVOKABLE void submitScan(const QString &text) { (void)lookUpCode(text); }
+    QCoro::Task<> lookUpCode(QString text);
+    Q_INVOKABLE void openCameraScanner() { (void)runCameraScanner(); }
+    QCoro::Task<> runCameraScanner();
+
+    Q_INVOKABLE void toggleSound();
+    Q_INVOKABLE void requestClear() { (void)confirmClear(); }
+    QCoro::Task<> confirmClear();
+
+    /// The plus and minus of a line, its unit drop-down, and its removal (swipe or bin).
+    Q_INVOKABLE void increase(int row);
+    Q_INVOKABLE void decrease(int row);
+    Q_INVOKABLE void chooseUnit(int row, int unitIndex);
+    Q_INVOKABLE void removeLine(int row);
+
+    Q_INVOKABLE void showDiscountTaxDialog() { (void)runDiscountTaxDialog(); }
+    QCoro::Task<> runDiscountTaxDialog();
+    Q_INVOKABLE void showHoldDialog() { (void)runHoldDialog(); }
+    QCoro::Task<> runHoldDialog();
+    Q_INVOKABLE void showHeldCarts() { (void)runHeldCarts(); }
+    QCoro::Task<> runHeldCarts();
+
+    /// "Checkout", F2 and Enter.
+    Q_INVOKABLE void startCheckout();
+    /// The app bar's customer button.
+    Q_INVOKABLE void openCustomers();
+    /// Escape and the back button.
+    Q_INVOKABLE void close();
+
+signals:
+    void wired();
+    void changed();
+    void cartOnlyModeChanged();
+    /// The scan field should be emptied and take the focus again.
+    void scanFieldReset();
+
+private:
+    void wire(AppServices &services) override;
+    void build(const Deps &deps);
+    void setOnline(bool value);
+    void addScannedProduct(const nlohmann::ordered_json &product);
+    /// A points redemption ends: the discount falls back to what it was before it.
+    void clearRedeem();
+
+    std::unique_ptr<Deps> deps;
+    std::unique_ptr<PosShortcuts> shortcuts;
+    CartTotals amounts;
+    bool started = false;
+    bool cartOnly = false;
+    bool processing = false;
+    bool sound = true;
+    bool online = true;
+    bool scanLookup = false;
+    int pointsRedeemed = 0;
+    double baseDiscount = 0;
+};
