@@ -163,6 +163,11 @@ TEST(CatalogueAgainstDemoServer, aScannerBurstOnTheCartOnlyScreenEndsAsACartLine
     ASSERT_TRUE(cart->isCartOnlyMode());
     app.window.requestActivate();
     waitUntil([] { return false; }, 300); // the screen's entry transition
+    // The focus away from the scan field: only the scanner's own route can bring the code to the look-up.
+    auto *soundButton = app.root->findChild<QQuickItem *>(QStringLiteral("soundButton"));
+    ASSERT_NE(soundButton, nullptr);
+    soundButton->forceActiveFocus();
+    ASSERT_TRUE(waitUntil([&] { return soundButton->hasActiveFocus(); }));
 
     // The scanner types the code 5 ms a key, then Enter, into whatever has the focus.
     quint64 clock = 1'000'000;

@@ -310,12 +310,32 @@ def catalogue(screen):
     """The home screen after sign-in: every control named, and a product added by its card."""
     screen.wait("Cari produk / Scan barcode...", ["text", "entry"])
     screen.wait("Semua Kategori", ["radio button"])
-    for button in ("Menu", "Scan Barcode", "Sembunyikan Produk", "Buka Keranjang"):
+    for button in ("Menu", "Scan Barcode", "Sembunyikan Produk", "Lanjut ke Pembayaran"):
         screen.wait(button, ["push button"])
     screen.check_focusable_controls("catalogue")
     card = wait_for("a product card in stock", lambda: product_card_in_stock(screen))
     action(card, "Press")
     screen.wait("1 item")
+
+
+def cart(screen):
+    """The cart screen in both modes and the camera scanner, reached from the catalogue by name."""
+    action(screen.wait("Lanjut ke Pembayaran", ["push button"]), "Press")
+    for button in ("Kembali", "Matikan Suara", "Pelanggan", "Kosongkan Keranjang", "Diskon/Pajak", "Hold",
+                   "Checkout", "Tambah", "Hapus dari keranjang"):
+        screen.wait(button, ["push button"])
+    screen.check_focusable_controls("cart")
+    action(screen.wait("Kembali", ["push button"]), "Press")
+    screen.wait_gone("Checkout", ["push button"])
+
+    action(screen.wait("Sembunyikan Produk", ["push button"]), "Press")
+    screen.wait("Scan barcode / ketik kode produk", ["text", "entry"])
+    screen.check_focusable_controls("cart-only")
+    action(screen.wait("Scan kamera", ["push button"]), "Press")
+    screen.wait("Kamera tidak tersedia")
+    screen.check_focusable_controls("scanner")
+    action(screen.wait("Tutup", ["push button"]), "Press")
+    screen.wait("Scan barcode / ketik kode produk", ["text", "entry"])
 
 
 def main():
@@ -363,7 +383,8 @@ def main():
         server_settings(screen, keyboard, server_url)
         sign_in(screen, keyboard, server)
         catalogue(screen)
-        print("onboarding walked by accessible names: consent, server settings, sign-in, catalogue")
+        cart(screen)
+        print("onboarding walked by accessible names: consent, server settings, sign-in, catalogue, cart, scanner")
         return 0
     except Failure as failure:
         print(f"FAILED: {failure}", file=sys.stderr)

@@ -433,6 +433,30 @@ TEST_F(CartPageTest, AHandScannerBurstReachesTheScanBarsLookUp) {
     EXPECT_FALSE(env.ui.snackTexts().contains("Pembayaran belum tersedia di versi ini.")) << "the code's Enter is no shortcut";
 }
 
+TEST_F(CartPageTest, F2InTheMiddleOfABurstWaitsForTheCode) {
+    auto state = makeState(true);
+    FakeHttpServer::Answer slow;
+    slow.body = Json{{"success", true}, {"data", gula()}}.dump();
+    slow.delay = std::chrono::milliseconds(200);
+    server.on("GET", "/api/products/find-by-barcode", slow);
+    QWindow window;
+    quint64 clock = 80000;
+    auto key = [&](int code, const QString &text) {
+        clock += 5;
+        env.services->keyboard().takeKeyPress(&window, KeyStroke{code, {}, text, clock, false});
+    };
+    for (const QChar c : QStringLiteral("8990")) key(c.unicode(), QString(c));
+    key(Qt::Key_F2, {});
+    for (const QChar c : QStringLiteral("009")) key(c.unicode(), QString(c));
+    key(Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_TRUE(waitUntil([&] { return cart().lineCount() == 1; }));
+    ASSERT_EQ(server.requestsTo("/api/products/find-by-barcode").size(), 1u);
+    EXPECT_EQ(server.requestsTo("/api/products/find-by-barcode").back().param("barcode"), "8990009")
+        << "the code arrives whole";
+    // F2 ran after the code, while its look-up was still under way and the cart still empty.
+    EXPECT_TRUE(env.ui.snackTexts().contains("Keranjang masih kosong."));
+}
+
 TEST_F(CartPageTest, TheCameraButtonOpensTheScannerAndRefocusesTheField) {
     auto state = makeState(true);
     int resets = 0;

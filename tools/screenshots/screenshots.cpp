@@ -427,6 +427,10 @@ int main(int argc, char **argv) {
             continue;
         if (shot.target && !Screens::isAvailable(*shot.target))
             continue; // the screen is not part of this build yet
+        // The software renderer of the offscreen platform draws no video; `dev screenshots` takes these
+        // on a virtual display.
+        if (shot.camera && QGuiApplication::platformName() == QLatin1String("offscreen"))
+            continue;
         QList<QSize> sizes{QSize(1280, 720), QSize(400, 800)};
         sizes += shot.extraSizes;
         for (const bool dark : {false, true}) {

@@ -13,6 +13,14 @@ AppDialog {
     onOpened: list.forceActiveFocus()
 
     AppText {
+        visible: list.count > 0
+        width: parent.width
+        wrapMode: Text.WordWrap
+        text: "Pilih keranjang untuk melanjutkan transaksinya."
+        textStyle: AppTypography.bodyMedium
+        color: AppColors.textSecondary
+    }
+    AppText {
         visible: list.count === 0
         width: parent.width
         wrapMode: Text.WordWrap

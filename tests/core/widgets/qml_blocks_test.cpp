@@ -209,6 +209,28 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST_F(Blocks, aDropDownIsReachedByTabNamedByItsLabelAndChosenWithTheArrowKeys) {
+    ASSERT_NE(load(R"qml(AppComboBox { objectName: "control"; label: "Satuan"; model: ["pcs (x1)", "dus (x12)"]
+                                       onChosen: index => root.activations += 10 + index })qml"),
+              nullptr);
+    QQuickItem *control = find("control");
+    ASSERT_NE(control, nullptr);
+    find("before")->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_TRUE(control->hasActiveFocus()) << "Tab does not reach the drop-down";
+    const QList<QQuickItem *> rings = allIn(control, QStringLiteral("focusRing"));
+    ASSERT_FALSE(rings.isEmpty());
+    EXPECT_TRUE(rings.first()->isVisible());
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::ComboBox);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Satuan");
+    EXPECT_EQ(activations(), 0) << "setting the model up is no choice of the user";
+    QTest::keyClick(&window, Qt::Key_Down);
+    EXPECT_EQ(activations(), 11) << "the second entry was chosen";
+    EXPECT_EQ(control->property("currentIndex").toInt(), 1);
+}
+
 TEST_F(Blocks, aDisabledControlIgnoresKeysAndAssistiveTools) {
     ASSERT_NE(load(R"qml(AppButton { objectName: "control"; text: "Simpan"; enabled: false; onClicked: root.activations++ })qml"),
               nullptr);

@@ -41,8 +41,12 @@ ComboBox {
         implicitWidth: 96
         radius: AppMetrics.radiusSmall
         color: AppColors.alpha(AppColors.primary, box.pressed ? 0.16 : 0.08)
-        border.width: box.visualFocus ? AppMetrics.outlineFocused : AppMetrics.outline
-        border.color: box.visualFocus ? AppColors.primary : AppColors.alpha(AppColors.primary, 0.4)
+        border.width: AppMetrics.outline
+        border.color: AppColors.alpha(AppColors.primary, 0.4)
+        FocusRing {
+            shown: box.visualFocus
+            targetRadius: parent.radius
+        }
     }
     delegate: ItemDelegate {
         id: entry
