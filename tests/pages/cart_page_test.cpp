@@ -32,7 +32,8 @@ public:
         auto &s = *env.services;
         env.ui.stack = {Screen::Products, Screen::Cart};
         auto state = std::make_unique<CartPageState>(
-            CartPageState::Deps{s.api(), s.cart(), s.sound(), s.connectivity(), s.haptics(), env.ui, s.keyboard()});
+            CartPageState::Deps{s.api(), s.cart(), s.sound(), s.connectivity(), s.haptics(), env.ui, s.keyboard(),
+                                s.localDb(), s.preferences(), s.cashSession()});
         state->setCartOnlyMode(cartOnly);
         state->start();
         return state;
@@ -370,22 +371,20 @@ TEST_F(CartPageTest, SoundSwitchConnectionAndTheShortcutsOfTheScreen) {
         int key;
         QList<Screen> stack;
         bool dialogOpen;
-        QString snack;      // expected last snack, empty: none new
-        QString navigation; // expected last navigation operation, empty: none new
-        bool asksDiscount;
+        std::optional<DialogKind> asks; // the dialog the key opens, if any
+        QString navigation;             // expected last navigation operation, empty: none new
     };
     add(gula());
     const std::vector<Case> cases = {
-        {"F2 starts checkout", Qt::Key_F2, {Screen::Products, Screen::Cart}, false,
-         "Pembayaran belum tersedia di versi ini.", {}, false},
-        {"Enter starts checkout", Qt::Key_Return, {Screen::Products, Screen::Cart}, false,
-         "Pembayaran belum tersedia di versi ini.", {}, false},
-        {"F3 opens the discount dialog", Qt::Key_F3, {Screen::Products, Screen::Cart}, false, {}, {}, true},
-        {"F5 is the catalogue's, not the cart's", Qt::Key_F5, {Screen::Products, Screen::Cart}, false, {}, {}, false},
-        {"Enter under a dialog does nothing", Qt::Key_Return, {Screen::Products, Screen::Cart}, true, {}, {}, false},
+        {"F2 opens the payment sheet", Qt::Key_F2, {Screen::Products, Screen::Cart}, false, DialogKind::PaymentMethod, {}},
+        {"Enter opens the payment sheet", Qt::Key_Return, {Screen::Products, Screen::Cart}, false,
+         DialogKind::PaymentMethod, {}},
+        {"F3 opens the discount dialog", Qt::Key_F3, {Screen::Products, Screen::Cart}, false, DialogKind::DiscountTax, {}},
+        {"F5 is the catalogue's, not the cart's", Qt::Key_F5, {Screen::Products, Screen::Cart}, false, {}, {}},
+        {"Enter under a dialog does nothing", Qt::Key_Return, {Screen::Products, Screen::Cart}, true, {}, {}},
         {"F2 with the scanner on top does nothing", Qt::Key_F2, {Screen::Products, Screen::Cart, Screen::BarcodeScanner},
-         false, {}, {}, false},
-        {"Escape closes the screen", Qt::Key_Escape, {Screen::Products, Screen::Cart}, false, {}, "pop", false},
+         false, {}, {}},
+        {"Escape closes the screen", Qt::Key_Escape, {Screen::Products, Screen::Cart}, false, {}, "pop"},
     };
     QWindow window;
     quint64 clock = 10000;
@@ -394,27 +393,28 @@ TEST_F(CartPageTest, SoundSwitchConnectionAndTheShortcutsOfTheScreen) {
         env.ui.stack = c.stack;
         env.ui.dialogOpen = c.dialogOpen;
         env.ui.drive = [](DialogController &controller) { controller.dismiss(); };
-        const size_t snacks = env.ui.snacks.size();
         const size_t navigations = env.ui.navigations.size();
         const size_t questions = env.ui.questions.size();
         clock += 500;
         env.services->keyboard().takeKeyPress(&window, KeyStroke{c.key, {}, {}, clock, false});
         QCoreApplication::processEvents();
-        if (c.snack.isEmpty())
-            EXPECT_EQ(env.ui.snacks.size(), snacks);
-        else
-            EXPECT_EQ(env.ui.snacks.back().text, c.snack);
-        if (c.navigation.isEmpty())
+        if (c.navigation.isEmpty()) {
             EXPECT_EQ(env.ui.navigations.size(), navigations);
-        else
+        } else {
             EXPECT_EQ(env.ui.navigations.back().operation, c.navigation);
-        EXPECT_EQ(env.ui.questions.size(), questions + (c.asksDiscount ? 1 : 0));
+        }
+        ASSERT_EQ(env.ui.questions.size(), questions + (c.asks ? 1 : 0));
+        if (c.asks) {
+            EXPECT_EQ(env.ui.questions.back().kind, *c.asks);
+        }
     }
     env.ui.dialogOpen = false;
     env.ui.stack = {Screen::Products, Screen::Cart};
     cart().clear();
+    const size_t questions = env.ui.questions.size();
     state->startCheckout();
     EXPECT_EQ(env.ui.snacks.back().text, "Keranjang masih kosong.") << "an empty cart never reaches payment";
+    EXPECT_EQ(env.ui.questions.size(), questions);
 }
 
 TEST_F(CartPageTest, AHandScannerBurstReachesTheScanBarsLookUp) {
@@ -430,7 +430,7 @@ TEST_F(CartPageTest, AHandScannerBurstReachesTheScanBarsLookUp) {
     env.services->keyboard().takeKeyPress(&window, KeyStroke{Qt::Key_Return, {}, QStringLiteral("\r"), clock, false});
     ASSERT_TRUE(waitUntil([&] { return cart().lineCount() == 1; }));
     EXPECT_EQ(server.requestsTo("/api/products/find-by-barcode").back().param("barcode"), "8990009");
-    EXPECT_FALSE(env.ui.snackTexts().contains("Pembayaran belum tersedia di versi ini.")) << "the code's Enter is no shortcut";
+    EXPECT_TRUE(env.ui.questions.empty()) << "the code's Enter is no shortcut";
 }
 
 TEST_F(CartPageTest, F2InTheMiddleOfABurstWaitsForTheCode) {

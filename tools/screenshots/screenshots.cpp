@@ -1,6 +1,7 @@
 // kasir_screenshots: writes a PNG of every screen (and each dialog), and a page of the shared elements,
 // in light and dark, wide and narrow, for review. Screens run against a throw-away profile; no server is needed.
 #include "core/theme/app_colors.h"
+#include "dialogs/checkout_controllers.h"
 #include "dialogs/discount_tax_controller.h"
 #include "dialogs/failed_sales_controller.h"
 #include "dialogs/held_carts_controller.h"
@@ -139,6 +140,19 @@ QList<Shot> shots() {
         {"dialog-discount-tax", Screen::Cart, {}, DialogKind::DiscountTax, {}, {}, fillCart},
         {"dialog-hold-cart", Screen::Cart, {}, DialogKind::HoldCart, {}, {}, fillCart},
         {"dialog-held-carts", Screen::Cart, {}, DialogKind::HeldCarts, {}, {}, fillHeldCarts},
+        {"dialog-payment-method", Screen::Cart, {}, DialogKind::PaymentMethod, {}, {}, fillCart},
+        {"dialog-cash-payment", Screen::Cart, {}, DialogKind::CashPayment, {}, {}, fillCart},
+        {"dialog-checkout-error-session", Screen::Cart, {}, DialogKind::CheckoutError,
+         {{"message", "Tidak ada sesi kasir yang aktif. Buka kasir terlebih dahulu."}, {"offerOpenSession", true}}, {},
+         fillCart},
+        {"dialog-checkout-error", Screen::Cart, {}, DialogKind::CheckoutError,
+         {{"message", "Validasi gagal: {items.0.quantity: [Stok tidak mencukupi]}"}, {"offerOpenSession", false}}, {},
+         fillCart},
+        {"dialog-opening-balance", Screen::Cart, {}, DialogKind::OpeningBalance, {}, {}, fillCart},
+        {"receipt-placeholder", Screen::Receipt,
+         {{"invoiceNo", "INV-20261217-0007"}, {"total", 34410}, {"cashReceived", 50000}, {"changeGiven", 15590},
+          {"lines", QVariantList{QVariantMap{{"quantity", 3}}, QVariantMap{{"quantity", 1}}}}, {"method", "CASH"}},
+         {}, {}, {}},
         {"scanner-camera", Screen::BarcodeScanner, {}, {}, {}, {}, {}, true},
         {"scanner-no-camera", Screen::BarcodeScanner, {}, {}, {}, {}},
     };
@@ -479,6 +493,13 @@ int main(int argc, char **argv) {
                          {{"client_reference_id", "OFF-20261216-0002"}, {"last_error", nullptr}}}));
                 DiscountTaxController discountTax(services.cart());
                 HeldCartsController heldCarts(services.cart(), services.ui());
+                PaymentSheetController paymentSheet(services.cart().totalAmount(), services.connectivity(),
+                                                    services.haptics(), services.ui());
+                CashPaymentController cashPayment(services.cart().totalAmount(), services.ui());
+                AmountController openingBalance(
+                    QStringLiteral("Buka Kasir"),
+                    QStringLiteral("Belum ada sesi kasir aktif. Masukkan modal awal untuk membuka kasir."),
+                    QStringLiteral("Modal Awal"), QStringLiteral("Buka Kasir"));
                 if (shot.dialog) {
                     DialogRequest request;
                     request.kind = *shot.dialog;
@@ -489,6 +510,13 @@ int main(int argc, char **argv) {
                         request.controller = &discountTax;
                     else if (request.kind == DialogKind::HeldCarts)
                         request.controller = &heldCarts;
+                    else if (request.kind == DialogKind::PaymentMethod)
+                        request.controller = &paymentSheet;
+                    else if (request.kind == DialogKind::CashPayment)
+                        request.controller = &cashPayment;
+                    else if (request.kind == DialogKind::OpeningBalance)
+                        request.controller = &openingBalance;
+                    request.sheet = request.kind == DialogKind::PaymentMethod;
                     (void)ui->ask(std::move(request));
                     waitFrames(view, 2);
                     settle(300);

@@ -4,7 +4,6 @@
 #include "core/util/rupiah.h"
 #include "services/cart_service.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -18,14 +17,9 @@ DiscountTaxController::DiscountTaxController(CartService &cart, QObject *parent)
       taxStart(wholeNumber(cart.taxPercentage())) {}
 
 std::optional<double> DiscountTaxController::readDiscount(const QString &text) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
+    if (text.trimmed().isEmpty())
         return 0.0;
-    // "10.000" is how the till writes ten thousand Rupiah; read as a decimal it would be ten.
-    static const QRegularExpression grouped(QStringLiteral("^\\d{1,3}(\\.\\d{3})+$"));
-    if (grouped.match(trimmed).hasMatch())
-        return JsonRead::parseReal(QString(trimmed).remove(u'.'));
-    return JsonRead::parseReal(trimmed);
+    return Rupiah::parseTyped(text);
 }
 
 std::optional<double> DiscountTaxController::readTax(const QString &text) {

@@ -20,6 +20,7 @@ constexpr std::array table{
     Entry{Screen::Products, "/products", "pages", "ProductListPage"},
     Entry{Screen::Cart, nullptr, "pages", "CartPage"},
     Entry{Screen::BarcodeScanner, nullptr, "pages", "BarcodeScannerPage"},
+    Entry{Screen::Receipt, nullptr, "pages", "ReceiptPage"},
 };
 
 const Entry &entryOf(Screen screen) {

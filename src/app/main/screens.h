@@ -16,6 +16,7 @@ enum class Screen {
     Products,
     Cart,
     BarcodeScanner,
+    Receipt,
 };
 
 namespace Screens {

@@ -4,6 +4,7 @@
 #include "core/widgets/keyboard_shortcuts.h"
 #include "dialogs/discount_tax_controller.h"
 #include "dialogs/held_carts_controller.h"
+#include "pages/checkout_flow.h"
 #include "main/app_services.h"
 #include "platform/connectivity.h"
 #include "platform/keyboard_input.h"
@@ -38,12 +39,17 @@ CartPageState::~CartPageState() = default;
 
 void CartPageState::wire(AppServices &services) {
     build(Deps{services.api(), services.cart(), services.sound(), services.connectivity(), services.haptics(),
-               services.ui(), services.keyboard()});
+               services.ui(), services.keyboard(), services.localDb(), services.preferences(),
+               services.cashSession()});
 }
 
 void CartPageState::build(const Deps &given) {
     deps = std::make_unique<Deps>(given);
     amounts.setCart(&deps->cart);
+    flow = std::make_unique<CheckoutFlow>(CheckoutFlow::Deps{deps->api, deps->db, deps->cart, deps->prefs,
+                                                             deps->cashSession, deps->connectivity, deps->sound,
+                                                             deps->haptics, deps->ui});
+    connect(flow.get(), &CheckoutFlow::processingChanged, this, &CartPageState::changed);
     shortcuts = std::make_unique<PosShortcuts>(deps->keyboard, deps->ui, Screen::Cart);
     shortcuts->onF2 = [this] { startCheckout(); };
     shortcuts->onEnter = [this] { startCheckout(); };
@@ -55,6 +61,8 @@ void CartPageState::build(const Deps &given) {
 }
 
 CartService *CartPageState::cart() const { return deps ? &deps->cart : nullptr; }
+
+bool CartPageState::isProcessing() const { return flow && flow->isProcessing(); }
 
 void CartPageState::setCartOnlyMode(bool on) {
     if (cartOnly == on)
@@ -155,8 +163,8 @@ QCoro::Task<> CartPageState::confirmClear() {
         co_return;
     deps->haptics.heavy();
     deps->cart.clear();
-    pointsRedeemed = 0;
-    baseDiscount = 0;
+    flow->redeemedPoints = 0;
+    flow->baseDiscount = 0;
 }
 
 void CartPageState::increase(int row) {
@@ -201,9 +209,9 @@ void CartPageState::removeLine(int row) {
 }
 
 void CartPageState::clearRedeem() {
-    if (pointsRedeemed > 0) {
-        deps->cart.setDiscount(baseDiscount);
-        pointsRedeemed = 0;
+    if (flow->redeemedPoints > 0) {
+        deps->cart.setDiscount(flow->baseDiscount);
+        flow->redeemedPoints = 0;
     }
 }
 
@@ -217,20 +225,20 @@ QCoro::Task<> CartPageState::runDiscountTaxDialog() {
 }
 
 QCoro::Task<> CartPageState::runHoldDialog() {
-    if (!deps || deps->cart.isEmpty() || processing)
+    if (!deps || deps->cart.isEmpty() || isProcessing())
         co_return;
     QPointer<CartPageState> self(this);
     const auto label = co_await deps->ui.askHoldLabel();
     if (!self || !label)
         co_return;
     deps->cart.holdCart(*label);
-    pointsRedeemed = 0;
-    baseDiscount = 0;
+    flow->redeemedPoints = 0;
+    flow->baseDiscount = 0;
     deps->ui.showSnack(QStringLiteral("Keranjang disimpan. Siap melayani pelanggan lain."));
 }
 
 QCoro::Task<> CartPageState::runHeldCarts() {
-    if (!deps || processing)
+    if (!deps || isProcessing())
         co_return;
     QPointer<CartPageState> self(this);
     HeldCartsController controller(deps->cart, deps->ui);
@@ -254,8 +262,8 @@ QCoro::Task<> CartPageState::runHeldCarts() {
             co_return;
         clearRedeem();
         deps->cart.holdCart(QString());
-        pointsRedeemed = 0;
-        baseDiscount = 0;
+        flow->redeemedPoints = 0;
+        flow->baseDiscount = 0;
     }
     const int now = rowOfHeld(deps->cart, chosen);
     if (now < 0 || !deps->cart.restoreHeldCart(now)) {
@@ -266,14 +274,8 @@ QCoro::Task<> CartPageState::runHeldCarts() {
 }
 
 void CartPageState::startCheckout() {
-    if (!deps || processing)
-        return;
-    // F2 and Enter reach here without the button, which an empty cart does not show.
-    if (deps->cart.isEmpty()) {
-        deps->ui.showSnack(QStringLiteral("Keranjang masih kosong."), SnackKind::Error);
-        return;
-    }
-    deps->ui.showSnack(QStringLiteral("Pembayaran belum tersedia di versi ini."));
+    if (flow)
+        (void)flow->showPaymentMethodSheet();
 }
 
 void CartPageState::openCustomers() {

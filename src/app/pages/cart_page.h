@@ -11,7 +11,11 @@
 
 class ApiService;
 class CartService;
+class CashSessionCache;
+class CheckoutFlow;
 class Connectivity;
+class LocalDbService;
+class Preferences;
 class Haptics;
 class KeyboardInput;
 class PosShortcuts;
@@ -41,6 +45,9 @@ public:
         Haptics &haptics;
         Ui &ui;
         KeyboardInput &keyboard;
+        LocalDbService &db;
+        Preferences &prefs;
+        CashSessionCache &cashSession;
     };
 
     /// For QML, which sets `services`.
@@ -52,11 +59,11 @@ public:
     [[nodiscard]] CartTotals *totals() { return &amounts; }
     [[nodiscard]] bool isCartOnlyMode() const { return cartOnly; }
     void setCartOnlyMode(bool on);
-    [[nodiscard]] bool isProcessing() const { return processing; }
+    [[nodiscard]] bool isProcessing() const;
     [[nodiscard]] bool isSoundEnabled() const { return sound; }
     [[nodiscard]] bool isOnline() const { return online; }
     [[nodiscard]] bool isScanLookup() const { return scanLookup; }
-    [[nodiscard]] int redeemedPoints() const { return pointsRedeemed; }
+    [[nodiscard]] CheckoutFlow &checkout() const { return *flow; }
 
     /// The screen has been drawn: connectivity and the sound setting are read, and in cart-only mode the
     /// scan field takes the focus.
@@ -85,7 +92,7 @@ public:
     Q_INVOKABLE void showHeldCarts() { (void)runHeldCarts(); }
     QCoro::Task<> runHeldCarts();
 
-    /// "Checkout", F2 and Enter.
+    /// "Checkout", F2 and Enter: refused for an empty cart, else the payment method sheet.
     Q_INVOKABLE void startCheckout();
     /// The app bar's customer button.
     Q_INVOKABLE void openCustomers();
@@ -109,13 +116,11 @@ private:
 
     std::unique_ptr<Deps> deps;
     std::unique_ptr<PosShortcuts> shortcuts;
+    std::unique_ptr<CheckoutFlow> flow;
     CartTotals amounts;
     bool started = false;
     bool cartOnly = false;
-    bool processing = false;
     bool sound = true;
     bool online = true;
     bool scanLookup = false;
-    int pointsRedeemed = 0;
-    double baseDiscount = 0;
 };

@@ -16,6 +16,10 @@ constexpr std::array kinds{
     KindEntry{DialogKind::DiscountTax, "DiscountTax"},
     KindEntry{DialogKind::HoldCart, "HoldCart"},
     KindEntry{DialogKind::HeldCarts, "HeldCarts"},
+    KindEntry{DialogKind::PaymentMethod, "PaymentMethod"},
+    KindEntry{DialogKind::CashPayment, "CashPayment"},
+    KindEntry{DialogKind::OpeningBalance, "OpeningBalance"},
+    KindEntry{DialogKind::CheckoutError, "CheckoutError"},
 };
 } // namespace
 
@@ -85,6 +89,14 @@ QCoro::Task<std::optional<QString>> Ui::askHoldLabel() {
     if (!answer)
         co_return std::nullopt;
     co_return answer->toString().trimmed();
+}
+
+QCoro::Task<bool> Ui::askCheckoutError(QString message, bool offerOpenSession) {
+    DialogRequest request;
+    request.kind = DialogKind::CheckoutError;
+    request.arguments = {{QStringLiteral("message"), message}, {QStringLiteral("offerOpenSession"), offerOpenSession}};
+    const auto answer = co_await ask(std::move(request));
+    co_return offerOpenSession && answer && answer->toString() == QLatin1String("open_session");
 }
 
 QCoro::Task<std::optional<QVariant>> Ui::askLive(DialogKind kind, DialogController *controller,

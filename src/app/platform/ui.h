@@ -23,6 +23,10 @@ enum class DialogKind {
     DiscountTax,
     HoldCart,
     HeldCarts,
+    PaymentMethod,
+    CashPayment,
+    OpeningBalance,
+    CheckoutError,
 };
 
 namespace DialogKinds {
@@ -110,6 +114,9 @@ public:
     [[nodiscard]] QCoro::Task<std::optional<QString>> askTwoFactorCode();
     /// The name for a cart put on hold, as typed (trimmed, possibly empty); none when cancelled.
     [[nodiscard]] QCoro::Task<std::optional<QString>> askHoldLabel();
+    /// "Checkout Gagal" with `message`; true when the cashier chose "Buka Kasir Sekarang", which is offered
+    /// only when `offerOpenSession`.
+    [[nodiscard]] QCoro::Task<bool> askCheckoutError(QString message, bool offerOpenSession);
     /// A live dialog bound to `controller` until the controller or the user closes it.
     [[nodiscard]] QCoro::Task<std::optional<QVariant>> askLive(DialogKind kind, DialogController *controller,
                                                                QVariantMap arguments = {}, bool dismissible = true,

@@ -108,6 +108,29 @@ TEST_F(SalesTest, CheckoutTable) {
         });
 }
 
+TEST_F(SalesTest, ACheckoutSentUnderAReferenceTakesTheRepeatAnswerAsTheRecordedSale) {
+    const ApiService::Sale sale = cashSale();
+    const QString ref = QStringLiteral("5b0c7e1a-9d2f-4c1b-8a3e-2f6d7c8b9a01");
+    expectTable(
+        "POST", "/api/checkout",
+        [this, &sale, &ref] {
+            return api().checkout(sale.lines, sale.customerId, sale.paymentMethod, sale.redeemPoints,
+                                  sale.amountPaid, sale.discountAmount, sale.subtotal, sale.taxAmount,
+                                  sale.totalAmount, ref);
+        },
+        {
+            {"first time", 201, R"({"data":{"invoice_number":"INV-1"}})",
+             R"({"success":true,"data":{"invoice_number":"INV-1"}})"},
+            {"again: the first sale", 200, R"({"success":true,"data":{"invoice_number":"INV-1","change":0}})",
+             R"({"success":true,"data":{"invoice_number":"INV-1","change":0}})"},
+            {"200 without a sale is still a failure", 200, R"({"message":"Transaksi sudah diproses","data":{}})",
+             R"({"success":false,"message":"Transaksi sudah diproses"})"},
+        });
+    const Json body = Json::parse(server.requestsTo("/api/checkout").front().body);
+    EXPECT_EQ(body.begin().key(), "client_reference_id");
+    EXPECT_EQ(body["client_reference_id"], ref.toStdString());
+}
+
 TEST_F(SalesTest, SyncOfflineCheckoutTable) {
     const Json payload = ApiService::queuedSaleBody(cashSale(), reference);
     expectTable("POST", "/api/checkout", [this, &payload] { return api().syncOfflineCheckout(payload); },

@@ -2,6 +2,7 @@
 
 #include "core/util/json_readers.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 namespace Rupiah {
@@ -39,6 +40,17 @@ QString formatValue(const nlohmann::ordered_json &value) {
 QString formatValue(const QVariant &value) {
     const auto number = readNumber(value);
     return number ? format(*number) : QStringLiteral("-");
+}
+
+std::optional<double> parseTyped(const QString &text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    // Read as a decimal, "500.000" would be five hundred: a drawer counted a thousand times short.
+    static const QRegularExpression grouped(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})+$"));
+    if (grouped.match(trimmed).hasMatch())
+        return JsonRead::parseReal(QString(trimmed).remove(u'.'));
+    return JsonRead::parseReal(trimmed);
 }
 
 std::optional<double> readNumber(const QVariant &value) {

@@ -22,6 +22,11 @@ namespace Rupiah {
 [[nodiscard]] QString formatValue(const nlohmann::ordered_json &value);
 [[nodiscard]] QString formatValue(const QVariant &value);
 
+/// An amount typed by the cashier: digits grouped by "." as this format writes them ("500.000" is five
+/// hundred thousand), or a plain number ("500000", "1500.5"); blanks around it allowed. None for an empty
+/// text or one that is neither.
+[[nodiscard]] std::optional<double> parseTyped(const QString &text);
+
 /// A QVariant holding a finite number, or a text that reads as one; none otherwise (booleans included).
 [[nodiscard]] std::optional<double> readNumber(const QVariant &value);
 

@@ -34,16 +34,20 @@ Json ApiService::checkoutBody(const Sale &sale) {
                              {"quantity", line.quantity},
                              {"product_unit_id", unitIdOrNull(line.productUnitId)},
                              {"conversion_rate", real(line.conversionRate)}});
-    return Json{{"payment_method", utf8(sale.paymentMethod)},
-                {"discount_amount", real(sale.discountAmount)},
-                {"tax_amount", real(sale.taxAmount)},
-                {"amount_paid", real(sale.amountPaid)},
-                {"items", std::move(items)},
-                {"subtotal", real(sale.subtotal)},
-                {"total_amount", real(sale.totalAmount)},
-                {"customer_id", unitIdOrNull(sale.customerId)},
-                {"redeem_points", sale.redeemPoints},
-                {"offline_customer", nullptr}};
+    Json body = Json::object();
+    if (!sale.clientReferenceId.isEmpty())
+        body["client_reference_id"] = utf8(sale.clientReferenceId);
+    body["payment_method"] = utf8(sale.paymentMethod);
+    body["discount_amount"] = real(sale.discountAmount);
+    body["tax_amount"] = real(sale.taxAmount);
+    body["amount_paid"] = real(sale.amountPaid);
+    body["items"] = std::move(items);
+    body["subtotal"] = real(sale.subtotal);
+    body["total_amount"] = real(sale.totalAmount);
+    body["customer_id"] = unitIdOrNull(sale.customerId);
+    body["redeem_points"] = sale.redeemPoints;
+    body["offline_customer"] = nullptr;
+    return body;
 }
 
 Json ApiService::queuedSaleBody(const Sale &sale, const QString &clientReferenceId) {
@@ -68,14 +72,19 @@ Json ApiService::queuedSaleBody(const Sale &sale, const QString &clientReference
 QCoro::Task<Json> ApiService::checkout(QList<SaleLine> lines, std::optional<qint64> customerId,
                                        QString paymentMethod, qint64 redeemPoints, double amountPaid,
                                        double discountAmount, double subtotal, double taxAmount,
-                                       double totalAmount) {
+                                       double totalAmount, QString clientReferenceId) {
     const Sale sale{std::move(lines), customerId, std::move(paymentMethod),
                     redeemPoints,     amountPaid, discountAmount,
-                    subtotal,         taxAmount,  totalAmount};
+                    subtotal,         taxAmount,  totalAmount, std::move(clientReferenceId)};
     const Response response =
         co_await send("POST", QStringLiteral("/api/checkout"), {}, encodeBody(checkoutBody(sale)));
-    co_return interpret(response, [](int status, const Json &answer) -> std::optional<Json> {
-        if (status == 201)
+    const bool referenced = !sale.clientReferenceId.isEmpty();
+    co_return interpret(response, [referenced](int status, const Json &answer) -> std::optional<Json> {
+        // A sale sent again under its reference is answered 200 with the sale the server recorded the first
+        // time; calling that a failure would invite the cashier to charge the customer once more.
+        const Json *data = JsonRead::member(answer, "data");
+        const bool repeatAnswered = referenced && status == 200 && data && JsonRead::isPresent(*data, "invoice_number");
+        if (status == 201 || repeatAnswered)
             return Json{{"success", true}, {"data", JsonRead::valueOr(answer, "data", Json())}};
         if (status == 422) {
             const Json *errors = JsonRead::member(answer, "errors");

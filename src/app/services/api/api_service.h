@@ -133,16 +133,21 @@ public:
         double subtotal = 0;
         double taxAmount = 0;
         double totalAmount = 0;
+        /// Makes a repeated request the same sale on the server; empty: none is sent.
+        QString clientReferenceId;
     };
-    /// The body of an online checkout (with "offline_customer": null).
+    /// The body of an online checkout (with "offline_customer": null), led by "client_reference_id" when
+    /// the sale has one.
     [[nodiscard]] static Json checkoutBody(const Sale &sale);
     /// The body of a sale queued while offline; it is stored and later sent by syncOfflineCheckout.
     [[nodiscard]] static Json queuedSaleBody(const Sale &sale, const QString &clientReferenceId);
 
+    /// A repeat of an earlier `clientReferenceId` is answered (200 instead of 201) with that first sale.
     [[nodiscard]] QCoro::Task<Json> checkout(QList<SaleLine> lines, std::optional<qint64> customerId,
                                                     QString paymentMethod, qint64 redeemPoints,
                                                     double amountPaid, double discountAmount, double subtotal,
-                                                    double taxAmount, double totalAmount);
+                                                    double taxAmount, double totalAmount,
+                                                    QString clientReferenceId = {});
     /// Sends a queued sale body unchanged; "data" of a success is the whole answer.
     [[nodiscard]] QCoro::Task<Json> syncOfflineCheckout(Json payload);
     [[nodiscard]] QCoro::Task<Json> checkSaleStatus(QString invoiceNumber);

@@ -1,0 +1,357 @@
+#include "dialogs/checkout_controllers.h"
+#include "pages/checkout_flow.h"
+#include "services/cart_service.h"
+#include "services/cash_session_cache.h"
+#include "services/preference_keys.h"
+#include "support/sync_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+// A cashier of store 1 with Gula (14 000) and Teh (5 500 × 2) in the cart: total 25 000.
+class CheckoutTest : public SyncFixture {
+public:
+    std::unique_ptr<CheckoutFlow> flow;
+    QString cashTyped = QStringLiteral("50000");
+    QString openingTyped = QStringLiteral("500000");
+    QString method = QStringLiteral("cash");
+
+    CheckoutTest() {
+        auto &s = *env.services;
+        flow = std::make_unique<CheckoutFlow>(CheckoutFlow::Deps{s.api(), s.localDb(), s.cart(), s.preferences(),
+                                                                 s.cashSession(), s.connectivity(), s.sound(),
+                                                                 s.haptics(), env.ui});
+        env.ui.stack = {Screen::Products, Screen::Cart};
+        fillCart();
+        sessionOpen(true);
+        server.on("POST", "/api/cash-session/open", 201,
+                  Json{{"status", "success"}, {"message", "Sesi kasir dibuka"}, {"data", {{"id", 4}}}}.dump());
+        // The cashier as the dialogs meet them: cash on the sheet, the typed amounts.
+        env.ui.drive = [this](DialogController &controller) {
+            bool ended = false;
+            QObject watch;
+            QObject::connect(&controller, &DialogController::finishRequested, &watch, [&ended] { ended = true; });
+            if (auto *sheet = qobject_cast<PaymentSheetController *>(&controller))
+                method == QLatin1String("qris") ? sheet->chooseQris() : sheet->chooseCash();
+            else if (auto *cash = qobject_cast<CashPaymentController *>(&controller))
+                cash->confirm(cashTyped);
+            else if (auto *amount = qobject_cast<AmountController *>(&controller))
+                amount->submit(openingTyped);
+            if (!ended)
+                controller.dismiss();
+        };
+    }
+
+    CartService &cart() { return env.services->cart(); }
+    void fillCart() {
+        CartAddition gula;
+        gula.productId = 9;
+        gula.name = QStringLiteral("Gula 1kg");
+        gula.price = 14000;
+        gula.stock = 5;
+        CartAddition teh;
+        teh.productId = 12;
+        teh.name = QStringLiteral("Teh Botol");
+        teh.price = 5500;
+        teh.stock = 24;
+        teh.productUnitId = 121;
+        ASSERT_TRUE(cart().addToCart(gula));
+        ASSERT_TRUE(cart().addToCart(teh));
+        ASSERT_TRUE(cart().addToCart(teh));
+    }
+    void sessionOpen(bool open) {
+        server.on("GET", "/api/cash-session/summary", 200,
+                  Json{{"status", "success"},
+                       {"data", {{"id", 3}, {"closed_at", open ? Json(nullptr) : Json("2026-12-17 08:00:00")}}}}
+                      .dump());
+    }
+    void sold(const Json &data, int status = 201) {
+        server.on("POST", "/api/checkout", status, Json{{"success", true}, {"data", data}}.dump());
+    }
+    std::vector<Json> checkoutBodies() {
+        std::vector<Json> bodies;
+        for (const auto &request : server.requestsTo("/api/checkout"))
+            bodies.push_back(Json::parse(request.body));
+        return bodies;
+    }
+    QVariantMap receipt() {
+        for (auto it = env.ui.navigations.rbegin(); it != env.ui.navigations.rend(); ++it)
+            if (it->operation == "replace" && it->target == "ReceiptPage")
+                return it->arguments;
+        return {};
+    }
+    std::optional<DialogRequest> asked(DialogKind kind) {
+        for (auto it = env.ui.questions.rbegin(); it != env.ui.questions.rend(); ++it)
+            if (it->kind == kind)
+                return *it;
+        return std::nullopt;
+    }
+};
+
+TEST(QuickCash, SuggestsTheExactAmountAndRoundUpsWithoutRepeats) {
+    struct Case {
+        double total;
+        QList<qint64> options;
+        QStringList labels;
+    };
+    const Case cases[] = {
+        {37250, {37250, 40000, 50000, 100000}, {"Uang Pas", "40.000", "50.000", "100.000"}},
+        {50000, {50000, 100000}, {"Uang Pas", "100.000"}},
+        {0, {0}, {"Uang Pas"}},
+        {123456, {123456, 125000, 130000, 150000, 200000}, {"Uang Pas", "125.000", "130.000", "150.000", "200.000"}},
+        {99999.9, {99999, 100000}, {"Uang Pas", "100.000"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.total);
+        EXPECT_EQ(CashPaymentController::quickCashOptions(c.total), c.options);
+        FakeUi ui;
+        CashPaymentController dialog(c.total, ui);
+        EXPECT_EQ(dialog.chipLabels(), c.labels);
+        EXPECT_EQ(dialog.exactChip(), 0);
+        EXPECT_EQ(dialog.chipDigits().first(), QString::number(c.options.first()));
+    }
+}
+
+TEST(CashAmount, IsTakenOnlyWhenItCoversTheTotal) {
+    struct Case {
+        const char *typed;
+        std::optional<double> taken;
+        bool short_;
+    };
+    const Case cases[] = {
+        {"", std::nullopt, false},        {"   ", std::nullopt, false},   {"uang", std::nullopt, true},
+        {"10000", std::nullopt, true},    {"11999.99", std::nullopt, true}, {"12000", 12000, false},
+        {"12.500", 12500, false},         {" 50000 ", 50000, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        FakeUi ui;
+        CashPaymentController dialog(12000, ui);
+        std::optional<double> taken;
+        QObject::connect(&dialog, &DialogController::finishRequested, [&](const QVariant &v) { taken = v.toDouble(); });
+        dialog.confirm(QString::fromUtf8(c.typed));
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_EQ(ui.snackTexts(), c.short_ ? QStringList{"Uang diterima kurang dari total tagihan!"} : QStringList());
+    }
+}
+
+TEST_F(CheckoutTest, AnOnlineCashSaleTrustsTheServersChangeOnlyWhenItIsSound) {
+    struct Case {
+        const char *name;
+        Json data;
+        double paid;
+        double change;
+    };
+    const std::vector<Case> cases = {
+        {"the server's change", {{"invoice_number", "INV-1"}, {"amount_paid", 50000}, {"change", 25000}}, 50000, 25000},
+        {"no change given", {{"invoice_number", "INV-2"}, {"amount_paid", "50000.00"}}, 50000, 25000},
+        {"no amount paid either", {{"invoice_number", "INV-3"}}, 50000, 25000},
+        {"a negative change", {{"invoice_number", "INV-4"}, {"amount_paid", 50000}, {"change", -5}}, 50000, 25000},
+        {"a change above the amount paid", {{"invoice_number", "INV-5"}, {"amount_paid", 50000}, {"change", 60000}},
+         50000, 25000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (cart().isEmpty())
+            fillCart();
+        sold(c.data);
+        run(flow->showPaymentMethodSheet());
+        const QVariantMap r = receipt();
+        EXPECT_EQ(r["invoiceNo"].toString(), QString::fromStdString(c.data["invoice_number"].get<std::string>()));
+        EXPECT_DOUBLE_EQ(r["cashReceived"].toDouble(), c.paid);
+        EXPECT_DOUBLE_EQ(r["changeGiven"].toDouble(), c.change);
+        EXPECT_DOUBLE_EQ(r["total"].toDouble(), 25000);
+        EXPECT_EQ(r["method"].toString(), "CASH");
+        EXPECT_EQ(r["lines"].toList().size(), 2);
+        EXPECT_TRUE(cart().isEmpty());
+        EXPECT_FALSE(flow->isProcessing());
+    }
+    const std::vector<Json> bodies = checkoutBodies();
+    ASSERT_EQ(bodies.size(), cases.size());
+    EXPECT_EQ(bodies[0]["payment_method"], "cash");
+    EXPECT_EQ(bodies[0]["total_amount"], 25000.0);
+    EXPECT_EQ(bodies[0]["amount_paid"], 50000.0);
+    EXPECT_EQ(bodies[0]["items"][1]["product_unit_id"], 121);
+    EXPECT_NE(bodies[0]["client_reference_id"], bodies[1]["client_reference_id"]) << "each sale its own reference";
+    EXPECT_TRUE(env.prefs().getBool(QString::fromLatin1(PrefKeys::hasFirstTransaction)).value_or(false));
+    EXPECT_TRUE(waitUntil([&] { return !env.audio().calls.filter("success.mp3").isEmpty(); }));
+    EXPECT_TRUE(env.haptics().given.contains("medium"));
+}
+
+TEST_F(CheckoutTest, ARetryAfterAnUnknownOutcomeIsTheSameSale) {
+    FakeHttpServer::Answer lost;
+    lost.dropConnection = true;
+    server.on("POST", "/api/checkout", lost);
+    run(flow->showPaymentMethodSheet());
+    ASSERT_TRUE(asked(DialogKind::CheckoutError).has_value());
+    EXPECT_FALSE(cart().isEmpty()) << "a failed sale keeps the cart";
+
+    sold({{"invoice_number", "INV-9"}}, 200); // the server had recorded it and answers with that sale
+    cashTyped = QStringLiteral("100000");     // the cashier typed another amount the second time
+    run(flow->showPaymentMethodSheet());
+    const std::vector<Json> bodies = checkoutBodies();
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[0]["client_reference_id"], bodies[1]["client_reference_id"]);
+    EXPECT_EQ(receipt()["invoiceNo"].toString(), "INV-9");
+
+    // A changed cart is another sale.
+    fillCart();
+    server.on("POST", "/api/checkout", lost);
+    run(flow->showPaymentMethodSheet());
+    cart().setDiscount(1000);
+    run(flow->showPaymentMethodSheet());
+    const std::vector<Json> later = checkoutBodies();
+    ASSERT_EQ(later.size(), 4u);
+    EXPECT_NE(later[2]["client_reference_id"], bodies[0]["client_reference_id"]) << "new after a success";
+    EXPECT_NE(later[3]["client_reference_id"], later[2]["client_reference_id"]) << "new after a change";
+}
+
+TEST_F(CheckoutTest, OfflineTheSaleIsQueuedUnlessTheDeviceCannotKeepIt) {
+    env.connectivity().set({Connectivity::Kind::None});
+    env.services->cashSession().markOpen();
+    cashTyped = QStringLiteral("30000");
+    run(flow->showPaymentMethodSheet());
+    EXPECT_TRUE(server.requestsTo("/api/cash-session/summary").empty()) << "offline asks no server";
+    ASSERT_EQ(pendingRefs().size(), 1u);
+    const Json row = run(db().getPendingSales(1)).value()[0];
+    ASSERT_TRUE(row["payload"].is_string());
+    const Json queued = Json::parse(row["payload"].get<std::string>());
+    EXPECT_EQ(queued["client_reference_id"], row["client_reference_id"]);
+    EXPECT_EQ(queued["payment_method"], "cash");
+    EXPECT_EQ(queued["amount_paid"], 30000.0);
+    EXPECT_EQ(queued["items"].size(), 2u);
+    EXPECT_EQ(receipt()["invoiceNo"].toString(), "INV-OFFLINE");
+    EXPECT_DOUBLE_EQ(receipt()["changeGiven"].toDouble(), 5000);
+    EXPECT_EQ(env.ui.snackTexts().back(), "Offline: Transaksi disimpan lokal & akan sinkron otomatis.");
+    EXPECT_TRUE(env.audio().calls.isEmpty()) << "no sound for a queued sale";
+}
+
+TEST_F(CheckoutTest, OfflineWithoutAStoreNothingIsQueued) {
+    env.connectivity().set({Connectivity::Kind::None});
+    env.services->cashSession().markOpen();
+    env.api().clearStoreId();
+    run(flow->executeCheckout(30000));
+    EXPECT_EQ(env.ui.snackTexts().back(), "Sesi toko tidak valid. Silakan login ulang.");
+    EXPECT_TRUE(pendingRefs().empty());
+    EXPECT_FALSE(cart().isEmpty());
+    EXPECT_FALSE(flow->isProcessing());
+}
+
+TEST_F(CheckoutTest, AQueueThatCannotBeWrittenIsACheckoutFailureNotASale) {
+    env.connectivity().set({Connectivity::Kind::None});
+    env.secure().failReads = true; // the key of the local database is out of reach
+    run(flow->executeCheckout(30000));
+    const auto error = asked(DialogKind::CheckoutError);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->arguments["message"].toString().startsWith("Transaksi gagal disimpan di perangkat: "))
+        << error->arguments["message"].toString().toStdString();
+    EXPECT_FALSE(flow->isProcessing());
+    EXPECT_FALSE(cart().isEmpty());
+    EXPECT_TRUE(receipt().isEmpty());
+    EXPECT_FALSE(env.ui.snackTexts().contains("Offline: Transaksi disimpan lokal & akan sinkron otomatis."));
+}
+
+TEST_F(CheckoutTest, TheErrorDialogOffersToOpenASessionOnlyWhenTheMessageIsAboutOne) {
+    struct Case {
+        const char *message;
+        bool offered;
+    };
+    const Case cases[] = {{"Tidak ada sesi kasir yang aktif.", true}, {"Stok tidak cukup", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        server.on("POST", "/api/checkout", 400, Json{{"success", false}, {"message", c.message}}.dump());
+        env.ui.answer = [](const DialogRequest &request) -> std::optional<QVariant> {
+            if (request.kind == DialogKind::CheckoutError)
+                return QStringLiteral("open_session");
+            return std::nullopt;
+        };
+        const size_t opens = server.requestsTo("/api/cash-session/open").size();
+        run(flow->executeCheckout(50000));
+        const auto error = asked(DialogKind::CheckoutError);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->arguments["message"].toString(), QString::fromUtf8(c.message));
+        EXPECT_EQ(error->arguments["offerOpenSession"].toBool(), c.offered);
+        EXPECT_EQ(server.requestsTo("/api/cash-session/open").size(), opens + (c.offered ? 1 : 0));
+        if (c.offered) {
+            EXPECT_EQ(env.ui.snackTexts().back(), "Sesi Kasir dibuka dengan modal Rp 500.000");
+        }
+        EXPECT_FALSE(cart().isEmpty());
+    }
+}
+
+TEST_F(CheckoutTest, TheCashSessionCheckFollowsTheServerOnlineAndTheCacheOffline) {
+    struct Case {
+        const char *name;
+        bool online;
+        bool cached;
+        bool serverOpen;
+        QString typed; // the opening balance typed, empty: the dialog is cancelled
+        int openStatus;
+        bool mayPay;
+        QString snack;
+        int opens;
+    };
+    const std::vector<Case> cases = {
+        {"offline with a session seen before", false, true, false, {}, 201, true, {}, 0},
+        {"offline without one", false, false, false, {}, 201, false,
+         "Buka kasir sekali saat online sebelum transaksi offline.", 0},
+        {"online and open", true, false, true, {}, 201, true, {}, 0},
+        {"online, closed, cancelled", true, true, false, {}, 201, false, {}, 0},
+        {"online, closed, opened with 500.000", true, false, false, "500.000", 201, true, "Kasir berhasil dibuka.", 1},
+        {"online, closed, refused", true, false, false, "500000", 409, false, "Sesi kasir masih terbuka", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        env.ui.snacks.clear();
+        env.connectivity().set({c.online ? Connectivity::Kind::Wifi : Connectivity::Kind::None});
+        c.cached ? env.services->cashSession().markOpen() : env.services->cashSession().clear();
+        sessionOpen(c.serverOpen);
+        server.on("POST", "/api/cash-session/open", c.openStatus,
+                  Json{{"status", c.openStatus == 201 ? "success" : "error"},
+                       {"message", c.openStatus == 201 ? "ok" : "Sesi kasir masih terbuka"}}
+                      .dump());
+        openingTyped = c.typed;
+        const size_t opens = server.requestsTo("/api/cash-session/open").size();
+        EXPECT_EQ(run(flow->ensureCashSessionOpen()), c.mayPay);
+        EXPECT_EQ(server.requestsTo("/api/cash-session/open").size(), opens + size_t(c.opens));
+        EXPECT_EQ(env.ui.snackTexts(), c.snack.isEmpty() ? QStringList() : QStringList{c.snack});
+        if (c.online && c.mayPay) {
+            EXPECT_TRUE(env.services->cashSession().isOpen());
+        }
+        if (c.opens && c.mayPay) {
+            const Json opened = Json::parse(server.requestsTo("/api/cash-session/open").back().body);
+            EXPECT_EQ(opened["opening_balance"], 500000.0) << "\"500.000\" is five hundred thousand";
+            EXPECT_EQ(env.prefs().getDouble(QString::fromLatin1(PrefKeys::cashSessionOpening)), 500000.0);
+        }
+    }
+}
+
+TEST_F(CheckoutTest, TheOpeningDialogTakesOnlyAnAmountAboveZero) {
+    for (const char *typed : {"", "0", "-5", "modal", "0.000"}) {
+        SCOPED_TRACE(typed);
+        AmountController dialog(QStringLiteral("Buka Kasir"), QString(), QString(), QStringLiteral("Buka Kasir"));
+        EXPECT_FALSE(dialog.submit(QString::fromUtf8(typed)));
+    }
+    AmountController dialog(QStringLiteral("Buka Kasir"), QString(), QString(), QStringLiteral("Buka Kasir"));
+    std::optional<double> taken;
+    QObject::connect(&dialog, &DialogController::finishRequested, [&](const QVariant &v) { taken = v.toDouble(); });
+    EXPECT_TRUE(dialog.submit(QStringLiteral("250000")));
+    EXPECT_EQ(taken, 250000.0);
+}
+
+TEST_F(CheckoutTest, QrisIsRefusedOfflineAndTheSheetStaysOpen) {
+    env.connectivity().set({Connectivity::Kind::None});
+    PaymentSheetController sheet(25000, env.connectivity(), env.haptics(), env.ui);
+    bool finished = false;
+    QObject::connect(&sheet, &DialogController::finishRequested, [&] { finished = true; });
+    EXPECT_EQ(sheet.totalText(), "Total: Rp 25.000");
+    sheet.chooseQris();
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(env.ui.snackTexts(), QStringList{"Koneksi internet terputus. QRIS tidak tersedia. Gunakan Cash."});
+    sheet.chooseCash();
+    EXPECT_TRUE(finished);
+}
+
+} // namespace
