@@ -1,0 +1,133 @@
+// Checkout against the real demo store server: a cash sale online, a sale queued offline and sent once,
+// and a time-out on the first attempt followed by a retry that still records one sale.
+#include "tools/demo_server/demo_server_process.h"
+#include "dialogs/checkout_controllers.h"
+#include "pages/checkout_flow.h"
+#include "services/cart_service.h"
+#include "services/preference_keys.h"
+#include "services/sync_service.h"
+#include "support/test_env.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+class CheckoutAgainstDemoServer : public ::testing::Test {
+protected:
+    demotest::DemoServerProcess server;
+    TestEnv env;
+    std::unique_ptr<CheckoutFlow> flow;
+    Json products = Json::array();
+
+    void SetUp() override {
+        env.prefs().setString(PrefKeys::baseUrl, QString::fromStdString(server.baseUrl()));
+        const Json signedIn = QCoro::waitFor(env.api().login(QStringLiteral("kasir@demo.test"),
+                                                             QStringLiteral("kasir123"), true));
+        ASSERT_TRUE(signedIn.value("success", false)) << signedIn.dump();
+        const Json list = QCoro::waitFor(env.api().getProducts());
+        for (const Json &product : list.value("data", Json::array()))
+            if (product.value("stock_quantity", 0.0) >= 20 && product.value("units", Json::array()).empty())
+                products.push_back(product);
+        ASSERT_GE(products.size(), 2u);
+        auto &s = *env.services;
+        flow = std::make_unique<CheckoutFlow>(CheckoutFlow::Deps{s.api(), s.localDb(), s.cart(), s.preferences(),
+                                                                 s.cashSession(), s.connectivity(), s.sound(),
+                                                                 s.haptics(), env.ui});
+        env.ui.stack = {Screen::Products, Screen::Cart};
+        // The cashier: cash on the sheet, 500 000 as the opening balance, exact money.
+        env.ui.drive = [](DialogController &controller) {
+            bool ended = false;
+            QObject watch;
+            QObject::connect(&controller, &DialogController::finishRequested, &watch, [&ended] { ended = true; });
+            if (auto *sheet = qobject_cast<PaymentSheetController *>(&controller))
+                sheet->chooseCash();
+            else if (auto *amount = qobject_cast<AmountController *>(&controller))
+                amount->submit(QStringLiteral("500000"));
+            else if (auto *cash = qobject_cast<CashPaymentController *>(&controller))
+                cash->confirm(cash->chipDigits().last());
+            if (!ended)
+                controller.dismiss();
+        };
+    }
+
+    void fillCart() {
+        for (const Json &product : {products[0], products[1]})
+            ASSERT_TRUE(env.services->cart().addToCart(*CartAddition::fromProduct(product)));
+    }
+    QString lastInvoice() {
+        for (auto it = env.ui.navigations.rbegin(); it != env.ui.navigations.rend(); ++it)
+            if (it->target == "ReceiptPage")
+                return it->arguments["invoiceNo"].toString();
+        return {};
+    }
+    int salesWithInvoice(const QString &invoice) {
+        const Json history = QCoro::waitFor(env.api().getSalesHistory());
+        int count = 0;
+        for (const Json &sale : history.value("data", Json::array()))
+            if (sale.value("invoice_number", std::string()) == invoice.toStdString())
+                ++count;
+        return count;
+    }
+    size_t salesCount() {
+        const Json history = QCoro::waitFor(env.api().getSalesHistory());
+        return history.value("data", Json::array()).size();
+    }
+};
+
+TEST_F(CheckoutAgainstDemoServer, aCashSaleOnlineIsRecordedOnce) {
+    fillCart();
+    QCoro::waitFor(flow->showPaymentMethodSheet());
+    const QString invoice = lastInvoice();
+    ASSERT_FALSE(invoice.isEmpty()) << env.ui.snackTexts().join(u'|').toStdString();
+    EXPECT_NE(invoice, "INV-OFFLINE");
+    EXPECT_EQ(salesWithInvoice(invoice), 1);
+    EXPECT_TRUE(env.services->cart().isEmpty());
+    EXPECT_TRUE(env.services->cashSession().isOpen());
+}
+
+TEST_F(CheckoutAgainstDemoServer, aSaleQueuedOfflineIsSentOnceWhenTheConnectionReturns) {
+    fillCart();
+    ASSERT_TRUE(QCoro::waitFor(flow->ensureCashSessionOpen())); // seen open while online
+    const size_t before = salesCount();
+    env.connectivity().set({Connectivity::Kind::None});
+    QCoro::waitFor(flow->showPaymentMethodSheet());
+    EXPECT_EQ(lastInvoice(), "INV-OFFLINE");
+    EXPECT_EQ(QCoro::waitFor(env.services->sync().pendingCount()).value(), 1);
+
+    env.connectivity().set({Connectivity::Kind::Wifi});
+    const auto sent = QCoro::waitFor(env.services->sync().syncPendingSales());
+    ASSERT_TRUE(sent.ok()) << sent.error().toStdString();
+    EXPECT_EQ(sent.value(), 1);
+    const auto again = QCoro::waitFor(env.services->sync().syncPendingSales());
+    EXPECT_EQ(again.value(), 0);
+    EXPECT_EQ(QCoro::waitFor(env.services->sync().pendingCount()).value(), 0);
+    EXPECT_EQ(salesCount(), before + 1);
+}
+
+TEST_F(CheckoutAgainstDemoServer, aTimeOutAndARetryRecordOneSale) {
+    fillCart();
+    ASSERT_TRUE(QCoro::waitFor(flow->ensureCashSessionOpen()));
+    const size_t before = salesCount();
+    demotest::ApiClient control(server.port());
+    const auto stalled =
+        control.post("/control/faults", Json{{"kind", "stall"}, {"value", 2}, {"path", "/api/checkout"}, {"count", 1}});
+    ASSERT_TRUE(stalled.status == 200 || stalled.status == 201) << stalled.raw;
+    env.api().setRequestTimeout(std::chrono::milliseconds(800));
+
+    QCoro::waitFor(flow->showPaymentMethodSheet());
+    ASSERT_FALSE(env.ui.questions.empty());
+    EXPECT_EQ(env.ui.questions.back().kind, DialogKind::CheckoutError) << "the time-out is shown as a failure";
+    EXPECT_FALSE(env.services->cart().isEmpty());
+    waitUntil([] { return false; }, 2500); // the stalled request reaches the store in the meantime
+
+    env.api().setRequestTimeout(std::chrono::milliseconds(15000));
+    QCoro::waitFor(flow->showPaymentMethodSheet());
+    const QString invoice = lastInvoice();
+    ASSERT_FALSE(invoice.isEmpty());
+    EXPECT_EQ(salesWithInvoice(invoice), 1);
+    EXPECT_EQ(salesCount(), before + 1) << "the sale of the lost answer and the retry are one";
+}
+
+} // namespace
