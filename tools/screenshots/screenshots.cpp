@@ -1,6 +1,7 @@
 // kasir_screenshots: writes a PNG of every screen (and each dialog), and a page of the shared elements,
 // in light and dark, wide and narrow, for review. Screens run against a throw-away profile; no server is needed.
 #include "core/theme/app_colors.h"
+#include "dialogs/cash_session_controller.h"
 #include "dialogs/checkout_controllers.h"
 #include "dialogs/discount_tax_controller.h"
 #include "dialogs/failed_sales_controller.h"
@@ -149,6 +150,15 @@ QList<Shot> shots() {
          {{"message", "Validasi gagal: {items.0.quantity: [Stok tidak mencukupi]}"}, {"offerOpenSession", false}}, {},
          fillCart},
         {"dialog-opening-balance", Screen::Cart, {}, DialogKind::OpeningBalance, {}, {}, fillCart},
+        {"dialog-cash-session", Screen::Products, {}, DialogKind::CashSession, {}, {}},
+        {"dialog-warning", Screen::Products, {}, DialogKind::Warning,
+         {{"title", "Peringatan"}, {"message", "Nominal tidak boleh kosong!"}}, {}},
+        {"z-report", Screen::ZReport,
+         {{"summary", QVariantMap{{"opened_at", "2026-12-17 07:58:00"}, {"closed_at", "2026-12-17 21:04:00"},
+                                  {"opening_balance", 500000}, {"cash_sales", 1245500}, {"non_cash_sales", 386000},
+                                  {"transaction_count", 47}, {"expected_cash", 1745500}, {"closing_balance", 1740500},
+                                  {"difference", -5000}}}},
+         {}, {}, {}},
         {"receipt-placeholder", Screen::Receipt,
          {{"invoiceNo", "INV-20261217-0007"}, {"total", 34410}, {"cashReceived", 50000}, {"changeGiven", 15590},
           {"lines", QVariantList{QVariantMap{{"quantity", 3}}, QVariantMap{{"quantity", 1}}}}, {"method", "CASH"}},
@@ -496,6 +506,7 @@ int main(int argc, char **argv) {
                 PaymentSheetController paymentSheet(services.cart().totalAmount(), services.connectivity(),
                                                     services.haptics(), services.ui());
                 CashPaymentController cashPayment(services.cart().totalAmount(), services.ui());
+                CashSessionController cashSession(services.ui());
                 AmountController openingBalance(
                     QStringLiteral("Buka Kasir"),
                     QStringLiteral("Belum ada sesi kasir aktif. Masukkan modal awal untuk membuka kasir."),
@@ -516,6 +527,8 @@ int main(int argc, char **argv) {
                         request.controller = &cashPayment;
                     else if (request.kind == DialogKind::OpeningBalance)
                         request.controller = &openingBalance;
+                    else if (request.kind == DialogKind::CashSession)
+                        request.controller = &cashSession;
                     request.sheet = request.kind == DialogKind::PaymentMethod;
                     (void)ui->ask(std::move(request));
                     waitFrames(view, 2);

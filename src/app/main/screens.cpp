@@ -21,6 +21,7 @@ constexpr std::array table{
     Entry{Screen::Cart, nullptr, "pages", "CartPage"},
     Entry{Screen::BarcodeScanner, nullptr, "pages", "BarcodeScannerPage"},
     Entry{Screen::Receipt, nullptr, "pages", "ReceiptPage"},
+    Entry{Screen::ZReport, nullptr, "pages", "ZReportPage"},
 };
 
 const Entry &entryOf(Screen screen) {

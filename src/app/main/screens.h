@@ -17,6 +17,7 @@ enum class Screen {
     Cart,
     BarcodeScanner,
     Receipt,
+    ZReport,
 };
 
 namespace Screens {

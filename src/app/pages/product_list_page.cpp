@@ -4,6 +4,7 @@
 #include "core/util/json_readers.h"
 #include "core/util/rupiah.h"
 #include "core/widgets/keyboard_shortcuts.h"
+#include "pages/cash_session_flow.h"
 #include "services/cart_service.h"
 #include "main/app_services.h"
 #include "platform/app_lifecycle.h"
@@ -70,6 +71,8 @@ void ProductListPageState::build(const Deps &given) {
     deps = std::make_unique<Deps>(given);
     catalogPart = std::make_unique<ProductCatalog>(deps->api, deps->db, deps->cart, deps->prefs, deps->ui);
     connect(catalogPart.get(), &ProductCatalog::focusSearchRequested, this, &ProductListPageState::focusSearchRequested);
+    sessionFlow = std::make_unique<CashSessionFlow>(
+        CashSessionFlow::Deps{deps->api, deps->cashSession, deps->sync, deps->connectivity, deps->ui});
     shortcuts = std::make_unique<PosShortcuts>(deps->keyboard, deps->ui, Screen::Products);
     shortcuts->onF1 = [this] { emit focusSearchRequested(); };
     shortcuts->onF5 = [this] { catalogPart->reload(); };
@@ -257,8 +260,10 @@ void ProductListPageState::runChecklistStep(int step) {
 }
 
 QCoro::Task<> ProductListPageState::cashSessionStep() {
-    openCashSessionDialog();
-    co_await loadSetupState();
+    QPointer<ProductListPageState> self(this);
+    co_await runCashSessionDialog();
+    if (self)
+        co_await loadSetupState();
 }
 
 void ProductListPageState::handleProductScroll(qreal offset) {
@@ -318,7 +323,16 @@ void ProductListPageState::openDashboard(bool asError) {
 }
 
 void ProductListPageState::openCashSessionDialog() {
-    notBuiltYet(cashSessionOpen ? QStringLiteral("Tutup Kasir") : QStringLiteral("Buka Kasir"));
+    (void)runCashSessionDialog();
+}
+
+QCoro::Task<> ProductListPageState::runCashSessionDialog() {
+    QPointer<ProductListPageState> self(this);
+    const std::optional<bool> open = co_await sessionFlow->run();
+    if (self && open && *open != cashSessionOpen) {
+        cashSessionOpen = *open;
+        emit changed();
+    }
 }
 
 void ProductListPageState::openScanner() {

@@ -16,6 +16,7 @@
 class ApiService;
 class AppLifecycle;
 class CartService;
+class CashSessionFlow;
 class CashSessionCache;
 class Connectivity;
 class KeyboardInput;
@@ -147,12 +148,14 @@ private:
     QCoro::Task<> cashSessionStep();
     QCoro::Task<> confirmExit();
     QCoro::Task<> runScanner();
+    QCoro::Task<> runCashSessionDialog();
     QCoro::Task<> runCart(bool cartOnly);
     void notBuiltYet(const QString &what);
 
     std::unique_ptr<Deps> deps;
     std::unique_ptr<ProductCatalog> catalogPart;
     std::unique_ptr<PosShortcuts> shortcuts;
+    std::unique_ptr<CashSessionFlow> sessionFlow;
     SetupChecklistModel steps;
     QTimer heartbeatTimer;
     bool started = false;

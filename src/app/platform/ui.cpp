@@ -20,6 +20,8 @@ constexpr std::array kinds{
     KindEntry{DialogKind::CashPayment, "CashPayment"},
     KindEntry{DialogKind::OpeningBalance, "OpeningBalance"},
     KindEntry{DialogKind::CheckoutError, "CheckoutError"},
+    KindEntry{DialogKind::CashSession, "CashSession"},
+    KindEntry{DialogKind::Warning, "Warning"},
 };
 } // namespace
 
@@ -89,6 +91,13 @@ QCoro::Task<std::optional<QString>> Ui::askHoldLabel() {
     if (!answer)
         co_return std::nullopt;
     co_return answer->toString().trimmed();
+}
+
+QCoro::Task<> Ui::warn(QString title, QString message) {
+    DialogRequest request;
+    request.kind = DialogKind::Warning;
+    request.arguments = {{QStringLiteral("title"), title}, {QStringLiteral("message"), message}};
+    co_await ask(std::move(request));
 }
 
 QCoro::Task<bool> Ui::askCheckoutError(QString message, bool offerOpenSession) {

@@ -27,6 +27,8 @@ enum class DialogKind {
     CashPayment,
     OpeningBalance,
     CheckoutError,
+    CashSession,
+    Warning,
 };
 
 namespace DialogKinds {
@@ -114,6 +116,8 @@ public:
     [[nodiscard]] QCoro::Task<std::optional<QString>> askTwoFactorCode();
     /// The name for a cart put on hold, as typed (trimmed, possibly empty); none when cancelled.
     [[nodiscard]] QCoro::Task<std::optional<QString>> askHoldLabel();
+    /// A warning with one "OK"; returns when it is closed.
+    QCoro::Task<> warn(QString title, QString message);
     /// "Checkout Gagal" with `message`; true when the cashier chose "Buka Kasir Sekarang", which is offered
     /// only when `offerOpenSession`.
     [[nodiscard]] QCoro::Task<bool> askCheckoutError(QString message, bool offerOpenSession);

@@ -1,0 +1,106 @@
+#include "pages/cash_session_flow.h"
+
+#include "core/util/json_readers.h"
+#include "core/util/rupiah.h"
+#include "dialogs/cash_session_controller.h"
+#include "platform/connectivity.h"
+#include "platform/ui.h"
+#include "services/api/api_service.h"
+#include "services/cash_session_cache.h"
+#include "services/sync_service.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+
+namespace {
+using Json = nlohmann::ordered_json;
+}
+
+QCoro::Task<std::optional<bool>> CashSessionFlow::run() {
+    QPointer<CashSessionFlow> self(this);
+    CashSessionController dialog(deps.ui);
+    const auto answer = co_await deps.ui.askLive(DialogKind::CashSession, &dialog);
+    if (!self || !answer)
+        co_return std::nullopt;
+    const QVariantMap chosen = answer->toMap();
+    const double amount = chosen.value(QStringLiteral("amount")).toDouble();
+    if (chosen.value(QStringLiteral("action")).toString() == QLatin1String("open"))
+        co_return co_await openSession(amount);
+    co_return co_await closeSession(amount);
+}
+
+QCoro::Task<std::optional<bool>> CashSessionFlow::openSession(double amount) {
+    QPointer<CashSessionFlow> self(this);
+    deps.ui.showSnack(QStringLiteral("Memproses Buka Kasir..."));
+    const Json result = co_await deps.api.openCashSession(amount);
+    if (!self)
+        co_return std::nullopt;
+    if (!JsonRead::isTrue(result, "success")) {
+        deps.ui.showSnack(QStringLiteral("Gagal: ") + JsonRead::textOr(result, "message", QString()), SnackKind::Error);
+        co_return std::nullopt;
+    }
+    deps.cashSession.markOpen(amount);
+    deps.ui.showSnack(QStringLiteral("Berhasil Buka Kasir. Modal: ") + Rupiah::format(amount));
+    co_return true;
+}
+
+QCoro::Task<bool> CashSessionFlow::sendQueueBeforeClosing() {
+    QPointer<CashSessionFlow> self(this);
+    if (Connectivity::isConnected(deps.connectivity.current())) {
+        const auto pending = co_await deps.sync.pendingCount();
+        if (!self)
+            co_return false;
+        if (pending.ok() && pending.value() > 0) {
+            deps.ui.showSnack(QStringLiteral("Mengirim transaksi offline sebelum tutup kasir..."));
+            (void)co_await deps.sync.syncPendingSales();
+            if (!self)
+                co_return false;
+        }
+    }
+    const auto pending = co_await deps.sync.pendingCount();
+    if (!self)
+        co_return false;
+    const auto failed = co_await deps.sync.failedCount();
+    if (!self)
+        co_return false;
+    const int left = (pending.ok() ? pending.value() : 0) + (failed.ok() ? failed.value() : 0);
+    if (left == 0)
+        co_return true;
+    const bool closeAnyway = co_await deps.ui.confirm(
+        QStringLiteral("Transaksi Belum Terkirim"),
+        QStringLiteral("Masih ada %1 transaksi offline yang belum terkirim ke server. Transaksi itu tidak akan "
+                       "masuk laporan sesi ini. Tutup kasir sekarang?")
+            .arg(left),
+        QStringLiteral("Tutup Kasir"), QStringLiteral("Batal"), true);
+    co_return self && closeAnyway;
+}
+
+QCoro::Task<std::optional<bool>> CashSessionFlow::closeSession(double amount) {
+    QPointer<CashSessionFlow> self(this);
+    const bool goOn = co_await sendQueueBeforeClosing();
+    if (!self || !goOn)
+        co_return std::nullopt;
+    deps.ui.showSnack(QStringLiteral("Memproses Tutup Kasir..."));
+    const Json result = co_await deps.api.closeCashSession(amount);
+    if (!self)
+        co_return std::nullopt;
+    if (!JsonRead::isTrue(result, "success")) {
+        deps.ui.showSnack(QStringLiteral("Gagal: ") + JsonRead::textOr(result, "message", QString()), SnackKind::Error);
+        co_return std::nullopt;
+    }
+    deps.cashSession.clear();
+    deps.ui.showSnack(QStringLiteral("Berhasil Tutup Kasir. Uang Fisik: ") + Rupiah::format(amount));
+    const Json summary = co_await deps.api.getCashSessionSummary();
+    if (!self)
+        co_return false;
+    const Json *data = JsonRead::member(summary, "data");
+    if (JsonRead::isTrue(summary, "success") && data && data->is_object()) {
+        const QVariantMap report =
+            QJsonDocument::fromJson(QByteArray::fromStdString(data->dump())).object().toVariantMap();
+        QVariantMap arguments;
+        arguments.insert(QStringLiteral("summary"), report);
+        (void)deps.ui.push(Screen::ZReport, arguments);
+    }
+    co_return false;
+}
