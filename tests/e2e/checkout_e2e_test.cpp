@@ -2,6 +2,7 @@
 // and a time-out on the first attempt followed by a retry that still records one sale.
 #include "tools/demo_server/demo_server_process.h"
 #include "dialogs/checkout_controllers.h"
+#include "dialogs/qris_controller.h"
 #include "pages/checkout_flow.h"
 #include "services/cart_service.h"
 #include "services/preference_keys.h"
@@ -37,12 +38,15 @@ protected:
                                                                  s.haptics(), env.ui});
         env.ui.stack = {Screen::Products, Screen::Cart};
         // The cashier: cash on the sheet, 500 000 as the opening balance, exact money.
-        env.ui.drive = [](DialogController &controller) {
+        flow->qrisPollInterval = std::chrono::milliseconds(100);
+        env.ui.drive = [this](DialogController &controller) {
+            if (auto *qris = qobject_cast<QrisController *>(&controller))
+                return onQris(*qris);
             bool ended = false;
             QObject watch;
             QObject::connect(&controller, &DialogController::finishRequested, &watch, [&ended] { ended = true; });
             if (auto *sheet = qobject_cast<PaymentSheetController *>(&controller))
-                sheet->chooseCash();
+                qris ? sheet->chooseQris() : sheet->chooseCash();
             else if (auto *amount = qobject_cast<AmountController *>(&controller))
                 amount->submit(QStringLiteral("500000"));
             else if (auto *cash = qobject_cast<CashPaymentController *>(&controller))
@@ -51,6 +55,9 @@ protected:
                 controller.dismiss();
         };
     }
+
+    bool qris = false;
+    std::function<void(QrisController &)> onQris = [](QrisController &code) { code.start(); };
 
     void fillCart() {
         for (const Json &product : {products[0], products[1]})
@@ -128,6 +135,43 @@ TEST_F(CheckoutAgainstDemoServer, aTimeOutAndARetryRecordOneSale) {
     ASSERT_FALSE(invoice.isEmpty());
     EXPECT_EQ(salesWithInvoice(invoice), 1);
     EXPECT_EQ(salesCount(), before + 1) << "the sale of the lost answer and the retry are one";
+}
+
+TEST_F(CheckoutAgainstDemoServer, aQrisSaleIsPaidThroughTheControlEndpointOrCancelled) {
+    ASSERT_TRUE(QCoro::waitFor(flow->ensureCashSessionOpen()));
+    qris = true;
+    demotest::ApiClient control(server.port());
+    for (const bool pay : {true, false}) {
+        SCOPED_TRACE(pay ? "paid" : "cancelled");
+        fillCart();
+        env.ui.navigations.clear();
+        QString shownInvoice;
+        onQris = [&](QrisController &code) {
+            code.start();
+            shownInvoice = code.invoiceText().mid(QStringLiteral("Invoice: ").size());
+            if (pay) {
+                const auto paid = control.post("/control/qris/pay", Json{{"invoice_number", shownInvoice.toStdString()}});
+                EXPECT_EQ(paid.status, 200) << paid.raw;
+            } else {
+                waitUntil([&] { return code.checksSent() >= 1; });
+                code.cancel();
+            }
+        };
+        QCoro::waitFor(flow->showPaymentMethodSheet());
+        ASSERT_FALSE(shownInvoice.isEmpty());
+        if (pay) {
+            EXPECT_EQ(lastInvoice(), shownInvoice);
+            EXPECT_TRUE(env.services->cart().isEmpty());
+            EXPECT_EQ(env.ui.snackTexts().back(), "Pembayaran QRIS Berhasil!");
+        } else {
+            EXPECT_TRUE(lastInvoice().isEmpty());
+            EXPECT_FALSE(env.services->cart().isEmpty());
+            EXPECT_EQ(env.ui.snackTexts().back(), "Pembayaran QRIS dibatalkan.");
+            const Json status = QCoro::waitFor(env.api().checkSaleStatus(shownInvoice));
+            EXPECT_EQ(status["data"]["status"], "cancelled") << status.dump();
+            env.services->cart().clear();
+        }
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "dialogs/checkout_controllers.h"
+#include "dialogs/qris_controller.h"
 #include "pages/checkout_flow.h"
 #include "services/cart_service.h"
 #include "services/cash_session_cache.h"
@@ -39,10 +40,27 @@ public:
                 cash->confirm(cashTyped);
             else if (auto *amount = qobject_cast<AmountController *>(&controller))
                 amount->submit(openingTyped);
+            else if (auto *qris = qobject_cast<QrisController *>(&controller))
+                return onQris(*qris); // it ends itself, by a status or by "Batal"
             if (!ended)
                 controller.dismiss();
         };
+        flow->qrisPollInterval = std::chrono::milliseconds(20);
     }
+
+    // What the cashier does while the QR code is shown; by default the customer pays and nobody presses.
+    std::function<void(QrisController &)> onQris = [](QrisController &qris) { qris.start(); };
+
+    void qrisCreated(const Json &data) {
+        server.on("POST", "/api/checkout", 201, Json{{"success", true}, {"data", data}}.dump());
+    }
+    void qrisStatus(const std::string &status, std::chrono::milliseconds delay = std::chrono::milliseconds(0)) {
+        FakeHttpServer::Answer answer;
+        answer.body = Json{{"success", true}, {"data", {{"invoice_number", "INV-Q"}, {"status", status}}}}.dump();
+        answer.delay = delay;
+        server.on("GET", "/api/sales/status/INV-Q", answer);
+    }
+    static Json qrisSale() { return Json{{"invoice_number", "INV-Q"}, {"qr_url", "http://127.0.0.1:9/qr.png"}}; }
 
     CartService &cart() { return env.services->cart(); }
     void fillCart() {
@@ -339,6 +357,130 @@ TEST_F(CheckoutTest, TheOpeningDialogTakesOnlyAnAmountAboveZero) {
     QObject::connect(&dialog, &DialogController::finishRequested, [&](const QVariant &v) { taken = v.toDouble(); });
     EXPECT_TRUE(dialog.submit(QStringLiteral("250000")));
     EXPECT_EQ(taken, 250000.0);
+}
+
+TEST_F(CheckoutTest, AQrisSaleWithoutACodeIsAFailureAndTheCartStays) {
+    method = QStringLiteral("qris");
+    for (const Json &data : {Json{{"invoice_number", "INV-Q"}}, Json{{"invoice_number", "INV-Q"}, {"qr_url", ""}}}) {
+        SCOPED_TRACE(data.dump());
+        qrisCreated(data);
+        run(flow->showPaymentMethodSheet());
+        const auto error = asked(DialogKind::CheckoutError);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_TRUE(error->arguments["message"].toString().startsWith("QR URL tidak ditemukan. Response Laravel: {"));
+        EXPECT_TRUE(error->arguments["message"].toString().contains("INV-Q"));
+        EXPECT_EQ(cart().lineCount(), 2);
+        EXPECT_FALSE(asked(DialogKind::Qris).has_value());
+    }
+    const Json body = Json::parse(server.requestsTo("/api/checkout").back().body);
+    EXPECT_EQ(body["payment_method"], "qris");
+    EXPECT_EQ(body["amount_paid"], 25000.0) << "QRIS pays the total";
+}
+
+TEST_F(CheckoutTest, EachQrisStatusEndsTheWaitOrKeepsIt) {
+    method = QStringLiteral("qris");
+    struct Case {
+        const char *status;
+        bool paid;
+        bool ended;
+    };
+    const Case cases[] = {{"completed", true, false}, {"paid", true, false}, {"cancelled", false, true},
+                          {"expired", false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.status);
+        if (cart().isEmpty())
+            fillCart();
+        env.ui.navigations.clear();
+        env.ui.questions.clear();
+        qrisCreated(qrisSale());
+        // First a status that means nothing yet, then the one under test.
+        qrisStatus("pending");
+        onQris = [this, &c](QrisController &qris) {
+            qris.start();
+            waitUntil([&] { return qris.checksSent() >= 2; });
+            qrisStatus(c.status);
+        };
+        run(flow->showPaymentMethodSheet());
+        ASSERT_TRUE(asked(DialogKind::Qris).has_value());
+        EXPECT_FALSE(asked(DialogKind::Qris)->dismissible) << "tapping outside does not close the code";
+        const QVariantMap r = receipt();
+        if (c.paid) {
+            EXPECT_EQ(r["invoiceNo"].toString(), "INV-Q");
+            EXPECT_EQ(r["method"].toString(), "QRIS");
+            EXPECT_DOUBLE_EQ(r["cashReceived"].toDouble(), 25000);
+            EXPECT_DOUBLE_EQ(r["changeGiven"].toDouble(), 0);
+            EXPECT_DOUBLE_EQ(r["subtotal"].toDouble(), 25000);
+            EXPECT_TRUE(cart().isEmpty());
+            EXPECT_EQ(env.ui.snackTexts().back(), "Pembayaran QRIS Berhasil!");
+        } else {
+            EXPECT_TRUE(r.isEmpty());
+            ASSERT_TRUE(asked(DialogKind::CheckoutError).has_value());
+            EXPECT_EQ(asked(DialogKind::CheckoutError)->arguments["message"].toString(),
+                      "Pembayaran QRIS dibatalkan atau kedaluwarsa.");
+            EXPECT_EQ(cart().lineCount(), 2);
+        }
+    }
+}
+
+TEST_F(CheckoutTest, BatalAsksTheServerToCancelAndAPaymentThatWentThroughIsNotChargedAgain) {
+    method = QStringLiteral("qris");
+    struct Case {
+        const char *name;
+        int cancelStatus;
+        Json cancelAnswer;
+        const char *statusAfter; // the status asked once more, when the server says it did not cancel
+        QString snack;
+        bool paid;
+    };
+    const std::vector<Case> cases = {
+        {"cancelled", 200, {{"status", "success"}, {"cancelled", true}}, "pending", "Pembayaran QRIS dibatalkan.", false},
+        {"already paid", 200, {{"status", "success"}, {"cancelled", false}}, "paid", "Pembayaran QRIS Berhasil!", true},
+        {"already ended, not paid", 200, {{"status", "success"}, {"cancelled", false}}, "expired",
+         "Pembayaran QRIS dibatalkan.", false},
+        {"the server cannot cancel", 500, {{"message", "x"}}, "pending", "QRIS ditutup, tetapi pembatalan server gagal.",
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (cart().isEmpty())
+            fillCart();
+        env.ui.navigations.clear();
+        qrisCreated(qrisSale());
+        qrisStatus("pending");
+        server.on("POST", "/api/payment/qris/cancel", c.cancelStatus, c.cancelAnswer.dump());
+        onQris = [this, &c](QrisController &qris) {
+            qris.start();
+            waitUntil([&] { return qris.checksSent() >= 1; });
+            qrisStatus(c.statusAfter);
+            qris.cancel();
+        };
+        run(flow->showPaymentMethodSheet());
+        EXPECT_EQ(Json::parse(server.requestsTo("/api/payment/qris/cancel").back().body)["invoice_number"], "INV-Q");
+        EXPECT_EQ(env.ui.snackTexts().back(), c.snack);
+        EXPECT_EQ(cart().isEmpty(), c.paid);
+        EXPECT_EQ(receipt().value("invoiceNo").toString(), c.paid ? "INV-Q" : "");
+    }
+}
+
+TEST_F(CheckoutTest, ALateQrisAnswerAfterBatalIsIgnoredAndChecksDoNotPileUp) {
+    method = QStringLiteral("qris");
+    qrisCreated(qrisSale());
+    qrisStatus("paid", std::chrono::milliseconds(300)); // a slow server that will say "paid"
+    server.on("POST", "/api/payment/qris/cancel", 200, R"({"status":"success","cancelled":true})");
+    int checksWhileSlow = 0;
+    onQris = [&](QrisController &qris) {
+        qris.start();
+        waitUntil([&] { return qris.checksSent() >= 1; });
+        waitUntil([] { return false; }, 150); // several ticks of 20 ms while the first check is unanswered
+        checksWhileSlow = qris.checksSent();
+        qris.cancel();
+    };
+    run(flow->showPaymentMethodSheet());
+    EXPECT_EQ(checksWhileSlow, 1);
+    waitUntil([] { return false; }, 400); // the late "paid" arrives
+    EXPECT_EQ(cart().lineCount(), 2) << "the sale was cancelled; a late answer does not finish it";
+    EXPECT_TRUE(receipt().isEmpty());
+    EXPECT_EQ(env.ui.snackTexts().back(), "Pembayaran QRIS dibatalkan.");
 }
 
 TEST_F(CheckoutTest, QrisIsRefusedOfflineAndTheSheetStaysOpen) {

@@ -3,6 +3,8 @@
 #include "core/util/json_readers.h"
 #include "core/util/rupiah.h"
 #include "dialogs/checkout_controllers.h"
+#include "dialogs/qris_controller.h"
+#include "core/util/text_form.h"
 #include "platform/connectivity.h"
 #include "platform/os_services.h"
 #include "platform/ui.h"
@@ -52,7 +54,7 @@ QCoro::Task<> CheckoutFlow::processCheckout(QString method) {
     if (!self || !mayPay)
         co_return;
     if (method == QLatin1String("qris")) {
-        deps.ui.showSnack(QStringLiteral("Pembayaran QRIS belum tersedia di versi ini."));
+        co_await executeCheckoutQris();
         co_return;
     }
     CashPaymentController cash(deps.cart.totalAmount(), deps.ui);
@@ -222,16 +224,99 @@ QVariantMap CheckoutFlow::receiptArguments(const QString &invoice, const QString
 
 void CheckoutFlow::finishSale(const QString &invoice, double amountPaid, double change) {
     // Taken before the cart is cleared: the receipt shows the sale as it was paid.
-    const QVariantMap receipt = receiptArguments(invoice, QStringLiteral("CASH"), amountPaid, change);
+    closeSale(receiptArguments(invoice, QStringLiteral("CASH"), amountPaid, change));
+}
+
+void CheckoutFlow::closeSale(const QVariantMap &receipt) {
     deps.cart.clear();
     customerId.reset();
     customerName.clear();
     redeemedPoints = 0;
     baseDiscount = 0;
-    reference.clear();
-    referenceOf.clear();
+    forgetReference();
     deps.ui.replace(Screen::Receipt, receipt);
     emit saleFinished();
+}
+
+void CheckoutFlow::forgetReference() {
+    reference.clear();
+    referenceOf.clear();
+}
+
+QCoro::Task<> CheckoutFlow::executeCheckoutQris() {
+    QPointer<CheckoutFlow> self(this);
+    setProcessing(true);
+    deps.haptics.medium();
+    const double total = deps.cart.totalAmount();
+    // The cart stays as it is while the code is shown; the receipt is what it was when the code was made.
+    const QVariantMap receipt = receiptArguments(QString(), QStringLiteral("QRIS"), total, 0);
+    ApiService::Sale sale = currentSale(QStringLiteral("qris"), total);
+    sale.clientReferenceId = referenceFor(sale);
+    const Json result = co_await deps.api.checkout(sale.lines, sale.customerId, sale.paymentMethod, sale.redeemPoints,
+                                                   sale.amountPaid, sale.discountAmount, sale.subtotal,
+                                                   sale.taxAmount, sale.totalAmount, sale.clientReferenceId);
+    if (!self)
+        co_return;
+    setProcessing(false);
+    if (!JsonRead::isTrue(result, "success")) {
+        co_await showErrorDialog(JsonRead::textOr(result, "message", QStringLiteral("Gagal membuat QRIS")));
+        co_return;
+    }
+    const Json data = JsonRead::valueOr(result, "data", Json());
+    const QString invoice = JsonRead::textOr(data, "invoice_number", QString());
+    const QString qrUrl = JsonRead::textOr(data, "qr_url", QString());
+    // A QRIS sale is settled one way or another from here: a new attempt is a new sale.
+    forgetReference();
+    if (qrUrl.isEmpty()) {
+        co_await showErrorDialog(QStringLiteral("QR URL tidak ditemukan. Response Laravel: ") + textForm(data));
+        co_return;
+    }
+    QVariantMap paidReceipt = receipt;
+    paidReceipt.insert(QStringLiteral("invoiceNo"), invoice);
+    QrisController waiting(deps.api, invoice, qrUrl, total);
+    waiting.pollInterval = qrisPollInterval;
+    const auto outcome = co_await deps.ui.askLive(DialogKind::Qris, &waiting, {}, false);
+    if (!self)
+        co_return;
+    const QString settled = outcome ? outcome->toString() : QStringLiteral("cancel");
+    if (settled == QLatin1String("paid"))
+        finishQrisPaid(paidReceipt);
+    else if (settled == QLatin1String("ended"))
+        co_await showErrorDialog(QStringLiteral("Pembayaran QRIS dibatalkan atau kedaluwarsa."));
+    else
+        co_await cancelQris(invoice, paidReceipt);
+}
+
+void CheckoutFlow::finishQrisPaid(const QVariantMap &receipt) {
+    (void)deps.sound.playSuccessFromServer();
+    deps.ui.showSnack(QStringLiteral("Pembayaran QRIS Berhasil!"));
+    markFirstTransactionDone();
+    closeSale(receipt);
+}
+
+QCoro::Task<> CheckoutFlow::cancelQris(QString invoice, QVariantMap receipt) {
+    QPointer<CheckoutFlow> self(this);
+    const Json cancelled = co_await deps.api.cancelQris(invoice);
+    if (!self)
+        co_return;
+    if (!JsonRead::isTrue(cancelled, "success")) {
+        deps.ui.showSnack(QStringLiteral("QRIS ditutup, tetapi pembatalan server gagal."), SnackKind::Error);
+        co_return;
+    }
+    // "Not cancelled" means the payment had already ended, perhaps paid: the customer must not pay twice.
+    if (JsonRead::isPresent(cancelled, "cancelled") && !JsonRead::isTrue(cancelled, "cancelled")) {
+        const Json status = co_await deps.api.checkSaleStatus(invoice);
+        if (!self)
+            co_return;
+        const QString state =
+            JsonRead::textOr(JsonRead::valueOr(status, "data", Json::object()), "status", QString());
+        if (JsonRead::isTrue(status, "success") &&
+            (state == QLatin1String("paid") || state == QLatin1String("completed"))) {
+            finishQrisPaid(receipt);
+            co_return;
+        }
+    }
+    deps.ui.showSnack(QStringLiteral("Pembayaran QRIS dibatalkan."));
 }
 
 void CheckoutFlow::markFirstTransactionDone() {

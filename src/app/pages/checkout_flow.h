@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <chrono>
 #include <optional>
 
 class CartService;
@@ -40,6 +41,9 @@ public:
 
     [[nodiscard]] bool isProcessing() const { return processing; }
 
+    /// How often a shown QR code asks whether it was paid (3 s).
+    std::chrono::milliseconds qrisPollInterval{3000};
+
     /// The customer and the points redeemed for this sale, as the cart screen chose them.
     std::optional<qint64> customerId;
     QString customerName;
@@ -57,6 +61,8 @@ public:
     QCoro::Task<> openCashSession();
     /// Records a cash sale of `amountPaid`: online on the server, offline in the local queue.
     QCoro::Task<> executeCheckout(double amountPaid);
+    /// Creates the QRIS sale, shows its code until it is paid, ends or is cancelled.
+    QCoro::Task<> executeCheckoutQris();
     /// "Checkout Gagal", offering to open a cash session when the message is about one.
     QCoro::Task<> showErrorDialog(QString message);
 
@@ -76,6 +82,13 @@ signals:
 private:
     void setProcessing(bool on);
     void finishSale(const QString &invoice, double amountPaid, double change);
+    /// Clears the sale from the cart and screen and opens its receipt in place of the cart screen.
+    void closeSale(const QVariantMap &receipt);
+    /// The cashier's "Batal" on a QR code: the server is asked to cancel, and a payment that had already
+    /// gone through is finished as paid.
+    QCoro::Task<> cancelQris(QString invoice, QVariantMap receipt);
+    void finishQrisPaid(const QVariantMap &receipt);
+    void forgetReference();
     void markFirstTransactionDone();
 
     Deps deps;

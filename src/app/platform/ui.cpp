@@ -22,6 +22,7 @@ constexpr std::array kinds{
     KindEntry{DialogKind::CheckoutError, "CheckoutError"},
     KindEntry{DialogKind::CashSession, "CashSession"},
     KindEntry{DialogKind::Warning, "Warning"},
+    KindEntry{DialogKind::Qris, "Qris"},
 };
 } // namespace
 

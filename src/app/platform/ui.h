@@ -29,6 +29,7 @@ enum class DialogKind {
     CheckoutError,
     CashSession,
     Warning,
+    Qris,
 };
 
 namespace DialogKinds {
