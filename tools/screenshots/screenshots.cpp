@@ -6,6 +6,7 @@
 #include "dialogs/discount_tax_controller.h"
 #include "dialogs/failed_sales_controller.h"
 #include "dialogs/held_carts_controller.h"
+#include "dialogs/qris_controller.h"
 #include "main/app_entry.h"
 #include "main/app_services.h"
 #include "main/qml_ui.h"
@@ -150,6 +151,7 @@ QList<Shot> shots() {
          {{"message", "Validasi gagal: {items.0.quantity: [Stok tidak mencukupi]}"}, {"offerOpenSession", false}}, {},
          fillCart},
         {"dialog-opening-balance", Screen::Cart, {}, DialogKind::OpeningBalance, {}, {}, fillCart},
+        {"dialog-qris", Screen::Cart, {}, DialogKind::Qris, {}, {}, fillCart},
         {"dialog-cash-session", Screen::Products, {}, DialogKind::CashSession, {}, {}},
         {"dialog-warning", Screen::Products, {}, DialogKind::Warning,
          {{"title", "Peringatan"}, {"message", "Nominal tidak boleh kosong!"}}, {}},
@@ -507,6 +509,20 @@ int main(int argc, char **argv) {
                                                     services.haptics(), services.ui());
                 CashPaymentController cashPayment(services.cart().totalAmount(), services.ui());
                 CashSessionController cashSession(services.ui());
+                // A QR code of our own making, as the store server's image would show one.
+                const QString qrFile = profile.filePath(QStringLiteral("qris.png"));
+                {
+                    const ZXing::BitMatrix bits = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode)
+                                                      .setMargin(2)
+                                                      .encode("00020101021126570011ID.DANA.WWW", 220, 220);
+                    QImage code(bits.width(), bits.height(), QImage::Format_RGB32);
+                    for (int y = 0; y < bits.height(); ++y)
+                        for (int x = 0; x < bits.width(); ++x)
+                            code.setPixel(x, y, bits.get(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+                    code.save(qrFile);
+                }
+                QrisController qris(services.api(), QStringLiteral("INV-20261217-0012"),
+                                    QUrl::fromLocalFile(qrFile).toString(), services.cart().totalAmount());
                 AmountController openingBalance(
                     QStringLiteral("Buka Kasir"),
                     QStringLiteral("Belum ada sesi kasir aktif. Masukkan modal awal untuk membuka kasir."),
@@ -529,6 +545,8 @@ int main(int argc, char **argv) {
                         request.controller = &openingBalance;
                     else if (request.kind == DialogKind::CashSession)
                         request.controller = &cashSession;
+                    else if (request.kind == DialogKind::Qris)
+                        request.controller = &qris;
                     request.sheet = request.kind == DialogKind::PaymentMethod;
                     (void)ui->ask(std::move(request));
                     waitFrames(view, 2);
