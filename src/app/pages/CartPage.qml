@@ -128,11 +128,69 @@ AppPage {
             }
         }
 
+        Rectangle {
+            id: customerBanner
+            objectName: "customerBanner"
+            visible: state.hasCustomer && page.totals.hasLines
+            anchors.top: scanBar.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.margins: visible ? AppMetrics.gapLarge : 0
+            anchors.bottomMargin: 0
+            height: visible ? 56 : 0
+            radius: AppMetrics.radiusControl
+            color: AppColors.primarySurface
+            Row {
+                anchors.left: parent.left
+                anchors.leftMargin: AppMetrics.gapMedium
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: AppMetrics.gapMedium
+                AppIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "person"
+                    color: AppColors.primaryDark
+                }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    AppText {
+                        text: "Pelanggan"
+                        textStyle: AppTypography.labelSmall
+                        color: AppColors.textSecondary
+                    }
+                    AppText {
+                        objectName: "customerBannerText"
+                        text: state.customerText
+                        textStyle: AppTypography.titleSmall
+                        font.weight: Font.Bold
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: "Pelanggan " + text
+                    }
+                }
+            }
+            Row {
+                anchors.right: parent.right
+                anchors.rightMargin: AppMetrics.gapSmall
+                anchors.verticalCenter: parent.verticalCenter
+                AppBarIconButton {
+                    objectName: "redeemPointsButton"
+                    iconName: "redeem"
+                    tooltip: "Tukar Poin"
+                    onClicked: state.redeemPoints()
+                }
+                AppBarIconButton {
+                    objectName: "removeCustomerBannerButton"
+                    iconName: "close"
+                    tooltip: "Hapus pelanggan"
+                    onClicked: state.removeCustomer()
+                }
+            }
+        }
+
         ListView {
             id: lines
             objectName: "cartLines"
             visible: page.totals.hasLines
-            anchors.top: scanBar.bottom
+            anchors.top: customerBanner.bottom
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom

@@ -5,6 +5,7 @@
 #include "dialogs/discount_tax_controller.h"
 #include "dialogs/held_carts_controller.h"
 #include "pages/checkout_flow.h"
+#include "pages/customer_flow.h"
 #include "main/app_services.h"
 #include "platform/connectivity.h"
 #include "platform/keyboard_input.h"
@@ -50,6 +51,8 @@ void CartPageState::build(const Deps &given) {
                                                              deps->cashSession, deps->connectivity, deps->sound,
                                                              deps->haptics, deps->ui});
     connect(flow.get(), &CheckoutFlow::processingChanged, this, &CartPageState::changed);
+    customerFlow = std::make_unique<CustomerFlow>(deps->api, deps->cart, deps->ui, *flow);
+    connect(customerFlow.get(), &CustomerFlow::changed, this, &CartPageState::changed);
     shortcuts = std::make_unique<PosShortcuts>(deps->keyboard, deps->ui, Screen::Cart);
     shortcuts->onF2 = [this] { startCheckout(); };
     shortcuts->onEnter = [this] { startCheckout(); };
@@ -80,6 +83,7 @@ void CartPageState::start() {
             [this](const QList<Connectivity::Kind> &kinds) { setOnline(Connectivity::isConnected(kinds)); });
     sound = deps->sound.isSoundEnabled();
     emit changed();
+    (void)customerFlow->loadPointValue();
     if (cartOnly)
         emit scanFieldReset();
 }
@@ -165,6 +169,7 @@ QCoro::Task<> CartPageState::confirmClear() {
     deps->cart.clear();
     flow->redeemedPoints = 0;
     flow->baseDiscount = 0;
+    emit changed();
 }
 
 void CartPageState::increase(int row) {
@@ -208,11 +213,20 @@ void CartPageState::removeLine(int row) {
     deps->ui.showSnack(line->name + QStringLiteral(" dihapus dari keranjang"), SnackKind::Error);
 }
 
-void CartPageState::clearRedeem() {
-    if (flow->redeemedPoints > 0) {
-        deps->cart.setDiscount(flow->baseDiscount);
-        flow->redeemedPoints = 0;
-    }
+void CartPageState::clearRedeem() { customerFlow->clearRedeem(); }
+
+bool CartPageState::hasCustomer() const { return customerFlow && customerFlow->hasCustomer(); }
+
+QString CartPageState::customerText() const { return customerFlow ? customerFlow->bannerText() : QString(); }
+
+void CartPageState::redeemPoints() {
+    if (customerFlow)
+        (void)customerFlow->showRedeemPointsDialog();
+}
+
+void CartPageState::removeCustomer() {
+    if (customerFlow)
+        customerFlow->unselect();
 }
 
 QCoro::Task<> CartPageState::runDiscountTaxDialog() {
@@ -279,8 +293,8 @@ void CartPageState::startCheckout() {
 }
 
 void CartPageState::openCustomers() {
-    if (deps)
-        deps->ui.showSnack(QStringLiteral("Pelanggan belum tersedia di versi ini."));
+    if (customerFlow)
+        (void)customerFlow->showCustomerDialog();
 }
 
 void CartPageState::close() {

@@ -13,6 +13,7 @@ class ApiService;
 class CartService;
 class CashSessionCache;
 class CheckoutFlow;
+class CustomerFlow;
 class Connectivity;
 class LocalDbService;
 class Preferences;
@@ -36,6 +37,8 @@ class CartPageState : public ScreenState {
     Q_PROPERTY(bool soundEnabled READ isSoundEnabled NOTIFY changed)
     Q_PROPERTY(bool online READ isOnline NOTIFY changed)
     Q_PROPERTY(bool scanLookup READ isScanLookup NOTIFY changed)
+    Q_PROPERTY(bool hasCustomer READ hasCustomer NOTIFY changed)
+    Q_PROPERTY(QString customerText READ customerText NOTIFY changed)
 public:
     struct Deps {
         ApiService &api;
@@ -64,6 +67,10 @@ public:
     [[nodiscard]] bool isOnline() const { return online; }
     [[nodiscard]] bool isScanLookup() const { return scanLookup; }
     [[nodiscard]] CheckoutFlow &checkout() const { return *flow; }
+    [[nodiscard]] CustomerFlow &customers() const { return *customerFlow; }
+    [[nodiscard]] bool hasCustomer() const;
+    /// The banner's line: "Budi • 120 poin".
+    [[nodiscard]] QString customerText() const;
 
     /// The screen has been drawn: connectivity and the sound setting are read, and in cart-only mode the
     /// scan field takes the focus.
@@ -96,6 +103,9 @@ public:
     Q_INVOKABLE void startCheckout();
     /// The app bar's customer button.
     Q_INVOKABLE void openCustomers();
+    /// The banner's "Tukar Poin" and close buttons.
+    Q_INVOKABLE void redeemPoints();
+    Q_INVOKABLE void removeCustomer();
     /// Escape and the back button.
     Q_INVOKABLE void close();
 
@@ -117,6 +127,7 @@ private:
     std::unique_ptr<Deps> deps;
     std::unique_ptr<PosShortcuts> shortcuts;
     std::unique_ptr<CheckoutFlow> flow;
+    std::unique_ptr<CustomerFlow> customerFlow;
     CartTotals amounts;
     bool started = false;
     bool cartOnly = false;

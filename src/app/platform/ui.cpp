@@ -23,6 +23,9 @@ constexpr std::array kinds{
     KindEntry{DialogKind::CashSession, "CashSession"},
     KindEntry{DialogKind::Warning, "Warning"},
     KindEntry{DialogKind::Qris, "Qris"},
+    KindEntry{DialogKind::CustomerPicker, "CustomerPicker"},
+    KindEntry{DialogKind::AddCustomer, "AddCustomer"},
+    KindEntry{DialogKind::RedeemPoints, "RedeemPoints"},
 };
 } // namespace
 

@@ -30,6 +30,9 @@ enum class DialogKind {
     CashSession,
     Warning,
     Qris,
+    CustomerPicker,
+    AddCustomer,
+    RedeemPoints,
 };
 
 namespace DialogKinds {
