@@ -3,6 +3,7 @@
 #include "core/theme/app_colors.h"
 #include "dialogs/cash_session_controller.h"
 #include "dialogs/checkout_controllers.h"
+#include "dialogs/customer_controllers.h"
 #include "dialogs/discount_tax_controller.h"
 #include "dialogs/failed_sales_controller.h"
 #include "dialogs/held_carts_controller.h"
@@ -152,6 +153,9 @@ QList<Shot> shots() {
          fillCart},
         {"dialog-opening-balance", Screen::Cart, {}, DialogKind::OpeningBalance, {}, {}, fillCart},
         {"dialog-qris", Screen::Cart, {}, DialogKind::Qris, {}, {}, fillCart},
+        {"dialog-customer-picker", Screen::Cart, {}, DialogKind::CustomerPicker, {}, {}, fillCart},
+        {"dialog-add-customer", Screen::Cart, {}, DialogKind::AddCustomer, {}, {}, fillCart},
+        {"dialog-redeem-points", Screen::Cart, {}, DialogKind::RedeemPoints, {}, {}, fillCart},
         {"dialog-cash-session", Screen::Products, {}, DialogKind::CashSession, {}, {}},
         {"dialog-warning", Screen::Products, {}, DialogKind::Warning,
          {{"title", "Peringatan"}, {"message", "Nominal tidak boleh kosong!"}}, {}},
@@ -521,6 +525,13 @@ int main(int argc, char **argv) {
                             code.setPixel(x, y, bits.get(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
                     code.save(qrFile);
                 }
+                CustomerPickerController customerPicker(services.api(), true);
+                customerPicker.results()->setCustomers(nlohmann::ordered_json::array(
+                    {{{"id", 7}, {"name", "Budi Santoso"}, {"phone", "081234567890"}, {"points", 120}},
+                     {{"id", 8}, {"name", "Budiarti"}, {"phone", "085711122233"}, {"points", 35}},
+                     {{"id", "local-3"}, {"name", "Bu Rina (Warung Sebelah)"}, {"phone", nullptr}, {"points", 0}}}));
+                AddCustomerController addCustomer(services.api());
+                RedeemPointsController redeemPoints(120, 99, 100, 50);
                 QrisController qris(services.api(), QStringLiteral("INV-20261217-0012"),
                                     QUrl::fromLocalFile(qrFile).toString(), services.cart().totalAmount());
                 AmountController openingBalance(
@@ -547,6 +558,12 @@ int main(int argc, char **argv) {
                         request.controller = &cashSession;
                     else if (request.kind == DialogKind::Qris)
                         request.controller = &qris;
+                    else if (request.kind == DialogKind::CustomerPicker)
+                        request.controller = &customerPicker;
+                    else if (request.kind == DialogKind::AddCustomer)
+                        request.controller = &addCustomer;
+                    else if (request.kind == DialogKind::RedeemPoints)
+                        request.controller = &redeemPoints;
                     request.sheet = request.kind == DialogKind::PaymentMethod;
                     (void)ui->ask(std::move(request));
                     waitFrames(view, 2);

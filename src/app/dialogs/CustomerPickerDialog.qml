@@ -20,9 +20,17 @@ AppDialog {
         prefixIcon: "search"
         onTextChanged: dialog.controller.search(searchField.text)
     }
+    AppButton {
+        objectName: "removeCustomerButton"
+        visible: dialog.controller.hasCustomer
+        kind: "danger"
+        iconName: "person_remove"
+        text: "Hapus Pelanggan"
+        onClicked: dialog.controller.clearCustomer()
+    }
     Item {
         width: parent.width
-        height: 300
+        height: dialog.controller.hasCustomer ? 240 : 300
         AppBusyIndicator {
             anchors.centerIn: parent
             visible: dialog.controller.searching
@@ -121,13 +129,6 @@ AppDialog {
             kind: "text"
             text: "Tutup"
             onClicked: dialog.close()
-        },
-        AppButton {
-            objectName: "removeCustomerButton"
-            visible: dialog.controller.hasCustomer
-            kind: "text"
-            text: "Hapus Pelanggan"
-            onClicked: dialog.controller.clearCustomer()
         }
     ]
 }
