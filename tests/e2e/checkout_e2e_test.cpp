@@ -1,7 +1,9 @@
 // Checkout against the real demo store server: a cash sale online, a sale queued offline and sent once,
 // and a time-out on the first attempt followed by a retry that still records one sale.
 #include "tools/demo_server/demo_server_process.h"
+#include "dialogs/cash_session_controller.h"
 #include "dialogs/checkout_controllers.h"
+#include "pages/cash_session_flow.h"
 #include "dialogs/qris_controller.h"
 #include "pages/checkout_flow.h"
 #include "services/cart_service.h"
@@ -51,6 +53,8 @@ protected:
                 amount->submit(QStringLiteral("500000"));
             else if (auto *cash = qobject_cast<CashPaymentController *>(&controller))
                 cash->confirm(cash->chipDigits().last());
+            else if (auto *session = qobject_cast<CashSessionController *>(&controller))
+                (void)session->choose(QStringLiteral("close"), QStringLiteral("600000"));
             if (!ended)
                 controller.dismiss();
         };
@@ -135,6 +139,27 @@ TEST_F(CheckoutAgainstDemoServer, aTimeOutAndARetryRecordOneSale) {
     ASSERT_FALSE(invoice.isEmpty());
     EXPECT_EQ(salesWithInvoice(invoice), 1);
     EXPECT_EQ(salesCount(), before + 1) << "the sale of the lost answer and the retry are one";
+}
+
+TEST_F(CheckoutAgainstDemoServer, closingTheSessionSendsTheQueuedSaleFirstSoTheZReportCountsIt) {
+    fillCart();
+    ASSERT_TRUE(QCoro::waitFor(flow->ensureCashSessionOpen()));
+    const double total = env.services->cart().totalAmount();
+    env.connectivity().set({Connectivity::Kind::None});
+    QCoro::waitFor(flow->showPaymentMethodSheet());
+    ASSERT_EQ(lastInvoice(), "INV-OFFLINE");
+    env.connectivity().set({Connectivity::Kind::Wifi}); // back online; nothing has sent the queue yet
+
+    auto &s = *env.services;
+    CashSessionFlow session(CashSessionFlow::Deps{s.api(), s.cashSession(), s.sync(), s.connectivity(), env.ui});
+    EXPECT_EQ(QCoro::waitFor(session.run()), std::optional<bool>(false));
+    EXPECT_EQ(QCoro::waitFor(s.sync().pendingCount()).value(), 0);
+    ASSERT_FALSE(env.ui.navigations.empty());
+    EXPECT_EQ(env.ui.navigations.back().target, "ZReportPage");
+    const QVariantMap summary = env.ui.navigations.back().arguments["summary"].toMap();
+    EXPECT_EQ(summary["transaction_count"].toInt(), 1) << "the queued sale belongs to the closed session";
+    EXPECT_DOUBLE_EQ(summary["cash_sales"].toDouble(), total);
+    EXPECT_FALSE(summary["closed_at"].toString().isEmpty());
 }
 
 TEST_F(CheckoutAgainstDemoServer, aQrisSaleIsPaidThroughTheControlEndpointOrCancelled) {
