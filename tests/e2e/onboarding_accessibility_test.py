@@ -325,6 +325,15 @@ def cart(screen):
                    "Checkout", "Tambah", "Hapus dari keranjang"):
         screen.wait(button, ["push button"])
     screen.check_focusable_controls("cart")
+
+    # Checkout as far as the first money question, every control named on the way.
+    action(screen.wait("Checkout", ["push button"]), "Press")
+    action(screen.wait("Tunai (Cash)", ["push button"]), "Press")
+    field = wait_for("the opening balance or the cash received",
+                     lambda: screen.find("Modal Awal", ["text", "entry"]) or screen.find("Uang Diterima", ["text", "entry"]))
+    screen.check_focusable_controls(f"payment: {name(field)}")
+    action(screen.wait("Batal", ["push button"]), "Press")
+    screen.wait_gone(name(field), ["text", "entry"])
     action(screen.wait("Kembali", ["push button"]), "Press")
     screen.wait_gone("Checkout", ["push button"])
 
