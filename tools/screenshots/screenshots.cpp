@@ -12,6 +12,8 @@
 #include "main/app_services.h"
 #include "main/qml_ui.h"
 #include "main/screens.h"
+#include "pages/cart_page.h"
+#include "pages/customer_flow.h"
 #include "platform/os_services.h"
 #include "services/theme_service.h"
 
@@ -44,6 +46,7 @@ struct Shot {
     QList<QSize> extraSizes; // sizes beyond the two standard ones
     std::function<void(AppServices &)> fill = {}; // puts what the screen shows in place (the cart's lines)
     bool camera = false; // a stand-in camera that shows a barcode, instead of this machine's none
+    bool customer = false; // the cart screen has a customer chosen
 };
 
 CartAddition item(qint64 id, const char *name, double price, int stock) {
@@ -138,6 +141,7 @@ QList<Shot> shots() {
         {"dialog-two-factor", Screen::Login, {}, DialogKind::TwoFactor, {}, {}},
         {"cart-full", Screen::Cart, {}, {}, {}, {}, fillCart},
         {"cart-empty", Screen::Cart, {}, {}, {}, {}},
+        {"cart-customer", Screen::Cart, {}, {}, {}, {}, fillCart, false, true},
         {"cart-only-full", Screen::Cart, {{"cartOnlyMode", true}}, {}, {}, {}, fillCart},
         {"cart-only-empty", Screen::Cart, {{"cartOnlyMode", true}}, {}, {}, {}},
         {"dialog-discount-tax", Screen::Cart, {}, DialogKind::DiscountTax, {}, {}, fillCart},
@@ -501,6 +505,12 @@ int main(int argc, char **argv) {
                 }
                 waitFrames(view, 3);
                 settle(shot.target ? 500 : 1300); // let intro animations finish
+                if (shot.customer) {
+                    if (auto *cart = root->findChild<CartPageState *>())
+                        cart->customers().choose(
+                            {{"id", 7}, {"name", "Budi Santoso"}, {"phone", "081234567890"}, {"points", 120}});
+                    settle(200);
+                }
                 // A live dialog shows what its controller holds: two sales the server refused.
                 FailedSalesController failedSales(
                     services.localDb(),

@@ -62,9 +62,11 @@ void CustomerFlow::select(Json record) {
     emit changed();
 }
 
-void CustomerFlow::unselect() {
+void CustomerFlow::unselect() { choose(Json()); }
+
+void CustomerFlow::choose(Json record) {
     clearRedeem();
-    select(Json());
+    select(std::move(record));
 }
 
 QCoro::Task<> CustomerFlow::showCustomerDialog() {
@@ -76,8 +78,7 @@ QCoro::Task<> CustomerFlow::showCustomerDialog() {
     const QVariantMap chosen = answer->toMap();
     const QString action = chosen.value(QStringLiteral("action")).toString();
     if (action == QLatin1String("choose")) {
-        clearRedeem();
-        select(picker.customerAt(chosen.value(QStringLiteral("row")).toInt()));
+        choose(picker.customerAt(chosen.value(QStringLiteral("row")).toInt()));
     } else if (action == QLatin1String("clear")) {
         unselect();
     } else if (action == QLatin1String("add")) {
@@ -91,8 +92,7 @@ QCoro::Task<> CustomerFlow::showAddCustomerDialog() {
     const auto answer = co_await ui.askLive(DialogKind::AddCustomer, &form);
     if (!self || !answer || form.created().is_null())
         co_return;
-    clearRedeem();
-    select(form.created());
+    choose(form.created());
 }
 
 QCoro::Task<> CustomerFlow::showRedeemPointsDialog() {

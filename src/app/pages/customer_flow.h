@@ -33,6 +33,8 @@ public:
     void clearRedeem();
     /// The banner's close button.
     void unselect();
+    /// Makes `record` the customer of the sale (null: none), ending a redemption first.
+    void choose(nlohmann::ordered_json record);
 
 signals:
     void changed();
