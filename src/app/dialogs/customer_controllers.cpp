@@ -2,7 +2,6 @@
 
 #include "core/util/json_readers.h"
 #include "core/util/rupiah.h"
-#include "core/util/text_form.h"
 #include "services/api/api_service.h"
 
 #include <QPointer>
@@ -13,8 +12,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 QString textOrDash(const Json &record, std::string_view key) {
-    const Json *value = JsonRead::member(record, key);
-    return value && !value->is_null() ? textForm(*value) : QStringLiteral("-");
+    return JsonRead::textOr(record, key, QStringLiteral("-"));
 }
 } // namespace
 
@@ -52,14 +50,7 @@ qint64 CustomerRecord::points(const Json &customer) {
 }
 
 std::optional<qint64> CustomerRecord::serverId(const Json &customer) {
-    const Json *id = JsonRead::member(customer, "id");
-    if (!id || id->is_null())
-        return std::nullopt;
-    if (id->is_number_integer())
-        return id->get<qint64>();
-    if (id->is_number())
-        return qint64(id->get<double>());
-    return JsonRead::parseInteger(textForm(*id));
+    return JsonRead::integer(customer, "id");
 }
 
 CustomerPickerController::CustomerPickerController(ApiService &api, bool hasCustomer, QObject *parent)

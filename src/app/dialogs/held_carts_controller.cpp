@@ -28,11 +28,5 @@ QCoro::Task<> HeldCartsController::removeHeld(int row) {
     if (!self || !sure)
         co_return;
     // The list may have changed while the question was open: delete the cart that was asked about.
-    const QList<HeldCart> now = cart.heldCarts();
-    for (int i = 0; i < now.size(); ++i) {
-        if (now.at(i).timestamp == chosen.timestamp && now.at(i).label == chosen.label) {
-            cart.deleteHeldCart(i);
-            break;
-        }
-    }
+    cart.deleteHeldCart(cart.heldRowOf(chosen));
 }

@@ -3,7 +3,6 @@
 #include "core/input/barcode_reader.h"
 #include "core/util/json_readers.h"
 #include "core/util/pause.h"
-#include "core/util/text_form.h"
 #include "main/app_services.h"
 #include "platform/barcode_camera.h"
 #include "platform/os_services.h"
@@ -23,13 +22,6 @@
 
 namespace {
 using Json = nlohmann::ordered_json;
-
-// The scanner reads a product record more strictly than the catalogue: each value through its text form,
-// a null counting as absent.
-QString textFormOr(const Json &record, std::string_view key, const QString &absent) {
-    const Json *value = JsonRead::member(record, key);
-    return value && !value->is_null() ? textForm(*value) : absent;
-}
 } // namespace
 
 BarcodeScannerPageState::BarcodeScannerPageState(QObject *parent) : ScreenState(parent) {}
@@ -150,21 +142,22 @@ QCoro::Task<> BarcodeScannerPageState::handleBarcode(QString code) {
         last.reset();
         co_return;
     }
-    const auto id = JsonRead::parseInteger(textFormOr(*data, "id", QString()));
-    const auto price = JsonRead::parseReal(textFormOr(*data, "selling_price", QStringLiteral("0")));
+    // The scanner reads a product record more strictly than the catalogue: each value through its text form.
+    const auto id = JsonRead::parseInteger(JsonRead::textOr(*data, "id", QString()));
+    const auto price = JsonRead::parseReal(JsonRead::textOr(*data, "selling_price", QStringLiteral("0")));
     if (!id || !price) {
         showSnack(QStringLiteral("Data produk tidak lengkap."), true);
         last.reset();
         co_return;
     }
-    const QString stockText = textFormOr(*data, "stock_quantity", QStringLiteral("0"));
+    const QString stockText = JsonRead::textOr(*data, "stock_quantity", QStringLiteral("0"));
     const auto stock = JsonRead::parseInteger(stockText.section(u'.', 0, 0));
     if (!stock || *stock < 1) {
         showSnack(QStringLiteral("Stok produk habis."), true);
         last.reset();
         co_return;
     }
-    const QString name = textFormOr(*data, "name", QStringLiteral("Tanpa Nama"));
+    const QString name = JsonRead::textOr(*data, "name", QStringLiteral("Tanpa Nama"));
 
     CartAddition addition;
     addition.productId = *id;

@@ -21,15 +21,6 @@
 
 namespace {
 using Json = nlohmann::ordered_json;
-
-// A held cart is known by when it was held and its name: its row moves when another is held or deleted.
-int rowOfHeld(const CartService &cart, const HeldCart &wanted) {
-    const QList<HeldCart> carts = cart.heldCarts();
-    for (int i = 0; i < carts.size(); ++i)
-        if (carts.at(i).timestamp == wanted.timestamp && carts.at(i).label == wanted.label)
-            return i;
-    return -1;
-}
 } // namespace
 
 CartPageState::CartPageState(QObject *parent) : ScreenState(parent) {}
@@ -167,8 +158,7 @@ QCoro::Task<> CartPageState::confirmClear() {
         co_return;
     deps->haptics.heavy();
     deps->cart.clear();
-    flow->redeemedPoints = 0;
-    flow->baseDiscount = 0;
+    flow->endRedemption();
     emit changed();
 }
 
@@ -246,8 +236,7 @@ QCoro::Task<> CartPageState::runHoldDialog() {
     if (!self || !label)
         co_return;
     deps->cart.holdCart(*label);
-    flow->redeemedPoints = 0;
-    flow->baseDiscount = 0;
+    flow->endRedemption();
     deps->ui.showSnack(QStringLiteral("Keranjang disimpan. Siap melayani pelanggan lain."));
 }
 
@@ -276,10 +265,8 @@ QCoro::Task<> CartPageState::runHeldCarts() {
             co_return;
         clearRedeem();
         deps->cart.holdCart(QString());
-        flow->redeemedPoints = 0;
-        flow->baseDiscount = 0;
     }
-    const int now = rowOfHeld(deps->cart, chosen);
+    const int now = deps->cart.heldRowOf(chosen);
     if (now < 0 || !deps->cart.restoreHeldCart(now)) {
         deps->ui.showSnack(QStringLiteral("Keranjang \"%1\" tidak dapat dibuka.").arg(chosen.label), SnackKind::Error);
         co_return;

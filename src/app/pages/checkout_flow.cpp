@@ -231,8 +231,7 @@ void CheckoutFlow::closeSale(const QVariantMap &receipt) {
     deps.cart.clear();
     customerId.reset();
     customerName.clear();
-    redeemedPoints = 0;
-    baseDiscount = 0;
+    endRedemption();
     forgetReference();
     deps.ui.replace(Screen::Receipt, receipt);
     emit saleFinished();

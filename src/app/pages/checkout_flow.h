@@ -50,6 +50,11 @@ public:
     qint64 redeemedPoints = 0;
     /// The cart's discount without the redeemed points' part.
     double baseDiscount = 0;
+    /// No points are redeemed any more (the cart's discount is the caller's business).
+    void endRedemption() {
+        redeemedPoints = 0;
+        baseDiscount = 0;
+    }
 
     /// "Checkout", F2 and Enter: refused for an empty cart, else the sheet and the chosen method.
     QCoro::Task<> showPaymentMethodSheet();

@@ -1,7 +1,6 @@
 #include "pages/customer_flow.h"
 
 #include "core/util/json_readers.h"
-#include "core/util/text_form.h"
 #include "dialogs/customer_controllers.h"
 #include "pages/checkout_flow.h"
 #include "platform/ui.h"
@@ -37,11 +36,7 @@ QCoro::Task<> CustomerFlow::loadPointValue() {
     const Json *data = JsonRead::member(info, "data");
     if (!JsonRead::isTrue(info, "success") || !data || !data->is_object())
         co_return;
-    const Json *raw = JsonRead::member(*data, "point_value");
-    if (!raw)
-        co_return;
-    const std::optional<double> read = raw->is_number() ? std::optional<double>(raw->get<double>())
-                                                        : JsonRead::parseReal(textForm(*raw));
+    const std::optional<double> read = JsonRead::real(*data, "point_value");
     if (read && *read > 0)
         value = *read;
 }
@@ -49,8 +44,7 @@ QCoro::Task<> CustomerFlow::loadPointValue() {
 void CustomerFlow::clearRedeem() {
     if (checkout.redeemedPoints > 0) {
         cart.setDiscount(baseDiscount());
-        checkout.redeemedPoints = 0;
-        checkout.baseDiscount = 0;
+        checkout.endRedemption();
         emit changed();
     }
 }

@@ -2,7 +2,6 @@
 
 #include "core/theme/app_spacing.h"
 #include "core/util/json_readers.h"
-#include "core/util/rupiah.h"
 #include "core/widgets/keyboard_shortcuts.h"
 #include "pages/cash_session_flow.h"
 #include "services/cart_service.h"
@@ -85,10 +84,6 @@ void ProductListPageState::build(const Deps &given) {
 
 int ProductListPageState::cartItemCount() const {
     return deps ? deps->cart.totalItems() : 0;
-}
-
-QString ProductListPageState::cartTotalText() const {
-    return Rupiah::format(deps ? deps->cart.totalAmount() : 0);
 }
 
 void ProductListPageState::start() {

@@ -62,7 +62,6 @@ class ProductListPageState : public ScreenState {
     Q_PROPERTY(QString cashierName READ cashierName NOTIFY changed)
     Q_PROPERTY(QString cashierTitle READ cashierTitle NOTIFY changed)
     Q_PROPERTY(int cartItemCount READ cartItemCount NOTIFY cartChanged)
-    Q_PROPERTY(QString cartTotalText READ cartTotalText NOTIFY cartChanged)
 public:
     struct Deps {
         ApiService &api;
@@ -93,7 +92,6 @@ public:
     /// The app bar's first line: the cashier's name, or "Kasir".
     [[nodiscard]] QString cashierTitle() const { return name.isEmpty() ? QStringLiteral("Kasir") : name; }
     [[nodiscard]] int cartItemCount() const;
-    [[nodiscard]] QString cartTotalText() const;
     [[nodiscard]] bool isExpiryHandled() const { return expiryHandled; }
     [[nodiscard]] bool isHeartbeatRunning() const { return heartbeatTimer.isActive(); }
 

@@ -247,6 +247,13 @@ bool CartService::restoreHeldCart(int index) {
     return true;
 }
 
+int CartService::heldRowOf(const HeldCart &wanted) const {
+    for (int i = 0; i < heldCount(); ++i)
+        if (held.at(i).timestamp == wanted.timestamp && held.at(i).label == wanted.label)
+            return i;
+    return -1;
+}
+
 bool CartService::deleteHeldCart(int index) {
     if (index < 0 || index >= held.size())
         return false;

@@ -112,6 +112,9 @@ public:
     /// Throws the held cart at `index` away; false for an unknown index. Notifies on success.
     Q_INVOKABLE bool deleteHeldCart(int index);
     [[nodiscard]] int heldCount() const { return static_cast<int>(held.size()); }
+    /// Where a held cart stands now, known by when it was held and its label (its row moves when another
+    /// is held or deleted); -1 when it is gone.
+    [[nodiscard]] int heldRowOf(const HeldCart &wanted) const;
 
     /// The clock that dates held carts; tests set a fixed one.
     void setClock(std::function<QDateTime()> now) { clock = std::move(now); }
