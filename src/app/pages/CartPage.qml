@@ -21,6 +21,8 @@ AppPage {
         }
     }
     readonly property CartTotals totals: state.totals
+    // Delegates reach the state through the page: inside them `state` is the delegate's own state name.
+    readonly property CartPageState cartState: state
     readonly property bool narrow: page.width < 600
 
     Component.onCompleted: state.start()
@@ -205,10 +207,10 @@ AppPage {
             delegate: CartLineTile {
                 id: lineTile
                 width: ListView.view.width - AppMetrics.gapLarge * 2
-                onIncreased: state.increase(lineTile.index)
-                onDecreased: state.decrease(lineTile.index)
-                onUnitChosen: unit => state.chooseUnit(lineTile.index, unit)
-                onRemoved: state.removeLine(lineTile.index)
+                onIncreased: page.cartState.increase(lineTile.index)
+                onDecreased: page.cartState.decrease(lineTile.index)
+                onUnitChosen: unit => page.cartState.chooseUnit(lineTile.index, unit)
+                onRemoved: page.cartState.removeLine(lineTile.index)
             }
         }
 

@@ -12,11 +12,11 @@ MenuItem {
     readonly property color tone: !enabled ? AppColors.textDisabled
                                  : destructive ? AppColors.danger : AppColors.textPrimary
 
+    // A menu item turns its click into `triggered` by itself: emitting both would run the entry twice
+    // (two history screens, two sign-outs).
     function activate() {
-        if (!item.enabled)
-            return;
-        item.clicked();
-        item.triggered();
+        if (item.enabled)
+            item.clicked();
     }
 
     implicitHeight: AppMetrics.textButtonHeight + 4
