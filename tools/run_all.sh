@@ -103,6 +103,7 @@ started_pids+=("$!")
 
 # --- virtual receipt printer ---------------------------------------------------------------------------
 printer_line="not built (build/bin/kasir_virtual_printer is missing)"
+example_printer=""
 if [[ -x "$printer_bin" ]]; then
   printer_log="$profile/printer.log"
   : >"$printer_log"
@@ -121,6 +122,7 @@ if [[ -x "$printer_bin" ]]; then
     printer_port="${printer_address##*:}"
     echo "$printer_port" >"$profile/printer.port"
     printer_line="host 127.0.0.1, port $printer_port   (receipts in $profile/receipts)"
+    example_printer="127.0.0.1:$printer_port"
     # Receipts the application prints appear in this terminal as text.
     tail -n 0 --pid="$printer_pid" -F "$printer_log" 2>/dev/null | sed -u 's/^/[printer] /' >&2 &
     started_pids+=("$!")
@@ -149,7 +151,8 @@ SUMMARY
 # stopped with the application.
 say "starting the application"
 app_status=0
-env HOME="$profile/home" XDG_CONFIG_HOME="$profile/home/.config" XDG_DATA_HOME="$profile/home/.local/share" \
+# The printer setup screen offers the virtual printer as its example.
+env KASIR_EXAMPLE_PRINTER="$example_printer" HOME="$profile/home" XDG_CONFIG_HOME="$profile/home/.config" XDG_DATA_HOME="$profile/home/.local/share" \
   XDG_CACHE_HOME="$profile/home/.cache" XDG_RUNTIME_DIR="$runtime_dir" \
   dbus-run-session -- bash -c '
     echo -n kasir | env -u DISPLAY -u WAYLAND_DISPLAY \

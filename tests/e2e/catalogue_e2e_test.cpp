@@ -5,6 +5,7 @@
 #include "main/app_services.h"
 #include "pages/cart_page.h"
 #include "pages/login_page.h"
+#include "pages/printer_setup_page.h"
 #include "pages/product_list_page.h"
 #include "platform/os_services.h"
 #include "services/cart_service.h"
@@ -20,6 +21,8 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 template <typename T> T *findIn(QObject *object) {
@@ -110,6 +113,11 @@ TEST(CatalogueAgainstDemoServer, signingInAndStartingAgainLandOnTheCatalogue) {
         login->setLogin(QStringLiteral("kasir@demo.test"));
         login->setPassword(QStringLiteral("kasir123"));
         login->submit();
+        // A till without a printer is offered the printer setup after the first sign-in.
+        PrinterSetupPageState *printerSetup = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] { return (printerSetup = findIn<PrinterSetupPageState>(first.root.get())) != nullptr; }, 30000));
+        printerSetup->skip();
         ProductListPageState *catalogue = nullptr;
         ASSERT_TRUE(waitUntil([&] { return (catalogue = first.catalogueWithProducts()) != nullptr; }, 60000));
         EXPECT_GE(catalogue->catalog()->productCount(), 55);
@@ -120,6 +128,7 @@ TEST(CatalogueAgainstDemoServer, signingInAndStartingAgainLandOnTheCatalogue) {
     Start again(profile.path(), secrets);
     ASSERT_TRUE(waitUntil([&] { return again.catalogueWithProducts() != nullptr; }, 60000));
     EXPECT_EQ(findIn<LoginPageState>(again.root.get()), nullptr);
+    EXPECT_EQ(findIn<PrinterSetupPageState>(again.root.get()), nullptr) << "a skipped setup is not offered again";
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
@@ -133,6 +142,7 @@ TEST(CatalogueAgainstDemoServer, aScannerBurstOnTheCartOnlyScreenEndsAsACartLine
         Preferences prefs(profile.filePath(QStringLiteral("prefs.ini")));
         prefs.setBool(PrefKeys::termsAccepted, true);
         prefs.setString(PrefKeys::baseUrl, QString::fromStdString(server.baseUrl()));
+        prefs.setBool(PrefKeys::printerSetupSkipped, true);
         prefs.sync();
     }
     Start app(profile.path(), {});
@@ -188,5 +198,19 @@ TEST(CatalogueAgainstDemoServer, aScannerBurstOnTheCartOnlyScreenEndsAsACartLine
     ASSERT_TRUE(waitUntil([&] { return lines.lineCount() == 1; }, 15000));
     EXPECT_EQ(lines.items()[0].name.toStdString(), name);
     EXPECT_EQ(lines.items()[0].quantity, 1);
+
+    // The line's own plus, as a tap on it: the tile's view reaches the screen's state.
+    QQuickItem *tile = nullptr;
+    const std::function<QQuickItem *(QQuickItem *)> findTile = [&](QQuickItem *item) -> QQuickItem * {
+        if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("CartLineTile")))
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = findTile(child))
+                return found;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return (tile = findTile(app.window.contentItem())) != nullptr; }));
+    QMetaObject::invokeMethod(tile, "increased");
+    EXPECT_TRUE(waitUntil([&] { return lines.items()[0].quantity == 2; }));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }

@@ -6,10 +6,12 @@
 #include "pages/cash_session_flow.h"
 #include "dialogs/qris_controller.h"
 #include "pages/checkout_flow.h"
+#include "pages/receipt_page.h"
 #include "services/cart_service.h"
 #include "services/preference_keys.h"
 #include "services/sync_service.h"
 #include "support/test_env.h"
+#include "virtual_printer.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -196,6 +198,62 @@ TEST_F(CheckoutAgainstDemoServer, aQrisSaleIsPaidThroughTheControlEndpointOrCanc
             EXPECT_EQ(status["data"]["status"], "cancelled") << status.dump();
             env.services->cart().clear();
         }
+    }
+}
+
+// The receipt of a real sale at the virtual printer: by itself once with automatic printing on, and only
+// on "Printer LAN" with it off. What arrives is the receipt of that sale.
+TEST_F(CheckoutAgainstDemoServer, aCashSalesReceiptReachesThePrinterOnce) {
+    VirtualPrinter printer;
+    ASSERT_TRUE(printer.listen(QHostAddress::LocalHost, 0));
+    env.services->printer().setPrinter(QStringLiteral("127.0.0.1"), printer.port());
+    const auto receiptOfLastSale = [this] {
+        for (auto it = env.ui.navigations.rbegin(); it != env.ui.navigations.rend(); ++it)
+            if (it->target == "ReceiptPage")
+                return it->arguments;
+        return QVariantMap();
+    };
+    const auto openReceipt = [this](const QVariantMap &handOver) {
+        auto &s = *env.services;
+        auto state = std::make_unique<ReceiptPageState>(
+            ReceiptPageState::Deps{s.api(), s.printer(), s.preferences(), s.printDialog(), env.ui});
+        state->returnDelay = std::chrono::milliseconds(50);
+        state->setReceipt(handOver);
+        state->start();
+        return state;
+    };
+
+    for (const bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic ? "automatic printing" : "printing on request");
+        env.prefs().setBool(PrefKeys::autoPrintEnabled, automatic);
+        const int before = static_cast<int>(printer.receipts().size());
+        fillCart();
+        QCoro::waitFor(flow->showPaymentMethodSheet());
+        const QVariantMap handOver = receiptOfLastSale();
+        ASSERT_FALSE(handOver.isEmpty()) << env.ui.snackTexts().join(u'|').toStdString();
+        auto receipt = openReceipt(handOver);
+        ASSERT_TRUE(waitUntil([&] { return receipt->shopName() != QLatin1String("MEMUAT..."); }, 15000));
+        if (!automatic) {
+            waitUntil([&] { return printer.receipts().size() > before; }, 500);
+            EXPECT_EQ(printer.receipts().size(), before) << "nothing is printed until the cashier asks";
+            receipt->printLan();
+        }
+        ASSERT_TRUE(waitUntil([&] { return printer.receipts().size() == before + 1; }, 15000));
+        waitUntil([&] { return printer.receipts().size() > before + 1; }, 500);
+        ASSERT_EQ(printer.receipts().size(), before + 1) << "one sale, one receipt";
+
+        // The bytes are the receipt of this sale, with the store's name from the server.
+        // It is dated when it was printed: the minute it arrived, or the one before when it crossed one.
+        const QByteArray arrived = printer.receipts().last().bytes;
+        const QDateTime at = printer.receipts().last().receivedAt;
+        const Result<QByteArray> expected = WindowsPrinterService::buildReceipt(receipt->receiptData(), at);
+        const Result<QByteArray> minuteBefore =
+            WindowsPrinterService::buildReceipt(receipt->receiptData(), at.addSecs(-60));
+        ASSERT_TRUE(expected.ok());
+        EXPECT_TRUE(arrived == expected.value() || arrived == minuteBefore.value())
+            << printer.receipts().last().text.toStdString();
+        EXPECT_TRUE(printer.receipts().last().text.contains(handOver["invoiceNo"].toString()));
+        EXPECT_FALSE(receipt->shopName().isEmpty());
     }
 }
 

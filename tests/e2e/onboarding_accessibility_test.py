@@ -298,6 +298,24 @@ def sign_in(screen, keyboard, server):
              lambda: server.find(r"POST /api/login 200\b"), timeout=WAIT_S)
 
 
+def printer_setup(screen, keyboard, printer, printer_port):
+    """The printer setup offered after the first sign-in: the virtual printer typed, tested, a test page, saved."""
+    screen.wait("Atur Printer", timeout=WAIT_S)
+    address = screen.wait("IP Printer", ["text", "entry"])
+    port = screen.wait("Port", ["text", "entry"])
+    for button in ("Kembali", "Tes Koneksi", "Simpan", "Nanti saja", "Cara mengetahui IP printer"):
+        screen.wait(button)
+    screen.check_focusable_controls("printer setup")
+    keyboard.replace_text(address, "127.0.0.1")
+    keyboard.replace_text(port, str(printer_port))
+    action(screen.wait("Tes Koneksi", ["push button"]), "Press")
+    screen.wait(f"Printer terhubung (127.0.0.1:{printer_port}).")
+    action(screen.wait("Cetak Halaman Tes", ["push button"]), "Press")
+    wait_for("the test page at the virtual printer", lambda: printer.find(r"Halaman Tes Printer"))
+    action(screen.wait("Simpan", ["push button"]), "Press")
+    screen.wait_gone("IP Printer", ["text", "entry"])
+
+
 def product_card_in_stock(screen):
     """A product card is a button named "<name>, <price>, Stok <n>" ("..., Habis" when sold out)."""
     for acc in screen.showing():
@@ -316,6 +334,22 @@ def catalogue(screen):
     card = wait_for("a product card in stock", lambda: product_card_in_stock(screen))
     action(card, "Press")
     screen.wait("1 item")
+
+
+def menu_screens(screen):
+    """The history, the daily report and the settings, each reached from the catalogue's menu by name."""
+    visits = (("Riwayat Transaksi", "Riwayat", ("Hari Ini", "7 Hari", "30 Hari", "Semua")),
+              ("Laporan Penjualan", "Laporan", ("Transaksi Hari Ini",)),
+              ("Pengaturan", "Pengaturan", ("Atur Printer", "Cetak otomatis setelah bayar", "Kebijakan Privasi")))
+    for entry, title, controls in visits:
+        action(screen.wait("Menu", ["push button"]), "Press")
+        action(screen.wait(entry, ["menu item"]), "Press")
+        screen.wait(title)
+        for control in controls:
+            screen.wait(control)
+        screen.check_focusable_controls(title.lower())
+        action(screen.wait("Kembali", ["push button"]), "Press")
+        screen.wait("Cari produk / Scan barcode...", ["text", "entry"])
 
 
 def cart(screen):
@@ -363,7 +397,7 @@ def main():
                     XDG_DATA_HOME=os.path.join(home, ".local/share"),
                     XDG_CACHE_HOME=os.path.join(home, ".cache"))
     started = []
-    app = server = screen = None
+    app = server = printer = screen = None
     try:
         # The program keeps its token in the Secret Service: a keyring of its own, unlocked.
         keyring = subprocess.Popen(["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"],
@@ -378,6 +412,11 @@ def main():
         match = wait_for("the demo server", lambda: server.find(r"Listening on (http://127\.0\.0\.1:\d+)$"))
         server_url = match.group(1)
 
+        printer = Process([os.path.join(bin_dir, "kasir_virtual_printer"), "--host", "127.0.0.1", "--port", "0",
+                           "--out", os.path.join(profile, "receipts")], base_env)
+        match = wait_for("the virtual printer", lambda: printer.find(r"listening on 127\.0\.0\.1:(\d+),"))
+        printer_port = int(match.group(1))
+
         xvfb, display = start_xvfb()
         started.append(xvfb)
 
@@ -391,9 +430,12 @@ def main():
         consent(screen)
         server_settings(screen, keyboard, server_url)
         sign_in(screen, keyboard, server)
+        printer_setup(screen, keyboard, printer, printer_port)
         catalogue(screen)
+        menu_screens(screen)
         cart(screen)
-        print("onboarding walked by accessible names: consent, server settings, sign-in, catalogue, cart, scanner")
+        print("onboarding walked by accessible names: consent, server settings, sign-in, printer setup, catalogue, "
+              "history, report, settings, cart, scanner")
         return 0
     except Failure as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
@@ -408,7 +450,7 @@ def main():
             print("--- demo server output ---\n" + server.output(), file=sys.stderr)
         return 1
     finally:
-        for process in (app, server):
+        for process in (app, server, printer):
             if process is not None:
                 process.stop()
         for proc in reversed(started):

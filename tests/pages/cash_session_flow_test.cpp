@@ -148,27 +148,4 @@ TEST_F(CashSessionFlowTest, QueuedSalesGoOutBeforeTheCloseAndWhatCannotGoIsNamed
     EXPECT_EQ(sentRefs(), std::vector<std::string>{"OFF-1"});
 }
 
-TEST(ZReportRows, ShowTheSummaryAndColourTheDifference) {
-    FakeUi ui;
-    ZReportPageState report(ui);
-    report.setSummary({{"opening_balance", 500000}, {"cash_sales", "125000.00"}, {"transaction_count", 3.9},
-                       {"expected_cash", 625000}, {"closing_balance", 620000}, {"difference", -5000}});
-    QStringList lines;
-    QString differenceTone;
-    for (const QVariant &row : report.rows()) {
-        const QVariantMap r = row.toMap();
-        lines << r["label"].toString() + ": " + r["value"].toString();
-        if (r["label"] == "Selisih")
-            differenceTone = r["tone"].toString();
-    }
-    EXPECT_EQ(lines, (QStringList{"Dibuka: -", "Ditutup: -", "Modal Awal: Rp 500.000", "Penjualan Tunai: Rp 125.000",
-                                  "Penjualan Non-Tunai: -", "Jumlah Transaksi: 3", "Uang Seharusnya: Rp 625.000",
-                                  "Uang Fisik: Rp 620.000", "Selisih: Rp -5.000"}));
-    EXPECT_EQ(differenceTone, "danger");
-    report.setSummary({{"difference", 0}});
-    EXPECT_EQ(report.rows().last().toMap()["tone"].toString(), "success");
-    report.done();
-    EXPECT_EQ(ui.navigations.back().operation, "pop");
-}
-
 } // namespace

@@ -240,6 +240,11 @@ TEST_F(CheckoutTest, OfflineTheSaleIsQueuedUnlessTheDeviceCannotKeepIt) {
     EXPECT_EQ(queued["payment_method"], "cash");
     EXPECT_EQ(queued["amount_paid"], 30000.0);
     EXPECT_EQ(queued["items"].size(), 2u);
+    // The queue keeps the receipt as printed, so the history can print it again before the sale is sent.
+    EXPECT_EQ(queued["receipt"]["invoiceNo"], "INV-OFFLINE");
+    EXPECT_EQ(queued["receipt"]["lines"].size(), 2u);
+    EXPECT_EQ(queued["receipt"]["cashReceived"], 30000.0);
+    EXPECT_EQ(queued["receipt"]["changeGiven"], 5000.0);
     EXPECT_EQ(receipt()["invoiceNo"].toString(), "INV-OFFLINE");
     EXPECT_DOUBLE_EQ(receipt()["changeGiven"].toDouble(), 5000);
     EXPECT_EQ(env.ui.snackTexts().back(), "Offline: Transaksi disimpan lokal & akan sinkron otomatis.");

@@ -148,22 +148,67 @@ TEST_F(LoopbackPrinting, ConnectionTestTrimsTheAddressAndSendsNothing) {
     EXPECT_EQ(connections, 1);
 }
 
-TEST_F(LoopbackPrinting, ARefusedConnectionReportsTheSocketError) {
+// Every failure to reach the printer names the address that was tried, for printing and for the test alike.
+TEST_F(LoopbackPrinting, UnreachablePrintersAreNamedInTheMessage) {
     quint16 closedPort = 0;
     {
         QTcpServer gone;
         ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
         closedPort = gone.serverPort();
     }
-    env.services->printer().setPrinter(QStringLiteral("127.0.0.1"), closedPort);
-    const Status printed = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
-    ASSERT_FALSE(printed.ok());
-    EXPECT_EQ(printed.error(), QStringLiteral("Connection refused"));
+    env.services->printer().setLimits({.connect = 3000ms, .progress = 300ms, .close = 300ms});
+    const QString refused = QStringLiteral("Printer 127.0.0.1:%1 menolak sambungan. Pastikan printer menyala "
+                                           "dan port-nya benar.")
+                                .arg(closedPort);
+    const QString unknown = QStringLiteral("Alamat printer \"printer-tidak-ada.invalid\" tidak ditemukan. "
+                                           "Periksa alamat IP printer.");
+    const struct {
+        QString host;
+        int port;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("127.0.0.1"), closedPort, refused},
+        {QStringLiteral("printer-tidak-ada.invalid"), 9100, unknown},
+        {QStringLiteral("127.0.0.1"), 70000, QStringLiteral("Port printer tidak valid: 70000")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.host.toStdString());
+        env.services->printer().setPrinter(c.host, c.port);
+        const Status printed = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
+        ASSERT_FALSE(printed.ok());
+        EXPECT_EQ(printed.error(), c.expected);
 
-    const Status tested =
-        QCoro::waitFor(env.services->printer().testConnectionTo(QStringLiteral("127.0.0.1"), closedPort));
-    ASSERT_FALSE(tested.ok());
-    EXPECT_EQ(tested.error(), QStringLiteral("Connection refused"));
+        const Status tested = QCoro::waitFor(env.services->printer().testConnectionTo(c.host, c.port));
+        ASSERT_FALSE(tested.ok());
+        EXPECT_EQ(tested.error(), c.expected);
+
+        const Status page = QCoro::waitFor(env.services->printer().printTestPage(c.host, c.port));
+        ASSERT_FALSE(page.ok());
+        EXPECT_EQ(page.error(), c.expected);
+    }
+    EXPECT_TRUE(printer.receipts().isEmpty());
+}
+
+// The test page goes to the address typed, not to the stored printer, and opens the drawer like a receipt.
+TEST_F(LoopbackPrinting, TheTestPageGoesToTheTypedAddress) {
+    VirtualPrinter other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost, 0));
+    const Status result =
+        QCoro::waitFor(env.services->printer().printTestPage(QStringLiteral(" 127.0.0.1 "), other.port()));
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return other.receipts().size() == 1; }));
+    EXPECT_TRUE(printer.receipts().isEmpty());
+
+    const VirtualPrinter::Receipt page = other.receipts().first();
+    EXPECT_TRUE(page.bytes.endsWith(QByteArray::fromHex("1b700019fa")));
+    const QStringList lines = page.text.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_TRUE(lines.at(0).contains(QStringLiteral("SELVARO KASIR")) &&
+                lines.at(0).endsWith(QStringLiteral("[centre, bold]")))
+        << lines.at(0).toStdString();
+    EXPECT_TRUE(page.text.contains(paper(QStringLiteral("Printer    : 127.0.0.1:%1").arg(other.port()))))
+        << page.text.toStdString();
+    EXPECT_TRUE(page.text.contains(paper(QStringLiteral("Printer siap mencetak struk."))));
 }
 
 TEST_F(LoopbackPrinting, WithoutAStoredHostNothingIsSent) {
@@ -218,7 +263,7 @@ TEST_F(LoopbackPrinting, APrinterThatStopsReadingFailsInsteadOfHanging) {
     // closes the connection: not a printed receipt.
     const Status small = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
     ASSERT_FALSE(small.ok());
-    EXPECT_TRUE(small.error().startsWith(QStringLiteral("Printer tidak menutup sambungan")))
+    EXPECT_TRUE(small.error().startsWith(QStringLiteral("Printer 127.0.0.1:%1 tidak menutup sambungan").arg(deaf.port)))
         << small.error().toStdString();
 
     // Twelve megabytes do not fit: the write stops making progress and the print fails.
@@ -226,7 +271,7 @@ TEST_F(LoopbackPrinting, APrinterThatStopsReadingFailsInsteadOfHanging) {
     huge.lines = {{QString(12 * 1024 * 1024, QLatin1Char('X')), 1, 1, 1, QStringLiteral("pcs")}};
     const Status stuck = QCoro::waitFor(env.services->printer().printReceipt(huge));
     ASSERT_FALSE(stuck.ok());
-    EXPECT_TRUE(stuck.error().startsWith(QStringLiteral("Printer berhenti menerima data")))
+    EXPECT_TRUE(stuck.error().startsWith(QStringLiteral("Printer 127.0.0.1:%1 berhenti menerima data").arg(deaf.port)))
         << stuck.error().toStdString();
 }
 
@@ -289,8 +334,9 @@ TEST_F(LoopbackPrinting, APrinterThatTakesEverythingButNeverClosesIsAFailure) {
     const Status result = QCoro::waitFor(env.services->printer().printReceipt(saleReceipt()));
 
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error(), QStringLiteral("Printer tidak menutup sambungan dalam 0.3 detik, jadi struk belum "
-                                            "pasti tercetak. Periksa printer, lalu cetak ulang."));
+    EXPECT_EQ(result.error(), QStringLiteral("Printer 127.0.0.1:%1 tidak menutup sambungan dalam 0.3 detik, jadi "
+                                            "struk belum pasti tercetak. Periksa printer, lalu cetak ulang.")
+                                  .arg(stubborn.port));
     // Every byte and the end of the data reached the printer: it is the missing close that fails.
     EXPECT_TRUE(stubborn.endOfData);
     EXPECT_TRUE(stubborn.received.startsWith(QByteArray("\x1b$\0\0", 4))) << stubborn.received.size();

@@ -1,6 +1,7 @@
 // The PDF documents read back with poppler's pdftotext (white space normalised) and pdfinfo/pdffonts.
 #include "support/test_env.h"
 #include "services/receipt_pdf.h"
+#include "support/pdf_text.h"
 #include "support/receipt_fixtures.h"
 
 #include <QFile>
@@ -16,50 +17,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 const QDateTime printedAt(QDate(2025, 3, 7), QTime(14, 5, 42));
-
-QString run(const QString &program, const QStringList &arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>")
-            .arg(program, QString::fromUtf8(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-class PdfFile {
-public:
-    explicit PdfFile(const Result<QByteArray> &made) : PdfFile(made.value()) {
-        EXPECT_TRUE(made.ok()) << made.error().toStdString();
-    }
-    explicit PdfFile(const QByteArray &pdf) {
-        QFile file(path());
-        if (file.open(QIODevice::WriteOnly))
-            file.write(pdf);
-    }
-    QString path() const { return dir.filePath(QStringLiteral("doc.pdf")); }
-    // Every non-empty line with its runs of blanks made single.
-    QStringList lines() const {
-        QStringList result;
-        for (const QString &line :
-             run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path(), QStringLiteral("-")})
-                 .split(QLatin1Char('\n'))) {
-            const QString simple = line.simplified();
-            if (!simple.isEmpty())
-                result << simple;
-        }
-        return result;
-    }
-    QString info() const { return run(QStringLiteral("pdfinfo"), {path()}); }
-    QString fonts() const { return run(QStringLiteral("pdffonts"), {path()}); }
-    double pageHeight() const {
-        const auto m =
-            QRegularExpression(QStringLiteral(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)")).match(info());
-        return m.hasMatch() ? m.captured(2).toDouble() : -1;
-    }
-
-private:
-    QTemporaryDir dir;
-};
 
 TEST(ReceiptPdf, CashReceiptRows) {
     const PdfFile pdf(ReceiptPdf::receipt(fullReceipt(), printedAt));

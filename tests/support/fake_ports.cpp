@@ -1,5 +1,6 @@
 #include "support/fake_ports.h"
 
+#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -44,4 +45,14 @@ void FakeBarcodeCamera::show(const QImage &frame) {
     if (view)
         view->setVideoFrame(videoFrameOf(frame));
     emit frameArrived(frame);
+}
+
+QCoro::Task<PrintOutcome> FakePrintDialog::print(const PrintDocument &document) {
+    documents.push_back(document);
+    if (hold) {
+        open = true;
+        co_await qCoro(this, &FakePrintDialog::closed);
+        open = false;
+    }
+    co_return answer;
 }

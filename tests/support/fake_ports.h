@@ -4,6 +4,7 @@
 #include "platform/barcode_camera.h"
 #include "platform/connectivity.h"
 #include "platform/os_services.h"
+#include "platform/print_dialog.h"
 #include "platform/secure_storage.h"
 
 #include <QHash>
@@ -107,4 +108,25 @@ public:
     bool torch = false;
     int starts = 0;
     QVideoSink *view = nullptr;
+};
+
+/// The system print dialog as a test scripts it: keeps every document it was handed and answers
+/// `answer`. With `hold` set the dialog stays open until `close()`, as a cashier who takes their time.
+class FakePrintDialog : public QObject, public PrintDialog {
+    Q_OBJECT
+public:
+    QCoro::Task<PrintOutcome> print(const PrintDocument &document) override;
+    /// Closes a held dialog with `answer`.
+    void close() { emit closed(); }
+    [[nodiscard]] bool isOpen() const { return open; }
+
+    PrintOutcome answer{PrintOutcome::Kind::Printed, {}};
+    bool hold = false;
+    std::vector<PrintDocument> documents;
+
+signals:
+    void closed();
+
+private:
+    bool open = false;
 };

@@ -23,6 +23,7 @@ TestEnv::TestEnv() {
     ports.audio = std::make_unique<FakeAudioPlayer>();
     ports.camera = std::make_unique<FakeBarcodeCamera>();
     ports.haptics = std::make_unique<FakeHaptics>();
+    ports.printDialog = std::make_unique<FakePrintDialog>();
     ports.ui = &ui;
     services = std::make_unique<AppServices>(std::move(ports));
 }

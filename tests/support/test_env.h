@@ -33,6 +33,7 @@ public:
     FakeAudioPlayer &audio() const { return static_cast<FakeAudioPlayer &>(services->audio()); }
     FakeBarcodeCamera &camera() const { return static_cast<FakeBarcodeCamera &>(services->camera()); }
     FakeHaptics &haptics() const { return static_cast<FakeHaptics &>(services->haptics()); }
+    FakePrintDialog &printDialog() const { return static_cast<FakePrintDialog &>(services->printDialog()); }
     [[nodiscard]] QString dataDir() const;
 };
 

@@ -14,6 +14,7 @@
 #include "main/screens.h"
 #include "pages/cart_page.h"
 #include "pages/customer_flow.h"
+#include "pages/printer_setup_page.h"
 #include "platform/os_services.h"
 #include "services/theme_service.h"
 
@@ -27,6 +28,7 @@
 #include <QQuickView>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTcpServer>
 #include <QTimer>
 #include <QPainter>
 #include <QVideoFrame>
@@ -35,6 +37,11 @@
 #include <ZXing/MultiFormatWriter.h>
 #include <cstdio>
 #include <functional>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 namespace {
 struct Shot {
@@ -47,6 +54,14 @@ struct Shot {
     std::function<void(AppServices &)> fill = {}; // puts what the screen shows in place (the cart's lines)
     bool camera = false; // a stand-in camera that shows a barcode, instead of this machine's none
     bool customer = false; // the cart screen has a customer chosen
+    std::function<void(QQuickItem *root)> act = {}; // what the cashier does before the shot
+    bool offline = false; // the device has no network at all
+};
+
+/// A device without any network.
+class NoNetwork : public Connectivity {
+public:
+    [[nodiscard]] QList<Kind> current() const override { return {Kind::None}; }
 };
 
 CartAddition item(qint64 id, const char *name, double price, int stock) {
@@ -126,6 +141,168 @@ private:
     QPointer<QVideoSink> sink;
 };
 
+/// Today's sales of the shop, as the server lists them.
+nlohmann::ordered_json salesJson() {
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const auto at = [&](const char *time) { return (today + QLatin1Char('T') + QLatin1String(time)).toStdString(); };
+    const auto sale = [](int id, const char *invoice, std::string createdAt, double total, const char *method,
+                         const char *cashier) {
+        return nlohmann::ordered_json{
+            {"id", id}, {"invoice_number", invoice}, {"total_amount", total}, {"created_at", createdAt},
+            {"payment_method", method}, {"user", {{"name", cashier}}},
+            {"items", nlohmann::ordered_json::array(
+                          {{{"quantity", 2}, {"product_name", "Kopi Sachet Kapal Api Special Mix 25 g"}, {"subtotal", 3000}},
+                           {{"quantity", 1}, {"product_name", "Beras Pandan Wangi 5 kg"}, {"subtotal", total - 3000}}})}};
+    };
+    return {{"data", nlohmann::ordered_json::array(
+                         {sale(118, "INV-20261217-0012", at("14:32:10"), 60495, "cash", "Sari Wulandari"),
+                          sale(117, "INV-20261217-0011", at("13:05:44"), 386000, "qris", "Sari Wulandari"),
+                          sale(116, "INV-20261217-0010", at("11:47:02"), 925000, "cash", "Budi Hartono"),
+                          sale(115, "INV-20261217-0009", at("09:12:30"), 15000, "transfer", "Budi Hartono")})}};
+}
+
+/// A store server that answers only the store details, as the receipt screen asks them.
+class StoreInfoServer {
+public:
+    StoreInfoServer() {
+        server.Get("/api/sales", [](const httplib::Request &, httplib::Response &response) {
+            response.set_content(salesJson().dump(), "application/json");
+        });
+        server.Get("/api/sales/summary", [](const httplib::Request &, httplib::Response &response) {
+            nlohmann::ordered_json recent = nlohmann::ordered_json::array();
+            const nlohmann::ordered_json sales = salesJson();
+            for (const auto &sale : sales["data"])
+                recent.push_back({{"invoice_number", sale["invoice_number"]}, {"created_at", sale["created_at"]},
+                                  {"total_amount", sale["total_amount"]}});
+            response.set_content(nlohmann::ordered_json{{"data", {{"total_sales", 1386500}, {"total_transactions", 4},
+                                                                  {"recent_sales", recent}}}}
+                                     .dump(),
+                                 "application/json");
+        });
+        server.Get("/api/store-info", [](const httplib::Request &, httplib::Response &response) {
+            response.set_content(
+                R"({"data":{"store_name":"Toko Sembako Berkah","store_address":"Jl. Kenanga No. 12, Bandung",)"
+                R"("store_phone":"0812-2233-4455"}})",
+                "application/json");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+    }
+    ~StoreInfoServer() {
+        server.stop();
+        thread.join();
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+
+private:
+    httplib::Server server;
+    int port = 0;
+    std::thread thread;
+};
+
+StoreInfoServer &storeInfoServer() {
+    static StoreInfoServer server;
+    return server;
+}
+
+/// A printer that takes the connection and then says nothing: a listening socket that is never accepted,
+/// so the system completes the connection and keeps what arrives. A print to it stays under way.
+quint16 silentPrinterPort() {
+    static const quint16 port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0)
+            return quint16(0);
+        socklen_t length = sizeof address;
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+        return quint16(ntohs(address.sin_port));
+    }();
+    return port;
+}
+
+quint16 refusedPort() {
+    QTcpServer gone;
+    (void)gone.listen(QHostAddress::LocalHost, 0);
+    return gone.serverPort();
+}
+
+/// The store details come from a server; `printing`: automatic printing is on and the printer keeps the
+/// receipt waiting, so the screen shows its printing layer.
+std::function<void(AppServices &)> storeAnswers(bool printing) {
+    return [printing](AppServices &services) {
+        services.preferences().setString("base_url", storeInfoServer().url());
+        services.preferences().setBool("auto_print_enabled", printing);
+        if (printing)
+            services.printer().setPrinter(QStringLiteral("127.0.0.1"), silentPrinterPort());
+    };
+}
+
+/// The history against the sales above, with two cash sales queued on this device while it was offline.
+void historyWithQueue(AppServices &services) {
+    services.preferences().setString("base_url", storeInfoServer().url());
+    services.preferences().setString("cashier_name", "Sari Wulandari");
+    services.api().saveStoreId(1);
+    for (const auto &[reference, total] : {std::pair{"OFF-1", 27500.0}, std::pair{"OFF-2", 12000.0}}) {
+        nlohmann::ordered_json payload = {{"client_reference_id", reference}, {"payment_method", "cash"},
+                                          {"total_amount", total}, {"items", nlohmann::ordered_json::array()}};
+        (void)QCoro::waitFor(services.localDb().savePendingSale(QString::fromLatin1(reference), payload, 1));
+    }
+}
+
+void withSales(AppServices &services) { services.preferences().setString("base_url", storeInfoServer().url()); }
+
+void noPrinter(AppServices &services) { services.preferences().remove(QStringLiteral("printer_host")); }
+
+QVariantMap saleLine(const char *name, int quantity, const char *unit, double price) {
+    return {{"name", name}, {"quantity", quantity}, {"unitName", unit}, {"price", price}, {"lineTotal", price * quantity}};
+}
+
+QVariantMap receiptSale() {
+    return {{"invoiceNo", "INV-20261217-0007"},
+            {"subtotal", 56500},
+            {"discount", 2000},
+            {"tax", 5995},
+            {"total", 60495},
+            {"lines", QVariantList{saleLine("Kopi Sachet Kapal Api Special Mix 25 g", 3, "pcs", 1500),
+                                   saleLine("Gula Pasir Gulaku 1 kg", 1, "pcs", 14000),
+                                   saleLine("Teh Botol Sosro 450 ml", 2, "btl", 5500),
+                                   saleLine("Beras Pandan Wangi 5 kg", 1, "krg", 27000)}},
+            {"method", "CASH"},
+            {"customer", "Budi Santoso"},
+            {"cashReceived", 100000},
+            {"changeGiven", 39505},
+            {"reprint", false}};
+}
+
+QVariantMap receiptOffline() {
+    QVariantMap sale = receiptSale();
+    sale["invoiceNo"] = "INV-OFFLINE";
+    sale["customer"] = QVariant();
+    return sale;
+}
+
+QVariantMap receiptReprint() {
+    QVariantMap sale = receiptSale();
+    sale["invoiceNo"] = "INV-20261216-0031";
+    sale["method"] = "QRIS";
+    sale["reprint"] = true;
+    sale.remove("cashReceived");
+    sale.remove("changeGiven");
+    return sale;
+}
+
+/// Types an address into the printer setup screen and runs "Tes Koneksi".
+void testPrinterAt(QQuickItem *root, quint16 port) {
+    auto *state = root->findChild<PrinterSetupPageState *>();
+    if (!state)
+        return;
+    state->setAddress(QStringLiteral("127.0.0.1"));
+    state->setPort(QString::number(port));
+    state->test();
+}
+
 QList<Shot> shots() {
     return {
         {"boot", {}, {}, {}, {}, {}},
@@ -169,10 +346,32 @@ QList<Shot> shots() {
                                   {"transaction_count", 47}, {"expected_cash", 1745500}, {"closing_balance", 1740500},
                                   {"difference", -5000}}}},
          {}, {}, {}},
-        {"receipt-placeholder", Screen::Receipt,
-         {{"invoiceNo", "INV-20261217-0007"}, {"total", 34410}, {"cashReceived", 50000}, {"changeGiven", 15590},
-          {"lines", QVariantList{QVariantMap{{"quantity", 3}}, QVariantMap{{"quantity", 1}}}}, {"method", "CASH"}},
-         {}, {}, {}},
+        {"receipt-sale", Screen::Receipt, receiptSale(), {}, {}, {QSize(900, 1400)}, storeAnswers(false)},
+        {"receipt-offline", Screen::Receipt, receiptOffline(), {}, {}, {}, storeAnswers(false)},
+        {"receipt-reprint", Screen::Receipt, receiptReprint(), {}, {}, {QSize(900, 1400)}, storeAnswers(false)},
+        {"receipt-printing", Screen::Receipt, receiptSale(), {}, {}, {}, storeAnswers(true)},
+        {"receipt-setup-offer", Screen::Receipt, receiptSale(), DialogKind::Confirm,
+         {{"title", "Printer belum diatur"}, {"message", "Atur alamat IP printer terlebih dahulu di halaman Pengaturan."},
+          {"confirmText", "Atur Sekarang"}, {"cancelText", "Nanti"}, {"destructive", false}},
+         {}, storeAnswers(false)},
+        {"history", Screen::SalesHistory, {}, {}, {}, {}, withSales},
+        {"history-queued", Screen::SalesHistory, {}, {}, {}, {}, historyWithQueue},
+        {"dialog-sale-detail", Screen::SalesHistory, {}, DialogKind::SaleDetail,
+         {{"invoice", "INV-20261217-0012"}, {"cashier", "Sari Wulandari"}, {"date", "17/12/2026 14:32"},
+          {"lines", QVariantList{QVariantMap{{"quantity", "3x"}, {"name", "Kopi Sachet Kapal Api Special Mix 25 g"},
+                                             {"amount", "Rp 4.500"}},
+                                 QVariantMap{{"quantity", "1x"}, {"name", "Gula Pasir Gulaku 1 kg"}, {"amount", "Rp 14.000"}},
+                                 QVariantMap{{"quantity", "2x"}, {"name", "Teh Botol Sosro 450 ml"}, {"amount", "Rp 11.000"}}}},
+          {"total", "Rp 60.495"}, {"status", ""}},
+         {}, withSales},
+        {"report", Screen::SalesReport, {}, {}, {}, {}, withSales},
+        {"report-offline", Screen::SalesReport, {}, {}, {}, {}, withSales, false, false, {}, true},
+        {"settings", Screen::Settings, {}, {}, {}, {}},
+        {"printer-setup-empty", Screen::PrinterSetup, {}, {}, {}, {}, noPrinter},
+        {"printer-setup-ok", Screen::PrinterSetup, {}, {}, {}, {}, noPrinter, false, false,
+         [](QQuickItem *root) { testPrinterAt(root, silentPrinterPort()); }},
+        {"printer-setup-failed", Screen::PrinterSetup, {}, {}, {}, {}, noPrinter, false, false,
+         [](QQuickItem *root) { testPrinterAt(root, refusedPort()); }},
         {"scanner-camera", Screen::BarcodeScanner, {}, {}, {}, {}, {}, true},
         {"scanner-no-camera", Screen::BarcodeScanner, {}, {}, {}, {}},
     };
@@ -475,12 +674,16 @@ int main(int argc, char **argv) {
                 ports.directories = std::make_unique<FixedAppDirectories>(profile.path());
                 if (shot.camera)
                     ports.camera = std::make_unique<StandInCamera>();
+                if (shot.offline)
+                    ports.connectivity = std::make_unique<NoNetwork>();
                 AppServices services(std::move(ports));
                 // Stop the start-up decision from moving on: it would leave the screen being shot.
                 services.preferences().setBool("terms_accepted", true);
+                services.preferences().setString("base_url", "http://127.0.0.1:9");
+                // A printer is stored, so the start-up does not offer the printer setup over the shot.
+                services.printer().setPrinter(QStringLiteral("192.168.1.50"), 9100);
                 if (shot.fill)
                     shot.fill(services);
-                services.preferences().setString("base_url", "http://127.0.0.1:9");
                 QCoro::waitFor(KasirApp::prepare(services, dataDir, {}));
                 QCoro::waitFor(services.theme().setMode(dark ? ThemeService::Mode::Dark : ThemeService::Mode::Light));
 
@@ -505,6 +708,10 @@ int main(int argc, char **argv) {
                 }
                 waitFrames(view, 3);
                 settle(shot.target ? 500 : 1300); // let intro animations finish
+                if (shot.act) {
+                    shot.act(root);
+                    settle(400);
+                }
                 if (shot.customer) {
                     if (auto *cart = root->findChild<CartPageState *>())
                         cart->customers().choose(
@@ -548,6 +755,8 @@ int main(int argc, char **argv) {
                     QStringLiteral("Buka Kasir"),
                     QStringLiteral("Belum ada sesi kasir aktif. Masukkan modal awal untuk membuka kasir."),
                     QStringLiteral("Modal Awal"), QStringLiteral("Buka Kasir"));
+                if (shot.dialog && *shot.dialog == DialogKind::SaleDetail)
+                    settle(800); // the list behind the sheet
                 if (shot.dialog) {
                     DialogRequest request;
                     request.kind = *shot.dialog;
@@ -574,7 +783,7 @@ int main(int argc, char **argv) {
                         request.controller = &addCustomer;
                     else if (request.kind == DialogKind::RedeemPoints)
                         request.controller = &redeemPoints;
-                    request.sheet = request.kind == DialogKind::PaymentMethod;
+                    request.sheet = request.kind == DialogKind::PaymentMethod || request.kind == DialogKind::SaleDetail;
                     (void)ui->ask(std::move(request));
                     waitFrames(view, 2);
                     settle(300);

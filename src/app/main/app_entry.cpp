@@ -36,7 +36,16 @@ std::unique_ptr<AppServices> KasirApp::createServices() {
     // Nothing secret is stored rather than stored badly.
     if (!ports.secureStorage)
         ports.secureStorage = std::make_unique<UnavailableSecureStorage>();
-    return std::make_unique<AppServices>(std::move(ports));
+    auto services = std::make_unique<AppServices>(std::move(ports));
+    // A printer to offer as the example on the printer setup screen ("127.0.0.1:9100"); `./dev run` names
+    // its virtual printer here. It is only a suggestion: nothing is stored until the cashier saves.
+    const QString example = qEnvironmentVariable("KASIR_EXAMPLE_PRINTER");
+    const qsizetype colon = example.lastIndexOf(QLatin1Char(':'));
+    bool portOk = false;
+    const int port = colon > 0 ? example.mid(colon + 1).toInt(&portOk) : 0;
+    if (portOk && port > 0 && port <= 65535)
+        services->setExamplePrinter({example.left(colon), port});
+    return services;
 }
 
 QCoro::Task<bool> KasirApp::prepare(AppServices &services, QString dataDir, QStringList arguments) {

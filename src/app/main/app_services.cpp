@@ -37,6 +37,7 @@ AppServices::AppServices(Ports ports, QObject *parent)
       soundService(std::make_unique<SoundService>(*prefs, *apiService, *audioPort,
                                                   [this] { return assetUrl(QStringLiteral("sounds/beep.wav")); })),
       cameraPort(ports.camera ? std::move(ports.camera) : std::make_unique<QtBarcodeCamera>()),
+      printDialogPort(ports.printDialog ? std::move(ports.printDialog) : std::make_unique<QtPrintDialog>()),
       dashboard(QUrl(QStringLiteral(KASIR_DASHBOARD_URL))), uiPort(ports.ui) {
     // Redirects are followed only within the same security level; the store server never needs more.
     networkAccess->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);

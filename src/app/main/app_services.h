@@ -13,6 +13,7 @@
 #include "platform/connectivity.h"
 #include "platform/keyboard_input.h"
 #include "platform/os_services.h"
+#include "platform/print_dialog.h"
 #include "platform/secure_storage.h"
 #include "platform/ui.h"
 #include "services/api/api_service.h"
@@ -58,6 +59,7 @@ public:
         std::unique_ptr<AppLifecycle> lifecycle;
         std::unique_ptr<AudioPlayer> audio;
         std::unique_ptr<BarcodeCamera> camera;
+        std::unique_ptr<PrintDialog> printDialog;
         Ui *ui = nullptr; // not owned; the root QML's implementation when left null
     };
 
@@ -94,6 +96,16 @@ public:
     [[nodiscard]] AudioPlayer &audio() const { return *audioPort; }
     /// The camera of the barcode scanner.
     [[nodiscard]] BarcodeCamera &camera() const { return *cameraPort; }
+    /// The system print dialog (receipt and Z-report PDFs).
+    [[nodiscard]] PrintDialog &printDialog() const { return *printDialogPort; }
+    /// A printer to offer as the example on the printer setup screen ("127.0.0.1", 9100); empty host when
+    /// there is none. `./dev run` names its virtual printer here.
+    struct PrinterAddress {
+        QString host;
+        int port = 9100;
+    };
+    [[nodiscard]] PrinterAddress examplePrinter() const { return example; }
+    void setExamplePrinter(PrinterAddress address) { example = std::move(address); }
     /// The shop owner's web dashboard (a build setting); the catalogue opens its products page.
     [[nodiscard]] QUrl dashboardUrl() const { return dashboard; }
     void setDashboardUrl(const QUrl &url) { dashboard = url; }
@@ -138,6 +150,8 @@ private:
     std::unique_ptr<AudioPlayer> audioPort;
     std::unique_ptr<SoundService> soundService;
     std::unique_ptr<BarcodeCamera> cameraPort;
+    std::unique_ptr<PrintDialog> printDialogPort;
+    PrinterAddress example;
     QUrl dashboard;
     std::unique_ptr<ImageCacheFactory> imageCache; // outlives the engines it serves
     std::unique_ptr<QmlUi> ownUi;

@@ -1,6 +1,7 @@
 #include "main/boot_screen.h"
 
 #include "main/app_services.h"
+#include "pages/printer_setup_page.h"
 #include "platform/ui.h"
 #include "services/api/api_service.h"
 
@@ -14,6 +15,7 @@ BootScreenState::BootScreenState(ApiService &api, Ui &ui, QObject *parent)
 void BootScreenState::wire(AppServices &services) {
     api = &services.api();
     ui = &services.ui();
+    ensurePrinterSetup = PrinterSetupStep::hook(services.printer(), services.ui(), Screen::Boot);
 }
 
 void BootScreenState::start() {

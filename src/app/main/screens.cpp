@@ -22,6 +22,10 @@ constexpr std::array table{
     Entry{Screen::BarcodeScanner, nullptr, "pages", "BarcodeScannerPage"},
     Entry{Screen::Receipt, nullptr, "pages", "ReceiptPage"},
     Entry{Screen::ZReport, nullptr, "pages", "ZReportPage"},
+    Entry{Screen::PrinterSetup, "/printer-setup", "pages", "PrinterSetupPage"},
+    Entry{Screen::SalesHistory, nullptr, "pages", "SalesHistoryPage"},
+    Entry{Screen::SalesReport, "/reports", "pages", "SalesReportPage"},
+    Entry{Screen::Settings, "/settings", "pages", "SettingsPage"},
 };
 
 const Entry &entryOf(Screen screen) {

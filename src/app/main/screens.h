@@ -18,6 +18,10 @@ enum class Screen {
     BarcodeScanner,
     Receipt,
     ZReport,
+    PrinterSetup,
+    SalesHistory,
+    SalesReport,
+    Settings,
 };
 
 namespace Screens {

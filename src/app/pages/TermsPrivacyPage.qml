@@ -42,6 +42,8 @@ AppPage {
         anchors.bottom: parent.bottom
         clip: true
         currentIndex: tabs.currentIndex
+        // Opened for the privacy policy (from the settings): that tab first.
+        Component.onCompleted: if (page.routeArguments.tab === "privacy") setCurrentIndex(1)
 
         Repeater {
             model: [state.termsText, state.privacyText]

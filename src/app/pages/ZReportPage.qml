@@ -3,7 +3,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Kasir
 
-// The Z-report of the cash session just closed: opening, sales, expected and counted cash, difference.
+// The Z-report of the cash session just closed: opening, sales, expected and counted cash, difference;
+// printed as a PDF through the system print dialog.
 AppPage {
     id: page
     objectName: "zReportPage"
@@ -18,63 +19,100 @@ AppPage {
 
     AppBar {
         id: bar
-        title: "Laporan Tutup Kasir"
-        showBack: true
-        onBackClicked: state.done()
+        title: "Z-Report"
+        scrolled: body.contentY > 0
     }
 
     Flickable {
+        id: body
         anchors.top: bar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        contentHeight: card.height + 2 * AppMetrics.gapHuge
+        contentHeight: content.height + 2 * AppMetrics.gapHuge
         clip: true
-        AppCard {
-            id: card
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: content
             y: AppMetrics.gapHuge
             x: (parent.width - width) / 2
-            width: Math.min(page.width - 2 * AppMetrics.gapLarge, 420)
-            padding: AppMetrics.gapHuge
-            Column {
+            width: Math.min(page.width - 2 * AppMetrics.gapLarge, 480)
+            spacing: AppMetrics.gapLarge
+            AppCard {
                 width: parent.width
-                spacing: AppMetrics.gapSmall
-                Repeater {
-                    model: state.rows
-                    delegate: Item {
-                        id: row
-                        required property var modelData
-                        readonly property color tone: row.modelData.tone === "success" ? AppColors.success
-                                                    : row.modelData.tone === "danger" ? AppColors.danger
-                                                    : AppColors.textPrimary
-                        width: parent.width
-                        height: 28
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: row.modelData.label + " " + row.modelData.value
-                        AppText {
-                            anchors.left: parent.left
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: row.modelData.label
-                            textStyle: AppTypography.bodyMedium
-                            color: AppColors.textSecondary
-                            Accessible.ignored: true
-                        }
-                        AppText {
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: row.modelData.value
-                            textStyle: AppTypography.bodyMedium
-                            font.weight: row.modelData.strong ? Font.Bold : Font.Normal
-                            color: row.tone
-                            Accessible.ignored: true
+                padding: AppMetrics.gapHuge
+                Column {
+                    width: parent.width
+                    spacing: AppMetrics.gapSmall
+                    AppText {
+                        text: "Ringkasan Sesi Kasir"
+                        textStyle: AppTypography.titleMedium
+                        font.weight: Font.Bold
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
+                    Repeater {
+                        model: state.rows
+                        delegate: Column {
+                            id: row
+                            required property var modelData
+                            readonly property color tone: row.modelData.tone === "success" ? AppColors.success
+                                                        : row.modelData.tone === "danger" ? AppColors.danger
+                                                        : AppColors.textPrimary
+                            width: parent.width
+                            spacing: AppMetrics.gapSmall
+                            Rectangle {
+                                visible: row.modelData.dividerBefore
+                                width: parent.width
+                                height: 1
+                                color: AppColors.divider
+                            }
+                            Item {
+                                width: parent.width
+                                height: 26
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: row.modelData.label + " " + row.modelData.value
+                                AppText {
+                                    anchors.left: parent.left
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: row.modelData.label
+                                    textStyle: AppTypography.bodyMedium
+                                    color: AppColors.textSecondary
+                                    Accessible.ignored: true
+                                }
+                                AppText {
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: row.modelData.value
+                                    textStyle: AppTypography.bodyMedium
+                                    font.weight: row.modelData.strong ? Font.Bold : Font.Normal
+                                    color: row.tone
+                                    Accessible.ignored: true
+                                }
+                            }
                         }
                     }
+                }
+            }
+            Row {
+                width: parent.width
+                spacing: AppMetrics.gapMedium
+                AppButton {
+                    objectName: "zReportPrintButton"
+                    width: (parent.width - parent.spacing) / 2
+                    kind: "outlined"
+                    iconName: "print"
+                    text: "Cetak"
+                    enabled: !state.printing
+                    onClicked: state.printPdf()
                 }
                 AppButton {
                     id: doneButton
                     objectName: "zReportDoneButton"
-                    width: parent.width
+                    width: (parent.width - parent.spacing) / 2
+                    iconName: "check"
                     text: "Selesai"
+                    enabled: !state.printing
                     onClicked: state.done()
                 }
             }

@@ -15,6 +15,8 @@
 #include "services/preferences.h"
 #include "services/sound_service.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QUuid>
 
@@ -162,8 +164,14 @@ QCoro::Task<> CheckoutFlow::executeCheckout(double amountPaid) {
             deps.ui.showSnack(QStringLiteral("Sesi toko tidak valid. Silakan login ulang."), SnackKind::Error);
             co_return;
         }
-        const Status saved = co_await deps.db.savePendingSale(
-            sale.clientReferenceId, ApiService::queuedSaleBody(sale, sale.clientReferenceId), *store);
+        // The queue keeps the receipt as the customer got it, so the history can print it again before the
+        // sale is sent; the server never sees it.
+        Json payload = ApiService::queuedSaleBody(sale, sale.clientReferenceId);
+        const QVariantMap receipt = receiptArguments(QStringLiteral("INV-OFFLINE"), QStringLiteral("CASH"),
+                                                     amountPaid, amountPaid - total);
+        const QByteArray receiptJson = QJsonDocument(QJsonObject::fromVariantMap(receipt)).toJson(QJsonDocument::Compact);
+        payload["receipt"] = Json::parse(receiptJson.begin(), receiptJson.end(), nullptr, false);
+        const Status saved = co_await deps.db.savePendingSale(sale.clientReferenceId, payload, *store);
         if (!self)
             co_return;
         setProcessing(false);

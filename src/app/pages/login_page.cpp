@@ -2,6 +2,7 @@
 
 #include "core/util/text_form.h"
 #include "main/app_services.h"
+#include "pages/printer_setup_page.h"
 #include "platform/ui.h"
 #include "services/api/api_service.h"
 
@@ -27,6 +28,7 @@ LoginPageState::LoginPageState(ApiService &api, Ui &ui, QObject *parent) : Scree
 void LoginPageState::wire(AppServices &services) {
     api = &services.api();
     ui = &services.ui();
+    ensurePrinterSetup = PrinterSetupStep::hook(services.printer(), services.ui(), Screen::Login);
 }
 
 void LoginPageState::setLogin(const QString &text) {
@@ -99,7 +101,7 @@ QCoro::Task<> LoginPageState::doLogin(bool force) {
         if (!self)
             co_return;
         if (isTrue(verified, "success")) {
-            openCatalogue();
+            co_await openCatalogue();
             co_return;
         }
         finish(textOf(verified, "message", QStringLiteral("Kode 2FA salah.")));
@@ -107,13 +109,20 @@ QCoro::Task<> LoginPageState::doLogin(bool force) {
     }
 
     if (isTrue(result, "success")) {
-        openCatalogue();
+        co_await openCatalogue();
         co_return;
     }
     finish(textOf(result, "message", QStringLiteral("Login gagal")));
 }
 
-void LoginPageState::openCatalogue() {
+QCoro::Task<> LoginPageState::openCatalogue() {
+    // The first sign-in of a till is where its printer is set up, before the first sale needs it.
+    if (ensurePrinterSetup) {
+        QPointer<LoginPageState> self(this);
+        const bool proceed = co_await ensurePrinterSetup();
+        if (!self || !proceed)
+            co_return;
+    }
     // A screen that cannot open must not leave the cashier on a sign-in that looks busy for ever.
     if (!ui->replace(Screen::Products))
         finish(QStringLiteral("Halaman katalog tidak dapat dibuka."));

@@ -9,6 +9,7 @@
 class ApiService;
 class Ui;
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 
 /// Sign-in with the shop account, including the second factor and moving a session from another device.
 class LoginPageState : public ScreenState {
@@ -42,6 +43,10 @@ public:
     /// "5 Jan 2025 • 21:07" in local time; "-" when the text is not an ISO-8601 date and time.
     [[nodiscard]] Q_INVOKABLE static QString formatLastSeen(const QString &text);
 
+    /// The printer step after a successful sign-in, before the catalogue replaces this screen; false stops
+    /// there. Without one the catalogue follows directly.
+    std::function<QCoro::Task<bool>()> ensurePrinterSetup;
+
 signals:
     void loginChanged();
     void passwordChanged();
@@ -53,7 +58,7 @@ private:
     ApiService *api = nullptr;
     Ui *ui = nullptr;
     void finish(const QString &errorText);
-    void openCatalogue();
+    QCoro::Task<> openCatalogue();
 
     QString loginText;
     QString passwordText;

@@ -247,7 +247,7 @@ void ProductListPageState::runChecklistStep(int step) {
         openDashboard(true);
         break;
     case SetupChecklistModel::SetUpPrinter:
-        notBuiltYet(QStringLiteral("Pengaturan printer"));
+        (void)printerStep();
         break;
     default:
         break;
@@ -257,6 +257,13 @@ void ProductListPageState::runChecklistStep(int step) {
 QCoro::Task<> ProductListPageState::cashSessionStep() {
     QPointer<ProductListPageState> self(this);
     co_await runCashSessionDialog();
+    if (self)
+        co_await loadSetupState();
+}
+
+QCoro::Task<> ProductListPageState::printerStep() {
+    QPointer<ProductListPageState> self(this);
+    co_await deps->ui.push(Screen::PrinterSetup);
     if (self)
         co_await loadSetupState();
 }
@@ -300,11 +307,11 @@ void ProductListPageState::menuAction(const QString &value) {
     else if (value == QLatin1String("best_sellers"))
         catalogPart->toggleBestSellers();
     else if (value == QLatin1String("reports"))
-        notBuiltYet(QStringLiteral("Laporan Penjualan"));
+        (void)deps->ui.push(Screen::SalesReport);
     else if (value == QLatin1String("history"))
-        notBuiltYet(QStringLiteral("Riwayat Transaksi"));
+        (void)openAndReload(Screen::SalesHistory);
     else if (value == QLatin1String("settings"))
-        notBuiltYet(QStringLiteral("Pengaturan"));
+        (void)openAndReload(Screen::Settings);
     else if (value == QLatin1String("logout"))
         logout();
 }
@@ -357,6 +364,10 @@ QCoro::Task<> ProductListPageState::runCart(bool cartOnly) {
     }
 }
 
-void ProductListPageState::notBuiltYet(const QString &what) {
-    deps->ui.showSnack(QStringLiteral("%1 belum tersedia di versi ini.").arg(what));
+QCoro::Task<> ProductListPageState::openAndReload(Screen screen) {
+    QPointer<ProductListPageState> self(this);
+    co_await deps->ui.push(screen);
+    // Reprints, a new printer or another theme: the catalogue shows the shop as it is now.
+    if (self)
+        co_await catalogPart->loadProducts();
 }

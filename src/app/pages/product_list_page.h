@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/screen_state.h"
+#include "main/screens.h"
 #include "models/setup_checklist_model.h"
 #include "pages/product_catalog.h"
 
@@ -148,7 +149,8 @@ private:
     QCoro::Task<> runScanner();
     QCoro::Task<> runCashSessionDialog();
     QCoro::Task<> runCart(bool cartOnly);
-    void notBuiltYet(const QString &what);
+    QCoro::Task<> printerStep();
+    QCoro::Task<> openAndReload(Screen screen);
 
     std::unique_ptr<Deps> deps;
     std::unique_ptr<ProductCatalog> catalogPart;

@@ -1,37 +1,263 @@
 #include "pages/receipt_page.h"
 
+#include "core/logging.h"
+#include "core/util/date_format.h"
+#include "core/util/json_readers.h"
 #include "core/util/rupiah.h"
 #include "main/app_services.h"
+#include "platform/print_dialog.h"
 #include "platform/ui.h"
+#include "services/api/api_service.h"
+#include "services/preference_keys.h"
+#include "services/preferences.h"
+#include "services/receipt_pdf.h"
 
-void ReceiptPageState::wire(AppServices &services) { ui = &services.ui(); }
+#include <QPointer>
+
+namespace {
+
+const QString storePlaceholder = QStringLiteral("Memuat...");
+
+// Amounts of the hand-over are numbers; a text that reads as one is taken too, anything else counts as 0.
+double amount(const QVariantMap &values, const char *key) {
+    return Rupiah::readNumber(values.value(QLatin1String(key))).value_or(0);
+}
+
+// An amount the caller may not know (the money handed over of an old sale): none when absent or null.
+std::optional<double> optionalAmount(const QVariantMap &values, const char *key) {
+    const QVariant value = values.value(QLatin1String(key));
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    return Rupiah::readNumber(value).value_or(0);
+}
+
+} // namespace
+
+ReceiptPageState::ReceiptPageState(QObject *parent) : ScreenState(parent) {
+    finishTimer.setSingleShot(true);
+    connect(&finishTimer, &QTimer::timeout, this, &ReceiptPageState::finishAndBack);
+    data.shopName = storePlaceholder;
+}
+
+ReceiptPageState::ReceiptPageState(const Deps &deps, QObject *parent) : ReceiptPageState(parent) {
+    this->deps.emplace(deps);
+}
+
+ReceiptPageState::~ReceiptPageState() = default;
+
+void ReceiptPageState::wire(AppServices &services) {
+    deps.emplace(Deps{services.api(), services.printer(), services.preferences(), services.printDialog(),
+                      services.ui()});
+}
 
 void ReceiptPageState::setReceipt(const QVariantMap &receipt) {
     values = receipt;
+    reprintMode = receipt.value(QStringLiteral("reprint")).toBool();
+    data.invoiceNo = receipt.value(QStringLiteral("invoiceNo")).toString();
+    data.method = receipt.value(QStringLiteral("method")).toString();
+    const QVariant customer = receipt.value(QStringLiteral("customer"));
+    data.customer = customer.isValid() && !customer.isNull() ? std::optional<QString>(customer.toString())
+                                                             : std::nullopt;
+    QList<ReceiptLine> lines;
+    for (const QVariant &entry : receipt.value(QStringLiteral("lines")).toList()) {
+        const QVariantMap line = entry.toMap();
+        const double price = amount(line, "price");
+        const int quantity = static_cast<int>(amount(line, "quantity"));
+        lines.append({line.value(QStringLiteral("name")).toString(), quantity, price, price * quantity,
+                      line.value(QStringLiteral("unitName")).toString()});
+    }
+    data.lines = lines;
+    lineModel.setLines(lines);
+    data.subtotal = amount(receipt, "subtotal");
+    data.discount = amount(receipt, "discount");
+    data.tax = amount(receipt, "tax");
+    data.total = amount(receipt, "total");
+    data.cashReceived = optionalAmount(receipt, "cashReceived");
+    data.changeGiven = optionalAmount(receipt, "changeGiven");
+    builtAt = QDateTime::currentDateTime();
     emit changed();
 }
 
-QString ReceiptPageState::invoiceText() const { return values.value(QStringLiteral("invoiceNo")).toString(); }
+QString ReceiptPageState::title() const {
+    return reprintMode ? QStringLiteral("Cetak Ulang Struk") : QStringLiteral("Struk Transaksi");
+}
 
-QString ReceiptPageState::totalText() const { return Rupiah::formatValue(values.value(QStringLiteral("total"))); }
+QString ReceiptPageState::heading() const {
+    return reprintMode ? QStringLiteral("Struk Berhasil Dimuat") : QStringLiteral("Pembayaran Berhasil");
+}
 
-QString ReceiptPageState::cashText() const {
-    return Rupiah::formatValue(values.value(QStringLiteral("cashReceived")));
+QString ReceiptPageState::subheading() const {
+    if (reprintMode)
+        return QStringLiteral("Data transaksi siap dicetak ulang.");
+    if (isCash())
+        return QStringLiteral("Transaksi tunai telah tercatat.");
+    return QStringLiteral("Transaksi ") + data.method.toUpper() + QStringLiteral(" telah tercatat.");
+}
+
+QString ReceiptPageState::shopPhoneText() const {
+    return data.shopPhone.isEmpty() ? QString() : QStringLiteral("Telp: ") + data.shopPhone;
+}
+
+bool ReceiptPageState::isQueuedOffline() const { return data.invoiceNo == QLatin1String("INV-OFFLINE"); }
+
+QString ReceiptPageState::dateText() const { return DateFormat::yearMonthDayTime(builtAt); }
+
+QString ReceiptPageState::subtotalText() const { return Rupiah::format(data.subtotal); }
+
+QString ReceiptPageState::discountText() const {
+    return data.discount > 0 ? QStringLiteral("- ") + Rupiah::format(data.discount) : QString();
+}
+
+QString ReceiptPageState::taxText() const {
+    return data.tax > 0 ? QStringLiteral("+ ") + Rupiah::format(data.tax) : QString();
+}
+
+QString ReceiptPageState::totalText() const { return Rupiah::format(data.total); }
+
+QString ReceiptPageState::cashReceivedText() const {
+    return data.cashReceived ? Rupiah::format(*data.cashReceived) : QString();
 }
 
 QString ReceiptPageState::changeText() const {
-    return Rupiah::formatValue(values.value(QStringLiteral("changeGiven")));
+    return data.changeGiven ? Rupiah::format(*data.changeGiven) : QString();
 }
 
-QString ReceiptPageState::itemsText() const {
-    const QVariantList lines = values.value(QStringLiteral("lines")).toList();
-    int items = 0;
-    for (const QVariant &line : lines)
-        items += line.toMap().value(QStringLiteral("quantity")).toInt();
-    return QStringLiteral("%1 produk, %2 item").arg(lines.size()).arg(items);
+bool ReceiptPageState::isCash() const {
+    const QString method = data.method.toUpper();
+    return method == QLatin1String("CASH") || method == QLatin1String("TUNAI");
 }
 
-void ReceiptPageState::done() {
-    if (ui)
-        ui->popToFirst();
+void ReceiptPageState::setPrinting(bool on) {
+    if (printing == on)
+        return;
+    printing = on;
+    emit printingChanged();
+}
+
+void ReceiptPageState::start() {
+    if (started || !deps)
+        return;
+    started = true;
+    if (!reprintMode)
+        finishTimer.start(finishDelay);
+    (void)loadStoreInfo();
+}
+
+QCoro::Task<> ReceiptPageState::loadStoreInfo() {
+    QPointer<ReceiptPageState> self(this);
+    const Json result = co_await deps->api.getStoreInfo();
+    if (!self || !isShown())
+        co_return;
+    const Json *store = JsonRead::member(result, "data");
+    if (JsonRead::isTrue(result, "success") && store && store->is_object()) {
+        data.shopName = JsonRead::text(*store, "store_name").value_or(QStringLiteral("Nama Toko"));
+        data.shopAddress = JsonRead::text(*store, "store_address").value_or(QString());
+        data.shopPhone = JsonRead::text(*store, "store_phone").value_or(QString());
+    } else {
+        data.shopName = QStringLiteral("Nama Toko");
+    }
+    emit storeChanged();
+    co_await maybeAutoPrint();
+}
+
+QCoro::Task<> ReceiptPageState::maybeAutoPrint() {
+    if (reprintMode || autoPrintTried)
+        co_return;
+    autoPrintTried = true;
+    if (!deps->prefs.getBool(QString::fromLatin1(PrefKeys::autoPrintEnabled)).value_or(true))
+        co_return;
+    const auto host = deps->printer.getHost();
+    if (host && !host->isEmpty()) {
+        co_await printReceiptLan();
+        co_return;
+    }
+    cancelFinishTimer();
+    deps->ui.showSnack(QStringLiteral("Printer belum diatur. Cetak manual atau atur di Pengaturan."),
+                       SnackKind::Error);
+}
+
+void ReceiptPageState::printLan() {
+    if (deps && !printing && isShown())
+        (void)printReceiptLan();
+}
+
+QCoro::Task<> ReceiptPageState::printReceiptLan() {
+    if (printing)
+        co_return;
+    QPointer<ReceiptPageState> self(this);
+    cancelFinishTimer();
+    setPrinting(true);
+    const ReceiptData receipt = data;
+    const Status result = co_await deps->printer.printReceipt(receipt);
+    if (!self)
+        co_return;
+    setPrinting(false);
+    if (!isShown())
+        co_return;
+    if (result.ok()) {
+        deps->ui.showSnack(QStringLiteral("Struk terkirim ke printer LAN."));
+        autoFinish();
+        co_return;
+    }
+    qCInfo(lcPrint).noquote() << "LAN receipt not printed:" << result.error();
+    deps->ui.showSnack(QStringLiteral("Gagal cetak LAN: ") + result.error(), SnackKind::Error);
+    if (result.error().contains(QLatin1String("belum diatur")))
+        co_await showPrinterSetupDialog();
+}
+
+QCoro::Task<> ReceiptPageState::showPrinterSetupDialog() {
+    QPointer<ReceiptPageState> self(this);
+    cancelFinishTimer();
+    const bool setUp = co_await deps->ui.confirm(
+        QStringLiteral("Printer belum diatur"),
+        QStringLiteral("Atur alamat IP printer terlebih dahulu di halaman Pengaturan."),
+        QStringLiteral("Atur Sekarang"), QStringLiteral("Nanti"));
+    if (!self || !setUp || !isShown())
+        co_return;
+    co_await deps->ui.push(Screen::PrinterSetup);
+}
+
+void ReceiptPageState::printPdf() {
+    if (deps && !printing && !pdfDialogOpen && isShown())
+        (void)printReceiptPdf();
+}
+
+QCoro::Task<> ReceiptPageState::printReceiptPdf() {
+    QPointer<ReceiptPageState> self(this);
+    cancelFinishTimer();
+    pdfDialogOpen = true;
+    const PrintDocument document = ReceiptPdf::receiptDocument(data, QDateTime::currentDateTime());
+    const PrintOutcome outcome = co_await deps->printDialog.print(document);
+    if (!self)
+        co_return;
+    pdfDialogOpen = false;
+    if (!isShown())
+        co_return;
+    if (outcome.printed()) {
+        deps->ui.showSnack(QStringLiteral("Struk terkirim ke printer."));
+        autoFinish();
+    } else if (outcome.failed()) {
+        deps->ui.showSnack(QStringLiteral("Gagal cetak PDF: ") + outcome.error, SnackKind::Error);
+    }
+}
+
+void ReceiptPageState::autoFinish() {
+    // A timer owned by this screen: closing the screen first simply drops it.
+    QTimer::singleShot(returnDelay, this, [this] {
+        if (isShown() && !printing)
+            finishAndBack();
+    });
+}
+
+void ReceiptPageState::finish() {
+    if (deps && !printing && isShown())
+        finishAndBack();
+}
+
+void ReceiptPageState::finishAndBack() {
+    cancelFinishTimer();
+    if (returned)
+        return;
+    returned = true;
+    deps->ui.popToFirst();
 }

@@ -1,47 +1,71 @@
 #include "pages/z_report_page.h"
 
-#include "core/util/date_format.h"
-#include "core/util/rupiah.h"
 #include "main/app_services.h"
+#include "platform/print_dialog.h"
 #include "platform/ui.h"
 
-#include <cmath>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
 
-void ZReportPageState::wire(AppServices &services) { ui = &services.ui(); }
+ZReportPageState::ZReportPageState(QObject *parent) : ScreenState(parent) {}
+
+ZReportPageState::ZReportPageState(Ui &ui, PrintDialog &printDialog, QObject *parent)
+    : ScreenState(parent), ui(&ui), printDialog(&printDialog) {}
+
+void ZReportPageState::wire(AppServices &services) {
+    ui = &services.ui();
+    printDialog = &services.printDialog();
+}
 
 void ZReportPageState::setSummary(const QVariantMap &summary) {
     values = summary;
+    const QByteArray text = QJsonDocument(QJsonObject::fromVariantMap(summary)).toJson(QJsonDocument::Compact);
+    summaryTexts = ZReportSummary::fromJson(nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false));
     emit changed();
 }
 
 QVariantList ZReportPageState::rows() const {
-    const auto money = [this](const char *key) { return Rupiah::formatValue(values.value(QLatin1String(key))); };
-    const auto date = [this](const char *key) {
-        const QString text = values.value(QLatin1String(key)).toString();
-        return text.isEmpty() ? QStringLiteral("-") : DateFormat::serverDayMonthYearTime(text);
-    };
     const auto row = [](const QString &label, const QString &value, bool strong = false,
-                        const QString &tone = QString()) {
+                        const QString &tone = QString(), bool dividerBefore = false) {
         return QVariantMap{{QStringLiteral("label"), label},
                            {QStringLiteral("value"), value},
                            {QStringLiteral("strong"), strong},
-                           {QStringLiteral("tone"), tone}};
+                           {QStringLiteral("tone"), tone},
+                           {QStringLiteral("dividerBefore"), dividerBefore}};
     };
-    const auto count = Rupiah::readNumber(values.value(QStringLiteral("transaction_count")));
-    const auto difference = Rupiah::readNumber(values.value(QStringLiteral("difference")));
-    return {row(QStringLiteral("Dibuka"), date("opened_at")),
-            row(QStringLiteral("Ditutup"), date("closed_at")),
-            row(QStringLiteral("Modal Awal"), money("opening_balance")),
-            row(QStringLiteral("Penjualan Tunai"), money("cash_sales")),
-            row(QStringLiteral("Penjualan Non-Tunai"), money("non_cash_sales")),
-            row(QStringLiteral("Jumlah Transaksi"), count ? QString::number(qint64(std::trunc(*count))) : QStringLiteral("0")),
-            row(QStringLiteral("Uang Seharusnya"), money("expected_cash"), true),
-            row(QStringLiteral("Uang Fisik"), money("closing_balance"), true),
-            row(QStringLiteral("Selisih"), money("difference"), true,
-                difference && *difference == 0 ? QStringLiteral("success") : QStringLiteral("danger"))};
+    const ZReportSummary &s = summaryTexts;
+    return {row(QStringLiteral("Dibuka"), s.openedAt),
+            row(QStringLiteral("Ditutup"), s.closedAt),
+            row(QStringLiteral("Modal Awal"), s.openingBalance, false, {}, true),
+            row(QStringLiteral("Penjualan Tunai"), s.cashSales),
+            row(QStringLiteral("Penjualan Non-Tunai"), s.nonCashSales),
+            row(QStringLiteral("Jumlah Transaksi"), s.transactionCount),
+            row(QStringLiteral("Uang Seharusnya"), s.expectedCash, true, {}, true),
+            row(QStringLiteral("Uang Fisik"), s.closingBalance, true),
+            row(QStringLiteral("Selisih"), s.difference, true,
+                s.differenceIsZero ? QStringLiteral("success") : QStringLiteral("danger"))};
+}
+
+QCoro::Task<> ZReportPageState::printReport() {
+    if (printing || !printDialog)
+        co_return;
+    QPointer<ZReportPageState> self(this);
+    printing = true;
+    emit changed();
+    const QString name = QStringLiteral("ZReport_") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    const PrintDocument document = ReceiptPdf::zReportDocument(summaryTexts, name);
+    const PrintOutcome outcome = co_await printDialog->print(document);
+    if (!self)
+        co_return;
+    printing = false;
+    emit changed();
+    if (outcome.failed() && ui)
+        ui->showSnack(QStringLiteral("Gagal mencetak Z-Report: ") + outcome.error, SnackKind::Error);
 }
 
 void ZReportPageState::done() {
-    if (ui)
+    if (ui && !printing)
         ui->pop();
 }

@@ -26,6 +26,7 @@ constexpr std::array kinds{
     KindEntry{DialogKind::CustomerPicker, "CustomerPicker"},
     KindEntry{DialogKind::AddCustomer, "AddCustomer"},
     KindEntry{DialogKind::RedeemPoints, "RedeemPoints"},
+    KindEntry{DialogKind::SaleDetail, "SaleDetail"},
 };
 } // namespace
 

@@ -33,6 +33,7 @@ enum class DialogKind {
     CustomerPicker,
     AddCustomer,
     RedeemPoints,
+    SaleDetail,
 };
 
 namespace DialogKinds {

@@ -12,6 +12,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPagedPaintDevice>
 #include <QPdfWriter>
 #include <cmath>
 
@@ -54,25 +55,33 @@ public:
         blocks.append({Block::Kind::Space, {}, {}, font(10), font(10), Qt::AlignLeft, points});
     }
 
-    // Two passes: measure every block to size the page, then paint.
-    bool write(QIODevice *device, const QString &title) const {
-        QPdfWriter writer(device);
-        writer.setResolution(72); // one device unit is one point
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Selvaro Kasir"));
-        const double height = std::ceil(measure(&writer)) + 2 * ReceiptPdf::margin;
+    // Two passes: measure every block to size the page, then paint. Everything is laid out in points: on a
+    // device of another resolution (a printer) the painter is scaled and the fonts are scaled back, so the
+    // text keeps its size and the page its length.
+    bool render(QPagedPaintDevice &device) const {
+        const double scale = device.logicalDpiY() > 0 ? device.logicalDpiY() / 72.0 : 1.0;
+        Document scaled = *this;
+        if (scale != 1.0) {
+            for (Block &block : scaled.blocks) {
+                block.textFont.setPointSizeF(block.textFont.pointSizeF() / scale);
+                block.valueFont.setPointSizeF(block.valueFont.pointSizeF() / scale);
+            }
+        }
+        const double height = std::ceil(scaled.measure(&device)) + 2 * ReceiptPdf::margin;
         const QPageLayout layout(
             QPageSize(QSizeF(ReceiptPdf::pageWidth, height), QPageSize::Point, QString(),
                       QPageSize::ExactMatch),
             QPageLayout::Portrait,
             QMarginsF(ReceiptPdf::margin, ReceiptPdf::margin, ReceiptPdf::margin, ReceiptPdf::margin),
             QPageLayout::Point);
-        if (!writer.setPageLayout(layout))
+        // A PDF always takes the page; a printer that cannot may keep its own paper and print on it.
+        if (!device.setPageLayout(layout) && dynamic_cast<QPdfWriter *>(&device))
             return false;
         QPainter painter;
-        if (!painter.begin(&writer))
+        if (!painter.begin(&device))
             return false;
-        paint(painter);
+        painter.scale(scale, scale);
+        scaled.paint(painter);
         return painter.end();
     }
 
@@ -167,14 +176,17 @@ void setExactPageWidth(QByteArray &pdf) {
         pdf.replace(at, rounded.size(), exact);
 }
 
-Result<QByteArray> toBytes(const Document &document, const QString &title) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !document.write(&buffer, title))
-        return ResultError{QStringLiteral("Dokumen PDF tidak dapat dibuat.")};
-    buffer.close();
-    setExactPageWidth(bytes);
-    return bytes;
+PrintDocument printable(const Document &document, const QString &name) {
+    return {name, [document](QPagedPaintDevice &device) { return document.render(device); }};
+}
+
+Result<QByteArray> toBytes(const PrintDocument &document) {
+    Result<QByteArray> bytes = document.toPdf();
+    if (!bytes)
+        return bytes;
+    QByteArray pdf = bytes.value();
+    setExactPageWidth(pdf);
+    return pdf;
 }
 
 Status toFile(const QString &path, const Result<QByteArray> &bytes) {
@@ -273,8 +285,16 @@ ZReportSummary ZReportSummary::fromJson(const Json &summary) {
     };
 }
 
+PrintDocument ReceiptPdf::receiptDocument(const ReceiptData &receipt, const QDateTime &printedAt) {
+    return printable(::receiptDocument(receipt, printedAt), QStringLiteral("Struk_") + receipt.invoiceNo);
+}
+
+PrintDocument ReceiptPdf::zReportDocument(const ZReportSummary &summary, const QString &name) {
+    return printable(::zReportDocument(summary), name);
+}
+
 Result<QByteArray> ReceiptPdf::receipt(const ReceiptData &receipt, const QDateTime &printedAt) {
-    return toBytes(receiptDocument(receipt, printedAt), QStringLiteral("Struk_") + receipt.invoiceNo);
+    return toBytes(receiptDocument(receipt, printedAt));
 }
 
 Status ReceiptPdf::writeReceipt(const QString &path, const ReceiptData &receipt, const QDateTime &printedAt) {
@@ -282,7 +302,7 @@ Status ReceiptPdf::writeReceipt(const QString &path, const ReceiptData &receipt,
 }
 
 Result<QByteArray> ReceiptPdf::zReport(const ZReportSummary &summary, const QString &title) {
-    return toBytes(zReportDocument(summary), title);
+    return toBytes(zReportDocument(summary, title));
 }
 
 Status ReceiptPdf::writeZReport(const QString &path, const ZReportSummary &summary, const QString &title) {

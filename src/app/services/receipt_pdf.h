@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/util/result.h"
+#include "platform/print_dialog.h"
 #include "services/windows_printer_service.h"
 
 #include <QByteArray>
@@ -32,6 +33,11 @@ struct ZReportSummary {
 /// exactly as long as its content, with 10 pt margins and the fonts embedded.
 class ReceiptPdf {
 public:
+    /// The receipt dated `printedAt`, ready for the print dialog; named "Struk_" + invoice number.
+    [[nodiscard]] static PrintDocument receiptDocument(const ReceiptData &receipt, const QDateTime &printedAt);
+    /// The Z-report, named `name`.
+    [[nodiscard]] static PrintDocument zReportDocument(const ZReportSummary &summary, const QString &name);
+
     /// The receipt dated `printedAt`, as PDF bytes.
     [[nodiscard]] static Result<QByteArray> receipt(const ReceiptData &receipt, const QDateTime &printedAt);
     /// The receipt written to `path`.

@@ -54,6 +54,7 @@ QCoro::Task<Result<int>> sendQueuedSales(QPointer<ApiService> api, QPointer<Loca
         Json payload = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
         if (payload.is_discarded() || !payload.is_object())
             continue;
+        payload.erase("receipt"); // this device's copy of the printed receipt, not part of the sale
 
         if (!api)
             co_return interrupted();

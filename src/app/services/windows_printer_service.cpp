@@ -265,6 +265,36 @@ QCoro::Task<bool> waitFor(QAbstractSocket *socket, std::function<bool()> done,
     co_return true;
 }
 
+// What the cashier reads when the printer cannot be reached: the address tried and what to check.
+QString connectionFailure(const QAbstractSocket *socket, const QString &host, int port) {
+    switch (socket->error()) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QStringLiteral("Printer %1:%2 menolak sambungan. Pastikan printer menyala dan port-nya benar.")
+            .arg(host)
+            .arg(port);
+    case QAbstractSocket::HostNotFoundError:
+        return QStringLiteral("Alamat printer \"%1\" tidak ditemukan. Periksa alamat IP printer.").arg(host);
+    case QAbstractSocket::SocketTimeoutError:
+        return QStringLiteral("Printer %1:%2 tidak menjawab.").arg(host).arg(port);
+    case QAbstractSocket::NetworkError:
+        return QStringLiteral("Printer %1:%2 tidak dapat dijangkau dari komputer ini. Periksa jaringan.")
+            .arg(host)
+            .arg(port);
+    default:
+        return QStringLiteral("Sambungan ke printer %1:%2 gagal: %3").arg(host).arg(port).arg(socket->errorString());
+    }
+}
+
+// A failure while the receipt was being sent: part of it may have been printed.
+QString sendFailure(const QAbstractSocket *socket, const QString &host, int port) {
+    if (socket->error() == QAbstractSocket::RemoteHostClosedError)
+        return QStringLiteral("Printer %1:%2 memutus sambungan sebelum struk terkirim semua. Periksa kertas dan "
+                              "printer, lalu cetak ulang.")
+            .arg(host)
+            .arg(port);
+    return QStringLiteral("Pengiriman ke printer %1:%2 gagal: %3").arg(host).arg(port).arg(socket->errorString());
+}
+
 } // namespace
 
 ReceiptLine ReceiptLine::fromCartItem(const CartItem &item) {
@@ -375,24 +405,25 @@ QCoro::Task<WindowsPrinterService::Connection> WindowsPrinterService::open(QStri
                                           .arg(port)
                                           .arg(currentLimits.connect.count() / 1000.0)};
     }
-    co_return Connection{nullptr, raw->errorString()};
+    co_return Connection{nullptr, connectionFailure(raw, host, port)};
 }
 
-QCoro::Task<WindowsPrinterService::Connection> WindowsPrinterService::openStored() {
-    const auto host = getHost();
-    if (!host || host->isEmpty())
-        co_return Connection{nullptr, QStringLiteral("Exception: ") + missingHostMessage};
-    co_return co_await open(*host, getPort());
-}
-
-QCoro::Task<Status> WindowsPrinterService::send(QByteArray bytes) {
-    const Connection connection = co_await openStored();
+QCoro::Task<Status> WindowsPrinterService::send(QByteArray bytes, std::optional<Address> to) {
+    if (!to) {
+        const auto host = getHost();
+        if (!host || host->isEmpty())
+            co_return ResultError{QStringLiteral("Exception: ") + missingHostMessage};
+        to = Address{*host, getPort()};
+    }
+    const QString host = to->host;
+    const int port = to->port;
+    const Connection connection = co_await open(host, port);
     if (connection.error)
         co_return ResultError{*connection.error};
     QTcpSocket *socket = connection.socket.get();
 
     if (socket->write(bytes) != bytes.size()) {
-        const QString error = socket->errorString();
+        const QString error = sendFailure(socket, host, port);
         socket->abort();
         co_return ResultError{error};
     }
@@ -411,14 +442,16 @@ QCoro::Task<Status> WindowsPrinterService::send(QByteArray bytes) {
             return moved;
         });
     if (socket->state() != QAbstractSocket::ConnectedState) {
-        const QString error = socket->errorString();
+        const QString error = sendFailure(socket, host, port);
         socket->abort();
         co_return ResultError{error};
     }
     if (!drained) {
         socket->abort();
         co_return ResultError{
-            QStringLiteral("Printer berhenti menerima data (tidak ada kemajuan selama %1 detik).")
+            QStringLiteral("Printer %1:%2 berhenti menerima data (tidak ada kemajuan selama %3 detik).")
+                .arg(host)
+                .arg(port)
                 .arg(currentLimits.progress.count() / 1000.0)};
     }
 
@@ -428,8 +461,8 @@ QCoro::Task<Status> WindowsPrinterService::send(QByteArray bytes) {
     if (!shutdownSending(socket)) {
         socket->abort();
         co_return ResultError{QStringLiteral(
-            "Sambungan ke printer tidak dapat ditutup dengan benar, jadi struk belum pasti tercetak. "
-            "Periksa printer, lalu cetak ulang.")};
+            "Sambungan ke printer %1:%2 tidak dapat ditutup dengan benar, jadi struk belum pasti tercetak. "
+            "Periksa printer, lalu cetak ulang.").arg(host).arg(port)};
     }
     const bool closed = co_await waitFor(
         socket, [socket] { return socket->state() == QAbstractSocket::UnconnectedState; },
@@ -438,8 +471,10 @@ QCoro::Task<Status> WindowsPrinterService::send(QByteArray bytes) {
         qCWarning(lcPrint) << "printer did not close the connection in time; aborted";
         socket->abort();
         co_return ResultError{
-            QStringLiteral("Printer tidak menutup sambungan dalam %1 detik, jadi struk belum pasti tercetak. "
-                           "Periksa printer, lalu cetak ulang.")
+            QStringLiteral("Printer %1:%2 tidak menutup sambungan dalam %3 detik, jadi struk belum pasti "
+                           "tercetak. Periksa printer, lalu cetak ulang.")
+                .arg(host)
+                .arg(port)
                 .arg(currentLimits.close.count() / 1000.0)};
     }
     co_return Status{};
@@ -461,9 +496,41 @@ QCoro::Task<Status> WindowsPrinterService::testConnectionTo(QString host, int po
     co_return Status{};
 }
 
-QCoro::Task<Status> WindowsPrinterService::printReceipt(ReceiptData receipt) {
+QCoro::Task<Status> WindowsPrinterService::printReceipt(const ReceiptData &receipt) {
     const Result<QByteArray> built = buildReceipt(receipt, QDateTime::currentDateTime());
     if (!built.ok())
         co_return built.failure();
-    co_return co_await send(built.value());
+    const std::optional<Address> storedPrinter;
+    co_return co_await send(built.value(), storedPrinter);
+}
+
+Result<QByteArray> WindowsPrinterService::buildTestPage(const QString &host, int port, const QDateTime &printedAt) {
+    const Style left;
+    const Style centre{Align::Center, false};
+    const Style centreBold{Align::Center, true};
+    ReceiptStream s;
+    s.text(QStringLiteral("SELVARO KASIR"), centreBold);
+    s.text(QStringLiteral("Halaman Tes Printer"), centre);
+    s.feed(1);
+    s.text(QString::fromLatin1(dashRule), left);
+    s.text(QStringLiteral("Printer    : %1:%2").arg(host.trimmed()).arg(port), left);
+    s.text(QStringLiteral("Tanggal    : ") + DateFormat::yearMonthDayTime(printedAt), left);
+    s.text(QString::fromLatin1(dashRule), left);
+    s.text(QStringLiteral("Printer siap mencetak struk."), left);
+    s.text(QStringLiteral("Laci kas ikut terbuka bila"), left);
+    s.text(QStringLiteral("terpasang ke printer."), left);
+    s.feed(3);
+    s.raw({27, 112, 0, 25, 250});
+    if (s.error)
+        return ResultError{*s.error};
+    return s.out;
+}
+
+QCoro::Task<Status> WindowsPrinterService::printTestPage(QString host, int port) {
+    const QString trimmed = host.trimmed();
+    const Result<QByteArray> built = buildTestPage(trimmed, port, QDateTime::currentDateTime());
+    if (!built.ok())
+        co_return built.failure();
+    const std::optional<Address> typed = Address{trimmed, port};
+    co_return co_await send(built.value(), typed);
 }

@@ -80,8 +80,17 @@ public:
     /// text holds a character that Latin-1 cannot encode.
     [[nodiscard]] static Result<QByteArray> buildReceipt(const ReceiptData &receipt,
                                                    const QDateTime &printedAt = QDateTime::currentDateTime());
-    /// Builds the receipt dated now and sends it to the stored printer.
-    [[nodiscard]] QCoro::Task<Status> printReceipt(ReceiptData receipt);
+    /// Builds the receipt dated now and sends it to the stored printer. `receipt` is read before the first
+    /// wait only. (By reference: GCC 12 destroys an aggregate argument made inside a co_await expression
+    /// twice.)
+    [[nodiscard]] QCoro::Task<Status> printReceipt(const ReceiptData &receipt);
+
+    /// A short page that shows the printer works, by the receipt's byte rules: a heading, the address,
+    /// the date, a line of text, and the drawer pulse so that an attached cash drawer is tested too.
+    [[nodiscard]] static Result<QByteArray> buildTestPage(const QString &host, int port,
+                                                          const QDateTime &printedAt = QDateTime::currentDateTime());
+    /// Prints the test page on `host`:`port` (blanks removed), not on the stored printer.
+    [[nodiscard]] QCoro::Task<Status> printTestPage(QString host, int port);
 
     /// How long the printer may take: to accept the connection, to take more of the bytes (a printer that
     /// stops reading fails after this long without progress), and to close the connection after the last
@@ -101,11 +110,14 @@ private:
         std::shared_ptr<QTcpSocket> socket; // open when there is no error
         std::optional<QString> error;
     };
-    /// Connects to the stored printer.
-    [[nodiscard]] QCoro::Task<Connection> openStored();
+    struct Address {
+        QString host;
+        int port = 9100;
+    };
     [[nodiscard]] QCoro::Task<Connection> open(QString host, int port);
-    /// Connects, writes every byte, flushes, ends the sending side and waits for the printer to close.
-    [[nodiscard]] QCoro::Task<Status> send(QByteArray bytes);
+    /// Connects to `to` (the stored printer when none), writes every byte, flushes, ends the sending side
+    /// and waits for the printer to close.
+    [[nodiscard]] QCoro::Task<Status> send(QByteArray bytes, std::optional<Address> to);
     /// The receipt's number rule: the value read as a number (0 when it does not read), truncated
     /// toward zero and grouped with ".".
     [[nodiscard]] static QString formatNumber(const QVariant &value);

@@ -1,0 +1,184 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Kasir
+
+// One sale's lines, as a bottom sheet. Arguments: invoice, cashier, date, lines (each quantity "2x", name,
+// amount), total, status. "Cetak Ulang Struk" answers "reprint".
+AppDialog {
+    id: dialog
+    objectName: "saleDetailDialog"
+    asSheet: true
+    onOpened: reprintButton.forceActiveFocus()
+
+    Item {
+        width: parent.width
+        height: header.implicitHeight
+        Row {
+            id: header
+            width: parent.width - closeButton.width
+            spacing: AppMetrics.gapMedium
+            IconBadge {
+                size: 44
+                iconName: "receipt_long"
+            }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                AppText {
+                    text: "Detail Transaksi"
+                    textStyle: AppTypography.labelSmall
+                    color: AppColors.textSecondary
+                }
+                AppText {
+                    objectName: "detailInvoice"
+                    text: dialog.args.invoice || "-"
+                    textStyle: AppTypography.titleMedium
+                    font.weight: Font.Bold
+                    color: AppColors.textPrimary
+                }
+            }
+        }
+        AppBarIconButton {
+            id: closeButton
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "close"
+            tooltip: "Tutup"
+            onClicked: dialog.answered(undefined)
+        }
+    }
+
+    InfoBox {
+        visible: (dialog.args.status || "").length > 0
+        width: parent.width
+        tone: "warning"
+        iconName: "cloud_upload"
+        text: (dialog.args.status || "") + ": transaksi ini tersimpan di perangkat dan belum masuk ke server."
+    }
+
+    Repeater {
+        model: [{ label: "Kasir", value: dialog.args.cashier || "-" }, { label: "Tanggal", value: dialog.args.date || "-" }]
+        delegate: Item {
+            id: infoRow
+            required property var modelData
+            width: parent.width
+            height: 22
+            Accessible.role: Accessible.StaticText
+            Accessible.name: infoRow.modelData.label + " " + infoRow.modelData.value
+            AppText {
+                text: infoRow.modelData.label
+                textStyle: AppTypography.bodySmall
+                color: AppColors.textSecondary
+                Accessible.ignored: true
+            }
+            AppText {
+                anchors.right: parent.right
+                text: infoRow.modelData.value
+                textStyle: AppTypography.bodySmall
+                font.weight: Font.DemiBold
+                color: AppColors.textPrimary
+                Accessible.ignored: true
+            }
+        }
+    }
+
+    AppText {
+        text: "DAFTAR BARANG"
+        textStyle: AppTypography.labelSmall
+        font.weight: Font.Bold
+        color: AppColors.textSecondary
+    }
+
+    Flickable {
+        width: parent.width
+        height: Math.min(lines.implicitHeight, 280)
+        contentHeight: lines.implicitHeight
+        clip: true
+        Column {
+            id: lines
+            width: parent.width
+            spacing: AppMetrics.gapSmall
+            Repeater {
+                model: dialog.args.lines || []
+                delegate: Row {
+                    id: lineRow
+                    required property var modelData
+                    width: parent.width
+                    spacing: AppMetrics.gapMedium
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: lineRow.modelData.quantity + " " + lineRow.modelData.name + " " + lineRow.modelData.amount
+                    Rectangle {
+                        width: 40
+                        height: 28
+                        radius: 6
+                        color: AppColors.surfaceAlt
+                        AppText {
+                            anchors.centerIn: parent
+                            text: lineRow.modelData.quantity
+                            textStyle: AppTypography.labelMedium
+                            font.weight: Font.Bold
+                            Accessible.ignored: true
+                        }
+                    }
+                    AppText {
+                        width: parent.width - 40 - amountText.implicitWidth - 2 * parent.spacing
+                        anchors.verticalCenter: parent.verticalCenter
+                        maximumLineCount: 2
+                        wrapMode: Text.Wrap
+                        elide: Text.ElideRight
+                        text: lineRow.modelData.name
+                        textStyle: AppTypography.bodyMedium
+                        color: AppColors.textPrimary
+                        Accessible.ignored: true
+                    }
+                    AppText {
+                        id: amountText
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: lineRow.modelData.amount
+                        textStyle: AppTypography.bodyMedium
+                        font.weight: Font.DemiBold
+                        color: AppColors.textPrimary
+                        Accessible.ignored: true
+                    }
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        width: parent.width
+        height: 48
+        radius: AppMetrics.radiusControl
+        color: AppColors.primarySurface
+        Accessible.role: Accessible.StaticText
+        Accessible.name: "TOTAL " + (dialog.args.total || "")
+        AppText {
+            anchors.left: parent.left
+            anchors.leftMargin: AppMetrics.gapMedium
+            anchors.verticalCenter: parent.verticalCenter
+            text: "TOTAL"
+            textStyle: AppTypography.titleSmall
+            font.weight: Font.Bold
+            color: AppColors.primaryDark
+            Accessible.ignored: true
+        }
+        AppText {
+            anchors.right: parent.right
+            anchors.rightMargin: AppMetrics.gapMedium
+            anchors.verticalCenter: parent.verticalCenter
+            text: dialog.args.total || ""
+            textStyle: AppTypography.amountMedium
+            color: AppColors.primaryDark
+            Accessible.ignored: true
+        }
+    }
+
+    AppButton {
+        id: reprintButton
+        objectName: "reprintButton"
+        width: parent.width
+        iconName: "print"
+        text: "Cetak Ulang Struk"
+        onClicked: dialog.answered("reprint")
+    }
+}

@@ -1,0 +1,34 @@
+#include "models/receipt_lines_model.h"
+
+#include "core/util/rupiah.h"
+
+void ReceiptLinesModel::setLines(const QList<ReceiptLine> &lines) {
+    beginResetModel();
+    rows = lines;
+    endResetModel();
+}
+
+int ReceiptLinesModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows.size());
+}
+
+QVariant ReceiptLinesModel::data(const QModelIndex &index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const ReceiptLine &line = rows.at(index.row());
+    switch (role) {
+    case NameRole:
+    case Qt::DisplayRole:
+        return line.name;
+    case DetailRole:
+        return QStringLiteral("%1 %2 x %3").arg(line.quantity).arg(line.unitName, Rupiah::format(line.price));
+    case AmountRole:
+        return Rupiah::format(line.price * line.quantity);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ReceiptLinesModel::roleNames() const {
+    return {{NameRole, "name"}, {DetailRole, "detail"}, {AmountRole, "amount"}};
+}

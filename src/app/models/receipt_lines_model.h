@@ -1,0 +1,31 @@
+#pragma once
+
+#include "services/windows_printer_service.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QtQml/qqmlregistration.h>
+
+/// The sold lines of one receipt, fixed once the receipt is shown: the name, "2 pcs x Rp 15.000" and the
+/// line's amount (unit price × quantity).
+class ReceiptLinesModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The lines come with the receipt")
+public:
+    enum Role { NameRole = Qt::UserRole + 1, DetailRole, AmountRole };
+    Q_ENUM(Role)
+
+    using QAbstractListModel::QAbstractListModel;
+
+    /// Replaces every line.
+    void setLines(const QList<ReceiptLine> &lines);
+    [[nodiscard]] const QList<ReceiptLine> &lines() const { return rows; }
+
+    [[nodiscard]] int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+private:
+    QList<ReceiptLine> rows;
+};

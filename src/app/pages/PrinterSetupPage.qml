@@ -1,0 +1,200 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Kasir
+
+// The LAN receipt printer: its address and port, a connection test (with a test page once the printer
+// answered), saving it, or going on without a printer.
+AppPage {
+    id: page
+    objectName: "printerSetupPage"
+
+    PrinterSetupPageState {
+        id: state
+        services: App
+        Component.onCompleted: load()
+    }
+    Component.onCompleted: addressField.input.forceActiveFocus()
+    Keys.onEscapePressed: state.back()
+
+    AppBar {
+        id: bar
+        title: "Atur Printer"
+        showBack: true
+        scrolled: body.contentY > 0
+        onBackClicked: state.back()
+    }
+
+    Flickable {
+        id: body
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentHeight: content.height + 2 * AppMetrics.gapHuge
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: content
+            y: AppMetrics.gapHuge
+            x: (parent.width - width) / 2
+            width: Math.min(page.width - 2 * AppMetrics.gapLarge, AppMetrics.cardPageMaxWidth)
+            spacing: AppMetrics.gapLarge
+
+            Row {
+                width: parent.width
+                spacing: AppMetrics.gapMedium
+                IconBadge {
+                    id: introIcon
+                    size: 48
+                    iconName: "print"
+                }
+                AppText {
+                    width: parent.width - introIcon.width - parent.spacing
+                    anchors.verticalCenter: parent.verticalCenter
+                    wrapMode: Text.WordWrap
+                    text: "Masukkan alamat IP printer thermal LAN/WiFi. Pengaturan tersimpan di PC ini."
+                    textStyle: AppTypography.bodyMedium
+                }
+            }
+
+            InfoBox {
+                objectName: "examplePrinter"
+                visible: state.exampleText.length > 0
+                width: parent.width
+                tone: "info"
+                iconName: "lightbulb"
+                text: state.exampleText
+            }
+            AppButton {
+                objectName: "useExampleButton"
+                visible: state.exampleText.length > 0
+                kind: "text"
+                iconName: "input"
+                text: "Pakai Printer Uji"
+                enabled: !state.busy
+                onClicked: state.useExample()
+            }
+
+            AppTextField {
+                id: addressField
+                objectName: "printerAddressField"
+                width: parent.width
+                label: "IP Printer"
+                placeholder: "192.168.1.50"
+                prefixIcon: "router"
+                text: state.address
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                validator: RegularExpressionValidator { regularExpression: /[0-9.]*/ }
+                onTextChanged: state.address = text
+                onAccepted: portField.input.forceActiveFocus()
+            }
+            AppTextField {
+                id: portField
+                objectName: "printerPortField"
+                width: parent.width
+                label: "Port"
+                placeholder: "9100"
+                prefixIcon: "settings_ethernet"
+                text: state.port
+                inputMethodHints: Qt.ImhDigitsOnly
+                validator: RegularExpressionValidator { regularExpression: /[0-9]*/ }
+                onTextChanged: state.port = text
+                onAccepted: state.test()
+            }
+
+            InfoBox {
+                objectName: "printerMessage"
+                visible: state.message.length > 0
+                width: parent.width
+                tone: state.messageIsError ? "danger" : "success"
+                iconName: state.messageIsError ? "error" : "check_circle"
+                text: state.message
+            }
+
+            AppButton {
+                objectName: "testPageButton"
+                visible: state.canPrintTestPage
+                width: parent.width
+                kind: "text"
+                iconName: "receipt_long"
+                text: "Cetak Halaman Tes"
+                enabled: !state.busy
+                onClicked: state.printTestPage()
+            }
+
+            Row {
+                width: parent.width
+                spacing: AppMetrics.gapMedium
+                AppButton {
+                    objectName: "testConnectionButton"
+                    width: (parent.width - parent.spacing) / 2
+                    kind: "outlined"
+                    iconName: "network_check"
+                    busy: state.testing
+                    busyKeepsLabel: true
+                    text: "Tes Koneksi"
+                    enabled: !state.busy
+                    onClicked: state.test()
+                }
+                AppButton {
+                    objectName: "savePrinterButton"
+                    width: (parent.width - parent.spacing) / 2
+                    iconName: "save"
+                    text: "Simpan"
+                    enabled: !state.busy
+                    onClicked: state.save()
+                }
+            }
+            AppButton {
+                objectName: "skipPrinterButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                kind: "text"
+                text: "Nanti saja"
+                onClicked: state.skip()
+            }
+
+            AppCard {
+                id: help
+                property bool expanded: false
+                width: parent.width
+                padding: 0
+                Column {
+                    width: parent.width
+                    AppListTile {
+                        objectName: "printerHelpToggle"
+                        width: parent.width
+                        iconName: "help_outline"
+                        title: "Cara mengetahui IP printer"
+                        Accessible.role: Accessible.Button
+                        onClicked: help.expanded = !help.expanded
+                        AppIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: help.expanded ? "expand_less" : "expand_more"
+                            color: AppColors.textSecondary
+                        }
+                    }
+                    Repeater {
+                        model: help.expanded ? [
+                            { icon: "print", title: "Cetak halaman tes printer",
+                              text: "Matikan printer, tahan tombol Feed, lalu nyalakan. Printer mencetak halaman konfigurasi termasuk IP." },
+                            { icon: "router", title: "Lihat daftar DHCP di router",
+                              text: "Buka admin router → daftar klien → cari nama printer." },
+                            { icon: "computer", title: "Pakai aplikasi printer",
+                              text: "Sebagian merek punya tool untuk menemukan atau mengatur IP." }
+                        ] : []
+                        delegate: AppListTile {
+                            required property var modelData
+                            width: parent.width
+                            interactive: false
+                            iconName: modelData.icon
+                            title: modelData.title
+                            subtitle: modelData.text
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,195 @@
+#include "pages/printer_setup_page.h"
+
+#include "main/app_services.h"
+#include "platform/ui.h"
+#include "services/windows_printer_service.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace {
+QString onlyMatching(const QString &text, const QString &allowed) {
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text)
+        if (allowed.contains(c))
+            kept.append(c);
+    return kept;
+}
+} // namespace
+
+PrinterSetupPageState::PrinterSetupPageState(QObject *parent) : ScreenState(parent) {}
+
+PrinterSetupPageState::PrinterSetupPageState(WindowsPrinterService &printer, Ui &ui, QObject *parent)
+    : ScreenState(parent), printer(&printer), ui(&ui) {}
+
+void PrinterSetupPageState::wire(AppServices &services) {
+    printer = &services.printer();
+    ui = &services.ui();
+    const AppServices::PrinterAddress example = services.examplePrinter();
+    setExample(example.host, example.port);
+}
+
+void PrinterSetupPageState::setExample(const QString &host, int port) {
+    exampleHost = host.trimmed();
+    examplePort = port;
+    emit changed();
+}
+
+QString PrinterSetupPageState::exampleText() const {
+    if (exampleHost.isEmpty())
+        return {};
+    return QStringLiteral("Printer uji di komputer ini: %1, port %2").arg(exampleHost).arg(examplePort);
+}
+
+void PrinterSetupPageState::useExample() {
+    if (exampleHost.isEmpty() || busy)
+        return;
+    setAddress(exampleHost);
+    setPort(QString::number(examplePort));
+}
+
+void PrinterSetupPageState::setAddress(const QString &text) {
+    const QString kept = onlyMatching(text, QStringLiteral("0123456789."));
+    if (kept == addressText)
+        return;
+    addressText = kept;
+    emit addressChanged();
+    emit changed();
+}
+
+void PrinterSetupPageState::setPort(const QString &text) {
+    const QString kept = onlyMatching(text, QStringLiteral("0123456789"));
+    if (kept == portText)
+        return;
+    portText = kept;
+    emit portChanged();
+    emit changed();
+}
+
+int PrinterSetupPageState::portNumber() const {
+    bool ok = false;
+    const int value = portText.trimmed().toInt(&ok);
+    return ok ? value : 9100;
+}
+
+bool PrinterSetupPageState::canPrintTestPage() const {
+    return !testedAddress.isEmpty() &&
+           testedAddress == QStringLiteral("%1:%2").arg(addressText.trimmed()).arg(portNumber());
+}
+
+void PrinterSetupPageState::load() {
+    if (!printer)
+        return;
+    setAddress(printer->getHost().value_or(QString()));
+    setPort(QString::number(printer->getPort()));
+}
+
+void PrinterSetupPageState::setMessage(const QString &text, bool isError) {
+    messageText = text;
+    messageError = isError;
+    emit changed();
+}
+
+void PrinterSetupPageState::setBusy(bool on, bool test) {
+    busy = on;
+    testRunning = on && test;
+    emit changed();
+}
+
+std::optional<QString> PrinterSetupPageState::checkedAddress() {
+    const QString host = addressText.trimmed();
+    if (host.isEmpty()) {
+        setMessage(QStringLiteral("IP printer belum diisi."), true);
+        return std::nullopt;
+    }
+    const int port = portNumber();
+    if (port < 1 || port > 65535) {
+        setMessage(QStringLiteral("Port printer harus antara 1 dan 65535."), true);
+        return std::nullopt;
+    }
+    return host;
+}
+
+QCoro::Task<> PrinterSetupPageState::testConnection() {
+    if (busy || !printer)
+        co_return;
+    const auto host = checkedAddress();
+    if (!host)
+        co_return;
+    QPointer<PrinterSetupPageState> self(this);
+    const int port = portNumber();
+    setBusy(true, true);
+    testedAddress.clear();
+    const Status result = co_await printer->testConnectionTo(*host, port);
+    if (!self)
+        co_return;
+    if (result.ok()) {
+        testedAddress = QStringLiteral("%1:%2").arg(*host).arg(port);
+        setMessage(QStringLiteral("Printer terhubung (%1:%2).").arg(*host).arg(port), false);
+    } else {
+        setMessage(QStringLiteral("Gagal terhubung: ") + result.error(), true);
+    }
+    setBusy(false);
+}
+
+QCoro::Task<> PrinterSetupPageState::sendTestPage() {
+    if (busy || !printer || !canPrintTestPage())
+        co_return;
+    QPointer<PrinterSetupPageState> self(this);
+    const QString host = addressText.trimmed();
+    const int port = portNumber();
+    setBusy(true);
+    const Status result = co_await printer->printTestPage(host, port);
+    if (!self)
+        co_return;
+    if (result.ok())
+        setMessage(QStringLiteral("Halaman tes terkirim ke printer (%1:%2). Periksa kertas yang keluar.")
+                       .arg(host)
+                       .arg(port),
+                   false);
+    else
+        setMessage(QStringLiteral("Gagal mencetak halaman tes: ") + result.error(), true);
+    setBusy(false);
+}
+
+QCoro::Task<> PrinterSetupPageState::saveAddress() {
+    if (busy || !printer)
+        co_return;
+    const auto host = checkedAddress();
+    if (!host)
+        co_return;
+    setBusy(true);
+    printer->setPrinter(*host, portNumber());
+    printer->setSetupSkipped(false);
+    setBusy(false);
+    setMessage(QStringLiteral("Alamat printer disimpan."), false);
+    ui->showSnack(QStringLiteral("Alamat printer disimpan."));
+    ui->pop(true);
+}
+
+void PrinterSetupPageState::skip() {
+    if (!printer)
+        return;
+    printer->setSetupSkipped(true);
+    ui->pop(false);
+}
+
+void PrinterSetupPageState::back() {
+    if (ui)
+        ui->pop();
+}
+
+QCoro::Task<bool> PrinterSetupStep::run(WindowsPrinterService &printer, Ui &ui, Screen over) {
+    const auto host = printer.getHost();
+    if ((!host || host->isEmpty()) && !printer.isSetupSkipped()) {
+        if (ui.currentScreen() != over)
+            co_return false;
+        co_await ui.push(Screen::PrinterSetup);
+    }
+    co_return true;
+}
+
+std::function<QCoro::Task<bool>()> PrinterSetupStep::hook(WindowsPrinterService &printer, Ui &ui, Screen over) {
+    return [&printer, &ui, over] { return run(printer, ui, over); };
+}

@@ -1,0 +1,353 @@
+#include "pages/sales_history_page.h"
+
+#include "core/util/date_format.h"
+#include "core/util/json_readers.h"
+#include "core/util/rupiah.h"
+#include "main/app_services.h"
+#include "platform/ui.h"
+#include "services/api/api_service.h"
+#include "services/local_db_service.h"
+#include "services/preference_keys.h"
+#include "services/preferences.h"
+
+#include <QJsonDocument>
+#include <QPointer>
+#include <cmath>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+QString textOr(const Json &object, std::string_view key, const QString &fallback) {
+    const auto text = JsonRead::text(object, key);
+    return text ? *text : fallback;
+}
+
+// The receipt screen's hand-over, from JSON (the sale's own queue copy) and back.
+QVariantMap toVariantMap(const Json &object) {
+    const std::string text = object.dump();
+    return QJsonDocument::fromJson(QByteArray::fromStdString(text)).toVariant().toMap();
+}
+
+QString statusText(const Json &row) {
+    return JsonRead::textEquals(row, "status", "failed") ? QStringLiteral("Gagal sinkron")
+                                                           : QStringLiteral("Menunggu sinkron");
+}
+
+} // namespace
+
+SalesHistoryPageState::SalesHistoryPageState(QObject *parent) : ScreenState(parent) {}
+
+SalesHistoryPageState::SalesHistoryPageState(const Deps &deps, QObject *parent) : ScreenState(parent) {
+    this->deps.emplace(deps);
+}
+
+SalesHistoryPageState::~SalesHistoryPageState() = default;
+
+void SalesHistoryPageState::wire(AppServices &services) {
+    deps.emplace(Deps{services.api(), services.localDb(), services.preferences(), services.ui()});
+}
+
+std::optional<QDateTime> SalesHistoryPageState::since(const QString &filter, const QDateTime &now) {
+    const QDateTime midnight(now.toLocalTime().date(), QTime(0, 0));
+    if (filter == QLatin1String("today"))
+        return midnight;
+    if (filter == QLatin1String("last7"))
+        return midnight.addSecs(-518400);
+    if (filter == QLatin1String("last30"))
+        return midnight.addSecs(-2505600);
+    return std::nullopt;
+}
+
+QString SalesHistoryPageState::formatTanggal(const Json &value) {
+    if (value.is_null())
+        return QStringLiteral("-");
+    const QString text = JsonRead::text(value).value_or(QString());
+    const auto when = DateFormat::parseServerDateTime(text);
+    if (!when)
+        return text;
+    return QStringLiteral("%1/%2/%3 %4")
+        .arg(when->date().day())
+        .arg(when->date().month())
+        .arg(when->date().year())
+        .arg(DateFormat::hoursMinutes(*when));
+}
+
+std::optional<double> SalesHistoryPageState::amountOf(const Json &value) { return JsonRead::real(value); }
+
+void SalesHistoryPageState::setFilter(const QString &filter) {
+    if (filter == chosen || (!since(filter, now()).has_value() && filter != QLatin1String("all")))
+        return;
+    chosen = filter;
+    applyFilter();
+}
+
+QString SalesHistoryPageState::countText() const { return QString::number(shownServer); }
+
+QString SalesHistoryPageState::totalText() const { return Rupiah::format(shownServerTotal); }
+
+double SalesHistoryPageState::shownTotal() const { return shownServerTotal; }
+
+QString SalesHistoryPageState::queuedText() const {
+    if (shownQueued == 0)
+        return {};
+    return QStringLiteral("%1 transaksi menunggu sinkron (%2), belum masuk total")
+        .arg(shownQueued)
+        .arg(Rupiah::format(shownQueuedTotal));
+}
+
+QString SalesHistoryPageState::emptyTitle() const {
+    return chosen == QLatin1String("all") ? QStringLiteral("Belum ada transaksi")
+                                          : QStringLiteral("Tidak ada transaksi pada rentang ini");
+}
+
+QString SalesHistoryPageState::emptyMessage() const {
+    return chosen == QLatin1String("all")
+               ? QStringLiteral("Setelah Anda melakukan checkout, riwayat transaksi akan muncul di sini.")
+               : QStringLiteral("Coba ganti filter tanggal untuk melihat transaksi lain.");
+}
+
+void SalesHistoryPageState::back() {
+    if (deps)
+        deps->ui.pop();
+}
+
+QCoro::Task<> SalesHistoryPageState::loadHistory() {
+    if (!deps)
+        co_return;
+    QPointer<SalesHistoryPageState> self(this);
+    loading = true;
+    error.clear();
+    emit changed();
+
+    // This device's queue first: it needs no network and must show even when the server is away.
+    Json rows = Json::array();
+    const std::optional<qint64> store = deps->api.getStoreId();
+    if (store) {
+        const auto pending = co_await deps->db.getPendingSales(*store);
+        if (!self)
+            co_return;
+        const auto failed = co_await deps->db.getFailedSales(*store);
+        if (!self)
+            co_return;
+        for (const auto *part : {&pending, &failed})
+            if (*part)
+                for (const Json &row : part->value())
+                    rows.push_back(row);
+    }
+    queued = Json::array();
+    queuedEntries.clear();
+    const QString cashier = deps->prefs.getString(PrefKeys::cashierName).value_or(QString());
+    for (const Json &row : rows) {
+        const std::string text = JsonRead::textOr(row, "payload", QString()).toStdString();
+        Json payload = Json::parse(text, nullptr, false);
+        if (payload.is_discarded() || !payload.is_object())
+            payload = Json::object();
+        Json entry = row;
+        entry["payload"] = payload;
+        SaleEntry sale;
+        sale.source = SaleEntry::Source::Queued;
+        sale.index = static_cast<int>(queued.size());
+        sale.invoice = QStringLiteral("INV-OFFLINE");
+        sale.cashier = cashier.isEmpty() ? QStringLiteral("-") : cashier;
+        const Json created = JsonRead::valueOr(row, "created_at", Json());
+        sale.dateText = formatTanggal(created);
+        if (const auto when = DateFormat::parseServerDateTime(JsonRead::textOr(created, QString())))
+            sale.when = when->toMSecsSinceEpoch();
+        sale.method = textOr(payload, "payment_method", QString()).toUpper();
+        sale.total = JsonRead::realOr(payload, "total_amount", 0);
+        sale.status = statusText(row);
+        queued.push_back(std::move(entry));
+        queuedEntries.append(sale);
+    }
+
+    const Json result = co_await deps->api.getSalesHistory();
+    if (!self)
+        co_return;
+    loading = false;
+    const Json *data = JsonRead::member(result, "data");
+    if (!JsonRead::isTrue(result, "success") || !data || !data->is_array()) {
+        error = textOr(result, "message", QStringLiteral("Gagal memuat riwayat"));
+        emit changed();
+        applyFilter(); // the queue is still worth showing
+        co_return;
+    }
+    allSales = *data;
+    serverEntries.clear();
+    serverEntries.reserve(static_cast<qsizetype>(allSales.size()));
+    for (size_t i = 0; i < allSales.size(); ++i) {
+        const Json &sale = allSales[i];
+        if (!sale.is_object())
+            continue;
+        SaleEntry entry;
+        entry.index = static_cast<int>(i);
+        entry.invoice = textOr(sale, "invoice_number", QStringLiteral("-"));
+        const Json *user = JsonRead::member(sale, "user");
+        entry.cashier = user ? textOr(*user, "name", QStringLiteral("-")) : QStringLiteral("-");
+        const Json created = JsonRead::valueOr(sale, "created_at", Json());
+        entry.dateText = formatTanggal(created);
+        if (const auto when = DateFormat::parseServerDateTime(JsonRead::textOr(created, QString())))
+            entry.when = when->toMSecsSinceEpoch();
+        entry.method = textOr(sale, "payment_method", QString()).toUpper();
+        entry.total = amountOf(JsonRead::valueOr(sale, "total_amount", Json())).value_or(0);
+        serverEntries.append(std::move(entry));
+    }
+    applyFilter();
+}
+
+void SalesHistoryPageState::applyFilter() {
+    const std::optional<QDateTime> start = since(chosen, now());
+    const qint64 from = start ? start->toMSecsSinceEpoch() : 0;
+    const auto listed = [&](const SaleEntry &entry) { return !start || (entry.when && *entry.when >= from); };
+    QList<SaleEntry> shown;
+    shownQueued = 0;
+    shownQueuedTotal = 0;
+    for (const SaleEntry &entry : queuedEntries) {
+        if (!listed(entry))
+            continue;
+        shown.append(entry);
+        ++shownQueued;
+        shownQueuedTotal += entry.total;
+    }
+    shownServer = 0;
+    shownServerTotal = 0;
+    // While the list failed to load, only the queue is shown.
+    if (error.isEmpty()) {
+        for (const SaleEntry &entry : serverEntries) {
+            if (!listed(entry))
+                continue;
+            shown.append(entry);
+            ++shownServer;
+            shownServerTotal += entry.total;
+        }
+    }
+    model.setEntries(std::move(shown));
+    emit changed();
+}
+
+QVariantMap SalesHistoryPageState::detailOf(const SaleEntry &entry) const {
+    QVariantList lines;
+    if (entry.source == SaleEntry::Source::Server) {
+        const Json &sale = allSales[static_cast<size_t>(entry.index)];
+        const Json items = JsonRead::valueOr(sale, "items", Json::array());
+        for (const Json &item : items.is_array() ? items : Json::array()) {
+            if (!item.is_object())
+                continue;
+            const qint64 quantity = JsonRead::integer(item, "quantity").value_or(0);
+            lines << QVariantMap{{QStringLiteral("quantity"), QStringLiteral("%1x").arg(quantity)},
+                                 {QStringLiteral("name"), textOr(item, "product_name", QStringLiteral("-"))},
+                                 {QStringLiteral("amount"), Rupiah::format(JsonRead::realOr(item, "subtotal", 0))}};
+        }
+    } else {
+        const Json &payload = queued[static_cast<size_t>(entry.index)]["payload"];
+        const Json *receipt = JsonRead::member(payload, "receipt");
+        const Json receiptLines = receipt ? JsonRead::valueOr(*receipt, "lines", Json::array()) : Json::array();
+        for (const Json &line : receiptLines.is_array() ? receiptLines : Json::array()) {
+            const double quantity = JsonRead::realOr(line, "quantity", 0);
+            lines << QVariantMap{
+                {QStringLiteral("quantity"), QStringLiteral("%1x").arg(static_cast<qint64>(quantity))},
+                {QStringLiteral("name"), textOr(line, "name", QStringLiteral("-"))},
+                {QStringLiteral("amount"), Rupiah::format(JsonRead::realOr(line, "price", 0) * quantity)}};
+        }
+    }
+    return {{QStringLiteral("invoice"), entry.invoice},
+            {QStringLiteral("cashier"), entry.cashier},
+            {QStringLiteral("date"), entry.dateText},
+            {QStringLiteral("lines"), lines},
+            {QStringLiteral("total"), Rupiah::format(entry.total)},
+            {QStringLiteral("status"), entry.status}};
+}
+
+QCoro::Task<> SalesHistoryPageState::showDetail(int row) {
+    if (!deps || row < 0 || row >= model.entries().size())
+        co_return;
+    QPointer<SalesHistoryPageState> self(this);
+    DialogRequest request;
+    request.kind = DialogKind::SaleDetail;
+    request.arguments = detailOf(model.entries().at(row));
+    request.sheet = true;
+    const auto answer = co_await deps->ui.ask(std::move(request));
+    if (self && answer && answer->toString() == QLatin1String("reprint"))
+        co_await reprint(row);
+}
+
+QCoro::Task<> SalesHistoryPageState::reprint(int row) {
+    if (!deps || loadingReceipt || row < 0 || row >= model.entries().size())
+        co_return;
+    const SaleEntry entry = model.entries().at(row);
+    if (entry.source == SaleEntry::Source::Queued) {
+        reprintQueued(queued[static_cast<size_t>(entry.index)]["payload"]);
+        co_return;
+    }
+    const Json sale = allSales[static_cast<size_t>(entry.index)];
+    co_await reprintFromServer(sale);
+}
+
+QCoro::Task<> SalesHistoryPageState::reprintFromServer(const Json &sale) {
+    QPointer<SalesHistoryPageState> self(this);
+    // Only a whole number names a sale on the server; anything else would ask for some other sale.
+    const Json *idValue = JsonRead::member(sale, "id");
+    const bool whole = idValue && (idValue->is_number_integer() || idValue->is_number_unsigned() ||
+                                   (idValue->is_number_float() && std::trunc(idValue->get<double>()) ==
+                                                                      idValue->get<double>()));
+    if (!whole) {
+        deps->ui.showSnack(QStringLiteral("Struk tidak dapat dicetak ulang: nomor transaksi %1 tidak dikenali.")
+                               .arg(idValue ? JsonRead::textOr(*idValue, QStringLiteral("-")) : QStringLiteral("-")),
+                           SnackKind::Error);
+        co_return;
+    }
+    const qint64 id = JsonRead::integer(*idValue).value_or(0);
+    loadingReceipt = true;
+    emit changed();
+    const Json result = co_await deps->api.getSaleDetail(id);
+    if (!self)
+        co_return;
+    loadingReceipt = false;
+    emit changed();
+    const Json *data = JsonRead::member(result, "data");
+    if (!JsonRead::isTrue(result, "success") || !data || !data->is_object()) {
+        deps->ui.showSnack(textOr(result, "message", QStringLiteral("Gagal memuat struk")), SnackKind::Error);
+        co_return;
+    }
+    const Json &d = *data;
+    QVariantList lines;
+    const Json items = JsonRead::valueOr(d, "items", Json::array());
+    for (const Json &item : items.is_array() ? items : Json::array()) {
+        if (!item.is_object())
+            continue;
+        const qint64 quantity = JsonRead::isPresent(item, "quantity") ? JsonRead::truncated(item, "quantity").value_or(0) : 1;
+        lines << QVariantMap{{QStringLiteral("name"), textOr(item, "product_name", QStringLiteral("-"))},
+                             {QStringLiteral("quantity"), quantity},
+                             {QStringLiteral("unitName"), QStringLiteral("pcs")},
+                             {QStringLiteral("price"), JsonRead::realOr(item, "selling_price", 0)}};
+    }
+    QVariantMap receipt{{QStringLiteral("invoiceNo"), textOr(d, "invoice_number", QStringLiteral("-"))},
+                        {QStringLiteral("subtotal"), JsonRead::realOr(d, "subtotal", 0)},
+                        {QStringLiteral("discount"), JsonRead::realOr(d, "discount_amount", 0)},
+                        {QStringLiteral("tax"), JsonRead::realOr(d, "tax_amount", 0)},
+                        {QStringLiteral("total"), JsonRead::realOr(d, "total_amount", 0)},
+                        {QStringLiteral("lines"), lines},
+                        {QStringLiteral("method"), textOr(d, "payment_method", QStringLiteral("-"))},
+                        {QStringLiteral("reprint"), true}};
+    const Json *customer = JsonRead::member(d, "customer");
+    const auto customerName = customer && customer->is_object() ? JsonRead::text(*customer, "name") : std::nullopt;
+    receipt.insert(QStringLiteral("customer"), customerName ? QVariant(*customerName) : QVariant());
+    if (JsonRead::isPresent(d, "amount_paid"))
+        receipt.insert(QStringLiteral("cashReceived"), JsonRead::realOr(d, "amount_paid", 0));
+    if (JsonRead::isPresent(d, "change"))
+        receipt.insert(QStringLiteral("changeGiven"), JsonRead::realOr(d, "change", 0));
+    (void)deps->ui.push(Screen::Receipt, receipt);
+}
+
+void SalesHistoryPageState::reprintQueued(const Json &payload) {
+    const Json *receipt = JsonRead::member(payload, "receipt");
+    if (!receipt || !receipt->is_object()) {
+        deps->ui.showSnack(QStringLiteral("Struk transaksi ini baru dapat dicetak ulang setelah tersinkron."),
+                           SnackKind::Error);
+        return;
+    }
+    QVariantMap handOver = toVariantMap(*receipt);
+    handOver.insert(QStringLiteral("invoiceNo"), QStringLiteral("INV-OFFLINE"));
+    handOver.insert(QStringLiteral("reprint"), true);
+    (void)deps->ui.push(Screen::Receipt, handOver);
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "main/screen_state.h"
+#include "models/sales_history_model.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+class ApiService;
+class LocalDbService;
+class Preferences;
+class Ui;
+
+/// The sales of the store as the server lists them, narrowed to a date range by four chips, with their
+/// count and sum; a sale's lines in a sheet, and its receipt printed again through the receipt screen.
+///
+/// Cash sales made offline and not sent yet come first, marked "Menunggu sinkron" (or "Gagal sinkron"),
+/// read from this device's queue: they can be looked at and reprinted as their first receipt
+/// ("INV-OFFLINE"), and are counted apart from the server's sums until they are sent.
+class SalesHistoryPageState : public ScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY changed)
+    Q_PROPERTY(bool loading READ isLoading NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(bool loadingReceipt READ isLoadingReceipt NOTIFY changed)
+    Q_PROPERTY(QString countText READ countText NOTIFY changed)
+    Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
+    Q_PROPERTY(QString queuedText READ queuedText NOTIFY changed)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
+    Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY changed)
+    Q_PROPERTY(SalesHistoryModel *sales READ sales CONSTANT)
+    Q_PROPERTY(int shownCount READ shownCount NOTIFY changed)
+public:
+    using Json = nlohmann::ordered_json;
+    struct Deps {
+        ApiService &api;
+        LocalDbService &db;
+        Preferences &prefs;
+        Ui &ui;
+    };
+
+    /// For QML, which sets `services`.
+    explicit SalesHistoryPageState(QObject *parent = nullptr);
+    explicit SalesHistoryPageState(const Deps &deps, QObject *parent = nullptr);
+    ~SalesHistoryPageState() override;
+
+    /// "today", "last7", "last30" or "all".
+    [[nodiscard]] QString filter() const { return chosen; }
+    /// A chip: re-filters what is held (no request); the chip already chosen does nothing.
+    void setFilter(const QString &filter);
+    [[nodiscard]] bool isLoading() const { return loading; }
+    [[nodiscard]] QString errorText() const { return error; }
+    [[nodiscard]] bool isLoadingReceipt() const { return loadingReceipt; }
+    /// The number of the server's sales listed.
+    [[nodiscard]] QString countText() const;
+    /// Their sum in Rupiah.
+    [[nodiscard]] QString totalText() const;
+    /// "2 transaksi menunggu sinkron (Rp 50.000), belum masuk total"; empty when none is listed.
+    [[nodiscard]] QString queuedText() const;
+    [[nodiscard]] QString emptyTitle() const;
+    [[nodiscard]] QString emptyMessage() const;
+    [[nodiscard]] SalesHistoryModel *sales() { return &model; }
+    /// Every sale listed, queued ones included.
+    [[nodiscard]] int shownCount() const { return shownServer + shownQueued; }
+    /// The sum of the server's sales listed.
+    [[nodiscard]] double shownTotal() const;
+
+    /// Loads the list and the queue; also the refresh button, pull-to-refresh and "Coba Lagi".
+    Q_INVOKABLE void load() { (void)loadHistory(); }
+    /// The detail sheet of the listed sale at `row`; its "Cetak Ulang Struk" reprints it.
+    Q_INVOKABLE void openDetail(int row) { (void)showDetail(row); }
+
+    QCoro::Task<> loadHistory();
+    QCoro::Task<> showDetail(int row);
+    /// Opens the receipt screen in reprint mode for the listed sale at `row`.
+    QCoro::Task<> reprint(int row);
+
+    /// The start of a chip's range: local midnight today, minus 6 or 29 days; none for "all".
+    [[nodiscard]] static std::optional<QDateTime> since(const QString &filter, const QDateTime &now);
+    /// "5/3/2025 09:07" in local time; the text itself when it does not read; "-" when absent.
+    [[nodiscard]] static QString formatTanggal(const Json &value);
+    /// An amount as a number, or a numeric text (blanks around it allowed); none otherwise.
+    [[nodiscard]] static std::optional<double> amountOf(const Json &value);
+
+    /// The clock the chips measure from; tests set their own.
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+
+    /// The back button and Escape.
+    Q_INVOKABLE void back();
+
+signals:
+    void changed();
+
+private:
+    void wire(AppServices &services) override;
+    void applyFilter();
+    [[nodiscard]] QVariantMap detailOf(const SaleEntry &entry) const;
+    QCoro::Task<> reprintFromServer(const Json &sale);
+    void reprintQueued(const Json &payload);
+
+    std::optional<Deps> deps;
+    SalesHistoryModel model;
+    QString chosen = QStringLiteral("today");
+    bool loading = true;
+    bool loadingReceipt = false;
+    QString error;
+    Json allSales = Json::array();
+    Json queued = Json::array(); // the queue's rows, pending first, each with its payload read
+    QList<SaleEntry> serverEntries;
+    QList<SaleEntry> queuedEntries;
+    int shownServer = 0;
+    double shownServerTotal = 0;
+    int shownQueued = 0;
+    double shownQueuedTotal = 0;
+};

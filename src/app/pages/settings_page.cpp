@@ -1,0 +1,80 @@
+#include "pages/settings_page.h"
+
+#include "main/app_services.h"
+#include "platform/ui.h"
+#include "services/preference_keys.h"
+#include "services/preferences.h"
+#include "services/sound_service.h"
+#include "services/theme_service.h"
+
+SettingsPageState::SettingsPageState(QObject *parent) : ScreenState(parent) {}
+
+SettingsPageState::SettingsPageState(ThemeService &theme, Preferences &prefs, SoundService &sound, Ui &ui,
+                                     QObject *parent)
+    : ScreenState(parent), theme(&theme), prefs(&prefs), sound(&sound), ui(&ui) {
+    connect(&theme, &ThemeService::changed, this, &SettingsPageState::changed);
+}
+
+void SettingsPageState::wire(AppServices &services) {
+    theme = &services.theme();
+    prefs = &services.preferences();
+    sound = &services.sound();
+    ui = &services.ui();
+    // A change of mode from anywhere selects its chip here too.
+    connect(theme, &ThemeService::changed, this, &SettingsPageState::changed);
+    load();
+}
+
+QString SettingsPageState::version() { return QStringLiteral(KASIR_VERSION); }
+
+QString SettingsPageState::themeMode() const {
+    return theme ? ThemeService::nameOf(theme->mode()) : QStringLiteral("system");
+}
+
+void SettingsPageState::setThemeMode(const QString &mode) {
+    if (!theme)
+        return;
+    const ThemeService::Mode chosen = mode == QLatin1String("light")  ? ThemeService::Mode::Light
+                                      : mode == QLatin1String("dark") ? ThemeService::Mode::Dark
+                                                                      : ThemeService::Mode::System;
+    theme->requestMode(chosen);
+}
+
+void SettingsPageState::load() {
+    if (!prefs)
+        return;
+    autoPrint = prefs->getBool(QString::fromLatin1(PrefKeys::autoPrintEnabled)).value_or(true);
+    emit changed();
+}
+
+void SettingsPageState::setAutoPrint(bool on) {
+    if (!prefs)
+        return;
+    prefs->setBool(QString::fromLatin1(PrefKeys::autoPrintEnabled), on);
+    autoPrint = on;
+    emit changed();
+}
+
+bool SettingsPageState::isSoundEnabled() const { return sound ? sound->isSoundEnabled() : true; }
+
+void SettingsPageState::setSoundEnabled(bool on) {
+    if (!sound || on == sound->isSoundEnabled())
+        return;
+    sound->setSoundEnabled(on);
+    emit changed();
+}
+
+void SettingsPageState::openPrinterSetup() {
+    if (ui)
+        (void)ui->push(Screen::PrinterSetup);
+}
+
+void SettingsPageState::openPrivacyPolicy() {
+    if (ui)
+        (void)ui->push(Screen::TermsPrivacy, {{QStringLiteral("tab"), QStringLiteral("privacy")}});
+}
+
+void SettingsPageState::back() {
+    if (ui)
+        ui->pop();
+}

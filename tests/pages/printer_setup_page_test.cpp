@@ -1,0 +1,228 @@
+// The printer setup screen and the printer step before the catalogue, against the virtual printer.
+#include "main/boot_screen.h"
+#include "pages/login_page.h"
+#include "pages/printer_setup_page.h"
+#include "services/preference_keys.h"
+#include "support/fake_http_server.h"
+#include "support/offline_test_support.h"
+#include "support/test_env.h"
+#include "virtual_printer.h"
+
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class PrinterSetupTest : public ::testing::Test {
+public:
+    TestEnv env;
+    VirtualPrinter printer;
+    PrinterSetupPageState state{env.services->printer(), env.ui};
+
+    PrinterSetupTest() {
+        EXPECT_TRUE(printer.listen(QHostAddress::LocalHost, 0));
+        env.ui.stack = {Screen::Products, Screen::PrinterSetup};
+    }
+    WindowsPrinterService &service() { return env.services->printer(); }
+    QVariant popResult() const {
+        for (auto it = env.ui.navigations.rbegin(); it != env.ui.navigations.rend(); ++it)
+            if (it->operation == "pop")
+                return it->result;
+        return QStringLiteral("<not closed>");
+    }
+    static quint16 closedPort() {
+        QTcpServer gone;
+        gone.listen(QHostAddress::LocalHost, 0);
+        return gone.serverPort();
+    }
+};
+
+TEST_F(PrinterSetupTest, WhatCannotBeUsedIsRefusedBeforeAnythingIsTriedOrStored) {
+    struct Case {
+        const char *address;
+        const char *port;
+        QString message;
+    };
+    const Case cases[] = {
+        {"", "9100", "IP printer belum diisi."},
+        {"   ", "", "IP printer belum diisi."},
+        {"printer", "9100", "IP printer belum diisi."}, // letters cannot be typed: nothing is left
+        {"127.0.0.1", "70000", "Port printer harus antara 1 dan 65535."},
+        {"127.0.0.1", "0", "Port printer harus antara 1 dan 65535."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.address) + ":" + c.port);
+        env.ui.navigations.clear();
+        state.setAddress(c.address);
+        state.setPort(c.port);
+        run(state.testConnection());
+        EXPECT_EQ(state.message(), c.message);
+        EXPECT_TRUE(state.isMessageError());
+        run(state.saveAddress());
+        EXPECT_EQ(state.message(), c.message);
+        EXPECT_FALSE(state.isBusy());
+        EXPECT_TRUE(env.ui.navigations.empty());
+    }
+    EXPECT_EQ(service().getHost(), std::nullopt);
+    EXPECT_TRUE(printer.receipts().isEmpty());
+}
+
+TEST_F(PrinterSetupTest, TheFieldsTakeOnlyWhatAnAddressAndAPortAreMadeOf) {
+    state.setAddress(" 192.168.1.50abc/");
+    state.setPort(" 91 00x");
+    EXPECT_EQ(state.address(), "192.168.1.50");
+    EXPECT_EQ(state.port(), "9100");
+    state.setPort("");
+    EXPECT_EQ(state.portNumber(), 9100);
+}
+
+TEST_F(PrinterSetupTest, ATestUsesTheTypedAddressAndStoresNothing) {
+    service().setPrinter("10.0.0.9", 9100);
+    state.load();
+    EXPECT_EQ(state.address(), "10.0.0.9");
+    EXPECT_EQ(state.port(), "9100");
+
+    // A refused port: the message names it and the fields stay.
+    const quint16 refused = closedPort();
+    state.setAddress("127.0.0.1");
+    state.setPort(QString::number(refused));
+    run(state.testConnection());
+    EXPECT_EQ(state.message(),
+              QStringLiteral("Gagal terhubung: Printer 127.0.0.1:%1 menolak sambungan. Pastikan printer menyala dan "
+                             "port-nya benar.")
+                  .arg(refused));
+    EXPECT_TRUE(state.isMessageError());
+    EXPECT_FALSE(state.isBusy());
+    EXPECT_FALSE(state.canPrintTestPage());
+    EXPECT_EQ(state.address(), "127.0.0.1");
+
+    // The virtual printer answers: a test page can follow, to that printer only.
+    state.setPort(QString::number(printer.port()));
+    run(state.testConnection());
+    EXPECT_EQ(state.message(), QStringLiteral("Printer terhubung (127.0.0.1:%1).").arg(printer.port()));
+    EXPECT_FALSE(state.isMessageError());
+    ASSERT_TRUE(state.canPrintTestPage());
+    run(state.sendTestPage());
+    ASSERT_TRUE(waitUntil([&] { return printer.receipts().size() == 1; }));
+    EXPECT_TRUE(printer.receipts()[0].text.contains("Halaman Tes Printer"));
+    EXPECT_EQ(state.message(), QStringLiteral("Halaman tes terkirim ke printer (127.0.0.1:%1). Periksa kertas yang "
+                                              "keluar.")
+                                   .arg(printer.port()));
+
+    // Another address is another printer: tested again before a test page.
+    state.setPort(QString::number(refused));
+    EXPECT_FALSE(state.canPrintTestPage());
+
+    EXPECT_EQ(service().getHost(), QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(service().getPort(), 9100);
+    EXPECT_TRUE(env.ui.navigations.empty());
+}
+
+TEST_F(PrinterSetupTest, SaveSkipAndBackEachCloseTheScreenTheirOwnWay) {
+    service().setSetupSkipped(true);
+    state.setAddress(" 192.168.1.50 ");
+    state.setPort("");
+    run(state.saveAddress());
+    EXPECT_EQ(service().getHost(), QStringLiteral("192.168.1.50"));
+    EXPECT_EQ(service().getPort(), 9100);
+    EXPECT_FALSE(service().isSetupSkipped());
+    EXPECT_EQ(popResult(), QVariant(true));
+    EXPECT_EQ(env.ui.snackTexts(), QStringList{"Alamat printer disimpan."});
+
+    state.skip();
+    EXPECT_TRUE(service().isSetupSkipped());
+    EXPECT_EQ(service().getHost(), QStringLiteral("192.168.1.50")); // the address stays
+    EXPECT_EQ(popResult(), QVariant(false));
+
+    state.setAddress("10.1.1.1");
+    state.back();
+    EXPECT_FALSE(popResult().isValid());
+    EXPECT_EQ(service().getHost(), QStringLiteral("192.168.1.50"));
+}
+
+TEST_F(PrinterSetupTest, TheExamplePrinterFillsTheFields) {
+    EXPECT_EQ(state.exampleText(), "");
+    state.setExample("127.0.0.1", printer.port());
+    EXPECT_EQ(state.exampleText(), QStringLiteral("Printer uji di komputer ini: 127.0.0.1, port %1").arg(printer.port()));
+    state.useExample();
+    EXPECT_EQ(state.address(), "127.0.0.1");
+    EXPECT_EQ(state.port(), QString::number(printer.port()));
+}
+
+// The start-up step, as the till meets it on every start until a printer is stored or the setup skipped.
+TEST(PrinterSetupStep, IsOfferedUntilAPrinterIsSavedOrTheSetupSkipped) {
+    TestEnv env;
+    WindowsPrinterService &printer = env.services->printer();
+    // What the cashier does on the setup screen each time it opens.
+    std::function<void()> onScreen;
+    env.ui.pushResult = [&](Screen screen, const QVariantMap &) -> std::optional<QVariant> {
+        EXPECT_EQ(screen, Screen::PrinterSetup);
+        if (onScreen)
+            onScreen();
+        env.ui.pop({});
+        return std::nullopt;
+    };
+    const auto start = [&] {
+        env.ui.navigations.clear();
+        env.ui.stack = {Screen::Boot};
+        return run(PrinterSetupStep::run(printer, env.ui, Screen::Boot));
+    };
+    const auto offered = [&] { return env.ui.navigationTargets().contains("/printer-setup"); };
+
+    onScreen = [] {}; // the back button
+    EXPECT_TRUE(start());
+    EXPECT_TRUE(offered());
+    EXPECT_TRUE(start());
+    EXPECT_TRUE(offered()) << "leaving by the back button asks again next time";
+
+    onScreen = [&] { printer.setSetupSkipped(true); };
+    EXPECT_TRUE(start());
+    EXPECT_TRUE(offered());
+    EXPECT_TRUE(start());
+    EXPECT_FALSE(offered());
+
+    printer.setSetupSkipped(false);
+    onScreen = [&] { printer.setPrinter("192.168.1.50", 9100); };
+    EXPECT_TRUE(start());
+    EXPECT_TRUE(offered());
+    EXPECT_TRUE(start());
+    EXPECT_FALSE(offered());
+
+    // The start-up screen is gone (the window was closed meanwhile): the chain stops.
+    env.prefs().remove(QString::fromLatin1(PrefKeys::printerHost));
+    env.ui.stack = {Screen::Login};
+    EXPECT_FALSE(run(PrinterSetupStep::run(printer, env.ui, Screen::Boot)));
+}
+
+TEST(PrinterSetupStep, TheStartUpAndTheSignInOpenTheCatalogueAfterIt) {
+    TestEnv env;
+    FakeHttpServer server;
+    server.on("GET", "/api/me", 200, R"({"data":{"id":1,"name":"Kasir","store_id":12}})");
+    server.on("POST", "/api/login", 200, R"({"data":{"token":"tok-2","user":{"name":"Ani","store_id":12}}})");
+    env.prefs().setBool(PrefKeys::termsAccepted, true);
+    env.prefs().setString(PrefKeys::baseUrl, QString::fromStdString(server.baseUrl()));
+    env.secure().values.insert("auth_token", "tok-1");
+    env.ui.pushResult = [&](Screen, const QVariantMap &) -> std::optional<QVariant> {
+        env.ui.pop(false);
+        return false;
+    };
+
+    BootScreenState boot(env.api(), env.ui);
+    boot.introDelay = 1ms;
+    boot.ensurePrinterSetup = PrinterSetupStep::hook(env.services->printer(), env.ui, Screen::Boot);
+    run(boot.checkAppState());
+    EXPECT_EQ(env.ui.navigationTargets(), (QStringList{"/printer-setup", "", "/products"}));
+
+    env.ui.navigations.clear();
+    env.ui.stack = {Screen::Login};
+    LoginPageState login(env.api(), env.ui);
+    login.ensurePrinterSetup = PrinterSetupStep::hook(env.services->printer(), env.ui, Screen::Login);
+    login.setLogin("kasir@toko.id");
+    login.setPassword("rahasia");
+    run(login.doLogin(false));
+    EXPECT_EQ(env.ui.navigationTargets(), (QStringList{"/printer-setup", "", "/products"}));
+}
+
+} // namespace

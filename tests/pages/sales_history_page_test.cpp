@@ -1,0 +1,254 @@
+// The sales history against a scripted store server and this device's queue of offline sales.
+#include "pages/sales_history_page.h"
+#include "services/sync_service.h"
+#include "support/sync_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class SalesHistoryTest : public SyncFixture {
+public:
+    ScopedTimeZone wib{"WIB-7"};
+    std::unique_ptr<SalesHistoryPageState> state;
+
+    SalesHistoryTest() {
+        env.ui.stack = {Screen::Products, Screen::SalesHistory};
+        state = std::make_unique<SalesHistoryPageState>(
+            SalesHistoryPageState::Deps{env.api(), env.services->localDb(), env.prefs(), env.ui});
+        // 17 December 2026, 10:00 in Jakarta.
+        state->now = [] { return QDateTime(QDate(2026, 12, 17), QTime(10, 0)); };
+    }
+    void serve(const Json &sales) { server.on("GET", "/api/sales", 200, Json{{"data", sales}}.dump()); }
+    QStringList invoices() const {
+        QStringList out;
+        for (const SaleEntry &entry : state->sales()->entries())
+            out << entry.invoice;
+        return out;
+    }
+    static Json sale(int id, const char *invoice, const char *createdAt, Json total) {
+        return {{"id", id},
+                {"invoice_number", invoice},
+                {"total_amount", total},
+                {"user", {{"name", "Sari"}}},
+                {"created_at", createdAt},
+                {"payment_method", "cash"},
+                {"items", Json::array({{{"quantity", 2}, {"product_name", "Kopi Susu"}, {"subtotal", 30000}}})}};
+    }
+    /// A cash sale queued offline as the checkout keeps it, with its receipt.
+    void queueWithReceipt(const std::string &reference, double total) {
+        Json payload = salePayload(reference, total);
+        payload["receipt"] = {{"invoiceNo", "INV-OFFLINE"}, {"subtotal", total}, {"discount", 0}, {"tax", 0},
+                              {"total", total},
+                              {"lines", Json::array({{{"name", "Teh Botol"}, {"quantity", 2}, {"unitName", "btl"},
+                                                      {"price", total / 2}, {"lineTotal", total}}})},
+                              {"method", "CASH"}, {"customer", nullptr}, {"cashReceived", 50000.0},
+                              {"changeGiven", 50000.0 - total}, {"reprint", false}};
+        ASSERT_TRUE(run(db().savePendingSale(QString::fromStdString(reference), payload, 1)).ok());
+    }
+    QVariantMap lastReceipt() const {
+        for (auto it = env.ui.navigations.rbegin(); it != env.ui.navigations.rend(); ++it)
+            if (it->target == "ReceiptPage")
+                return it->arguments;
+        return {};
+    }
+};
+
+TEST_F(SalesHistoryTest, TheDateChipsStartAtLocalMidnight) {
+    serve(Json::array({sale(1, "INV-TODAY-0000", "2026-12-17T00:00:00+07:00", 10000),
+                       sale(2, "INV-YDAY-2359", "2026-12-16 23:59:59", 20000),
+                       sale(3, "INV-UTC-TODAY", "2026-12-16T17:00:00Z", 30000), // 00:00 in Jakarta
+                       sale(4, "INV-D6", "2026-12-11T00:00:00", 40000),
+                       sale(5, "INV-D7", "2026-12-10T23:59:00", 50000),
+                       sale(6, "INV-D29", "2026-11-18T00:00:00", 60000),
+                       sale(7, "INV-D30", "2026-11-17T23:59:00", 70000),
+                       sale(8, "INV-NODATE", "kemarin", 80000), "not a sale"}));
+    run(state->loadHistory());
+    const struct {
+        const char *filter;
+        QStringList expected;
+        const char *total;
+    } cases[] = {
+        {"today", {"INV-TODAY-0000", "INV-UTC-TODAY"}, "Rp 40.000"},
+        {"last7", {"INV-TODAY-0000", "INV-YDAY-2359", "INV-UTC-TODAY", "INV-D6"}, "Rp 100.000"},
+        {"last30", {"INV-TODAY-0000", "INV-YDAY-2359", "INV-UTC-TODAY", "INV-D6", "INV-D7", "INV-D29"}, "Rp 210.000"},
+        {"all",
+         {"INV-TODAY-0000", "INV-YDAY-2359", "INV-UTC-TODAY", "INV-D6", "INV-D7", "INV-D29", "INV-D30", "INV-NODATE"},
+         "Rp 360.000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.filter);
+        state->setFilter(c.filter);
+        EXPECT_EQ(invoices(), c.expected);
+        EXPECT_EQ(state->countText(), QString::number(c.expected.size()));
+        EXPECT_EQ(state->totalText(), c.total);
+    }
+    EXPECT_EQ(server.requestsTo("/api/sales").size(), 1u) << "a chip filters what is held";
+    EXPECT_EQ(state->sales()->entries().last().dateText, "kemarin");
+    EXPECT_EQ(state->sales()->entries().first().dateText, "17/12/2026 00:00");
+}
+
+TEST_F(SalesHistoryTest, AmountsAreNumbersOrNumericTexts) {
+    serve(Json::array({sale(1, "A", "2026-12-17T08:00:00", 150000), sale(2, "B", "2026-12-17T08:01:00", "150000.50"),
+                       sale(3, "C", "2026-12-17T08:02:00", " 2500 "), sale(4, "D", "2026-12-17T08:03:00", "abc"),
+                       sale(5, "E", "2026-12-17T08:04:00", nullptr)}));
+    run(state->loadHistory());
+    EXPECT_DOUBLE_EQ(state->shownTotal(), 302500.5);
+    QStringList totals;
+    for (int row = 0; row < state->sales()->rowCount(); ++row)
+        totals << state->sales()->index(row).data(SalesHistoryModel::TotalRole).toString();
+    EXPECT_EQ(totals, (QStringList{"Rp 150.000", "Rp 150.000", "Rp 2.500", "Rp 0", "Rp 0"}));
+}
+
+TEST_F(SalesHistoryTest, AFailedLoadSaysWhyAndARetryClearsIt) {
+    server.on("GET", "/api/sales", 500, R"({"message":"Server sedang sibuk"})");
+    run(state->loadHistory());
+    EXPECT_EQ(state->errorText(), "Server sedang sibuk");
+    EXPECT_FALSE(state->isLoading());
+    serve(Json::array({sale(1, "A", "2026-12-17T08:00:00", 1000)}));
+    run(state->loadHistory());
+    EXPECT_EQ(state->errorText(), "");
+    EXPECT_EQ(invoices(), QStringList{"A"});
+}
+
+TEST_F(SalesHistoryTest, TheDetailSheetShowsTheListedLinesAndReprints) {
+    Json noItems = sale(2, "INV-2", "2026-12-17T08:00:00", 5000);
+    noItems.erase("items");
+    Json oddLine = sale(3, "INV-3", "2026-12-17T08:00:00", 5000);
+    oddLine["items"] = Json::array({{{"product_name", "Gula"}, {"subtotal", "5000"}}});
+    serve(Json::array({sale(1, "INV-1", "2026-12-17T08:00:00", 30000), noItems, oddLine}));
+    run(state->loadHistory());
+    env.ui.answer = [](const DialogRequest &) -> std::optional<QVariant> { return std::nullopt; };
+    for (int row = 0; row < 3; ++row)
+        run(state->showDetail(row));
+    ASSERT_EQ(env.ui.questions.size(), 3u);
+    const QVariantMap first = env.ui.questions[0].arguments;
+    EXPECT_EQ(env.ui.questions[0].kind, DialogKind::SaleDetail);
+    EXPECT_EQ(first["invoice"], "INV-1");
+    EXPECT_EQ(first["cashier"], "Sari");
+    EXPECT_EQ(first["date"], "17/12/2026 08:00");
+    EXPECT_EQ(first["total"], "Rp 30.000");
+    const QVariantMap line = first["lines"].toList().value(0).toMap();
+    EXPECT_EQ(line["quantity"], "2x");
+    EXPECT_EQ(line["name"], "Kopi Susu");
+    EXPECT_EQ(line["amount"], "Rp 30.000");
+    EXPECT_TRUE(env.ui.questions[1].arguments["lines"].toList().isEmpty());
+    EXPECT_EQ(env.ui.questions[2].arguments["lines"].toList().value(0).toMap()["quantity"], "0x");
+    EXPECT_TRUE(env.ui.navigations.empty());
+    EXPECT_TRUE(server.requestsTo("/api/sales/1").empty()) << "the sheet makes no request";
+}
+
+TEST_F(SalesHistoryTest, AReprintLoadsTheDetailAndOpensTheReceiptOnTop) {
+    serve(Json::array({sale(41, "INV-41", "2026-12-17T08:00:00", 55500)}));
+    run(state->loadHistory());
+    const Json items = Json::array({{{"product_name", "Kopi Susu"}, {"selling_price", "15000.00"}, {"quantity", 2}},
+                                    {{"product_name", "Roti"}, {"selling_price", 12500}, {"quantity", 1.7}},
+                                    {{"selling_price", 1000}}});
+    const struct {
+        const char *name;
+        Json detail;
+        QVariant cash;
+        QVariant change;
+    } cases[] = {
+        {"with the money",
+         {{"invoice_number", "INV-41"}, {"subtotal", 43500}, {"discount_amount", "1000"}, {"tax_amount", 0},
+          {"total_amount", 42500}, {"payment_method", "cash"}, {"customer", {{"name", "Budi"}}},
+          {"amount_paid", 50000}, {"change", 7500}, {"items", items}},
+         50000.0, 7500.0},
+        {"without it",
+         {{"invoice_number", "INV-41"}, {"subtotal", 43500}, {"total_amount", 43500}, {"items", items}}, QVariant(),
+         QVariant()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        env.ui.navigations.clear();
+        server.on("GET", "/api/sales/41", 200, Json{{"status", "success"}, {"data", c.detail}}.dump());
+        run(state->reprint(0));
+        const QVariantMap receipt = lastReceipt();
+        ASSERT_FALSE(receipt.isEmpty());
+        EXPECT_EQ(env.ui.navigations.back().operation, "push");
+        EXPECT_TRUE(receipt["reprint"].toBool());
+        EXPECT_EQ(receipt["invoiceNo"], "INV-41");
+        EXPECT_EQ(receipt.value("cashReceived"), c.cash);
+        EXPECT_EQ(receipt.value("changeGiven"), c.change);
+        const QVariantList lines = receipt["lines"].toList();
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(lines[0].toMap()["price"].toDouble(), 15000.0);
+        EXPECT_EQ(lines[1].toMap()["quantity"].toInt(), 1);
+        EXPECT_EQ(lines[2].toMap()["name"], "-");
+        EXPECT_EQ(lines[2].toMap()["quantity"].toInt(), 1);
+        EXPECT_EQ(lines[2].toMap()["unitName"], "pcs");
+    }
+    EXPECT_EQ(lastReceipt()["method"], "-");
+    EXPECT_FALSE(lastReceipt()["customer"].isValid() && !lastReceipt()["customer"].isNull());
+    EXPECT_FALSE(state->isLoadingReceipt());
+
+    // A detail that fails: said, and the screen stays.
+    env.ui.navigations.clear();
+    server.on("GET", "/api/sales/41", 404, R"({"message":"Transaksi tidak ditemukan"})");
+    run(state->reprint(0));
+    EXPECT_TRUE(env.ui.navigations.empty());
+    ASSERT_FALSE(env.ui.snacks.empty());
+    EXPECT_EQ(env.ui.snacks.back().text, "Transaksi tidak ditemukan");
+    EXPECT_EQ(env.ui.snacks.back().kind, SnackKind::Error);
+}
+
+TEST_F(SalesHistoryTest, ASaleWithoutAWholeNumberIdIsNotReprinted) {
+    Json textId = sale(0, "INV-X", "2026-12-17T08:00:00", 1000);
+    textId["id"] = "abc";
+    Json realId = sale(0, "INV-Y", "2026-12-17T08:00:00", 1000);
+    realId["id"] = 12.5;
+    Json noId = sale(0, "INV-Z", "2026-12-17T08:00:00", 1000);
+    noId.erase("id");
+    serve(Json::array({textId, realId, noId}));
+    run(state->loadHistory());
+    for (int row = 0; row < 3; ++row)
+        run(state->reprint(row));
+    EXPECT_EQ(env.ui.snackTexts(),
+              (QStringList{"Struk tidak dapat dicetak ulang: nomor transaksi abc tidak dikenali.",
+                           "Struk tidak dapat dicetak ulang: nomor transaksi 12.5 tidak dikenali.",
+                           "Struk tidak dapat dicetak ulang: nomor transaksi - tidak dikenali."}));
+    EXPECT_EQ(server.requests().size(), 1u) << "only the list was asked for";
+    EXPECT_TRUE(env.ui.navigations.empty());
+}
+
+TEST_F(SalesHistoryTest, QueuedSalesAreShownReprintedAndGoneOnceSent) {
+    serve(Json::array({sale(1, "INV-1", "2026-12-17T08:00:00", 30000)}));
+    queueWithReceipt("OFF-1", 25000);
+    queueWithReceipt("OFF-2", 10000);
+    state->now = [] { return QDateTime::currentDateTime(); }; // the queue is dated now
+    run(state->loadHistory());
+    EXPECT_EQ(invoices(), (QStringList{"INV-OFFLINE", "INV-OFFLINE", "INV-1"}));
+    EXPECT_EQ(state->sales()->entries()[0].status, "Menunggu sinkron");
+    EXPECT_EQ(state->countText(), "1");
+    EXPECT_EQ(state->totalText(), "Rp 30.000");
+    EXPECT_EQ(state->queuedText(), "2 transaksi menunggu sinkron (Rp 35.000), belum masuk total");
+
+    // Its lines in the sheet, and its first receipt again.
+    env.ui.answer = [](const DialogRequest &) -> std::optional<QVariant> { return QStringLiteral("reprint"); };
+    run(state->showDetail(0));
+    const QVariantMap detail = env.ui.questions.back().arguments;
+    EXPECT_EQ(detail["status"], "Menunggu sinkron");
+    EXPECT_EQ(detail["lines"].toList().value(0).toMap()["name"], "Teh Botol");
+    const QVariantMap receipt = lastReceipt();
+    EXPECT_EQ(receipt["invoiceNo"], "INV-OFFLINE");
+    EXPECT_TRUE(receipt["reprint"].toBool());
+    EXPECT_EQ(receipt["cashReceived"].toDouble(), 50000.0);
+    EXPECT_EQ(receipt["changeGiven"].toDouble(), 25000.0);
+    EXPECT_EQ(receipt["lines"].toList().value(0).toMap()["name"], "Teh Botol");
+    EXPECT_TRUE(server.requestsTo("/api/sales/1").empty());
+
+    // One is refused by the server, the other sent: the first shows as failed, the second is gone.
+    serverAcceptsExcept({"OFF-1"}, 422, "Stok tidak cukup");
+    (void)run(env.services->sync().syncPendingSales());
+    run(state->loadHistory());
+    EXPECT_EQ(invoices(), (QStringList{"INV-OFFLINE", "INV-1"}));
+    EXPECT_EQ(state->sales()->entries()[0].status, "Gagal sinkron");
+    // What reached the server is the sale, not this device's copy of its receipt.
+    for (const auto &request : server.requestsTo("/api/checkout"))
+        EXPECT_FALSE(Json::parse(request.body).contains("receipt"));
+}
+
+} // namespace
