@@ -96,6 +96,13 @@ TEST_F(SyncServiceTest, ANetworkFailureLeavesTheSalePending) {
              slow.delay = std::chrono::milliseconds(1500);
              server.on("POST", "/api/checkout", slow);
          }},
+        // A proxy or some other server says 2xx without recording anything: the sale is not sent.
+        {"2xx with an empty list",
+         [&] {
+             env.api().setRequestTimeout(std::chrono::milliseconds(15000));
+             server.on("POST", "/api/checkout", 201, "[]");
+         }},
+        {"2xx with a bare text", [&] { server.on("POST", "/api/checkout", 200, R"("OK")"); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -139,7 +139,10 @@ TEST_F(SalesTest, SyncOfflineCheckoutTable) {
                      R"({"success":true,"data":{"data":{"invoice_number":"INV-9"}}})"},
                     {"200 counts as sent", 200, R"({"message":"Sudah tercatat"})",
                      R"({"success":true,"data":{"message":"Sudah tercatat"}})"},
-                    {"201 any JSON", 201, R"([])", R"({"success":true,"data":[]})"},
+                    // Only an object is a recorded sale: a list or a bare value leaves the sale queued.
+                    {"201 list", 201, R"([])", unexpected(201)},
+                    {"200 text", 200, R"("ok")", unexpected(200)},
+                    {"201 null", 201, R"(null)", unexpected(201)},
                     {"422 stock", 422, R"({"message":"Stok Kopi tidak mencukupi"})",
                      R"({"success":false,"message":"Stok Kopi tidak mencukupi"})"},
                     {"500", 500, R"({})", R"({"success":false,"message":"Gagal sinkronisasi"})"},

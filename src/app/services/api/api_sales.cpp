@@ -100,7 +100,12 @@ QCoro::Task<Json> ApiService::syncOfflineCheckout(Json payload) {
     const Response response = co_await send("POST", QStringLiteral("/api/checkout"), {}, encodeBody(payload));
     co_return interpret(
         response,
-        [](int status, const Json &answer) {
+        [](int status, const Json &answer) -> std::optional<Json> {
+            // Only the store server answers a recorded sale with a JSON object. Anything else (an empty
+            // list from a proxy, a bare text from some other server) has not recorded it: calling it sent
+            // would drop the sale from the queue for good.
+            if ((status == 200 || status == 201) && !answer.is_object())
+                return std::nullopt;
             return wholeAnswerResult(status, answer, "Gagal sinkronisasi");
         },
         Accept::AnyJson);
