@@ -1,6 +1,7 @@
 #include "pages/cash_session_flow.h"
 
 #include "core/util/json_readers.h"
+#include "core/util/json_variant.h"
 #include "core/util/rupiah.h"
 #include "dialogs/cash_session_controller.h"
 #include "platform/connectivity.h"
@@ -9,8 +10,6 @@
 #include "services/cash_session_cache.h"
 #include "services/sync_service.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPointer>
 
 namespace {
@@ -96,8 +95,7 @@ QCoro::Task<std::optional<bool>> CashSessionFlow::closeSession(double amount) {
         co_return false;
     const Json *data = JsonRead::member(summary, "data");
     if (JsonRead::isTrue(summary, "success") && data && data->is_object()) {
-        const QVariantMap report =
-            QJsonDocument::fromJson(QByteArray::fromStdString(data->dump())).object().toVariantMap();
+        const QVariantMap report = JsonVariant::toMap(*data);
         QVariantMap arguments;
         arguments.insert(QStringLiteral("summary"), report);
         (void)deps.ui.push(Screen::ZReport, arguments);

@@ -1,6 +1,7 @@
 #include "pages/checkout_flow.h"
 
 #include "core/util/json_readers.h"
+#include "core/util/json_variant.h"
 #include "core/util/rupiah.h"
 #include "dialogs/checkout_controllers.h"
 #include "dialogs/qris_controller.h"
@@ -15,8 +16,6 @@
 #include "services/preferences.h"
 #include "services/sound_service.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPointer>
 #include <QUuid>
 
@@ -169,8 +168,7 @@ QCoro::Task<> CheckoutFlow::executeCheckout(double amountPaid) {
         Json payload = ApiService::queuedSaleBody(sale, sale.clientReferenceId);
         const QVariantMap receipt = receiptArguments(QStringLiteral("INV-OFFLINE"), QStringLiteral("CASH"),
                                                      amountPaid, amountPaid - total);
-        const QByteArray receiptJson = QJsonDocument(QJsonObject::fromVariantMap(receipt)).toJson(QJsonDocument::Compact);
-        payload["receipt"] = Json::parse(receiptJson.begin(), receiptJson.end(), nullptr, false);
+        payload["receipt"] = JsonVariant::fromMap(receipt);
         const Status saved = co_await deps.db.savePendingSale(sale.clientReferenceId, payload, *store);
         if (!self)
             co_return;

@@ -5,7 +5,6 @@
 #include "services/windows_printer_service.h"
 
 #include <QPointer>
-#include <QRegularExpression>
 
 namespace {
 QString onlyMatching(const QString &text, const QString &allowed) {

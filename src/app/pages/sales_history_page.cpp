@@ -2,6 +2,7 @@
 
 #include "core/util/date_format.h"
 #include "core/util/json_readers.h"
+#include "core/util/json_variant.h"
 #include "core/util/rupiah.h"
 #include "main/app_services.h"
 #include "platform/ui.h"
@@ -10,7 +11,6 @@
 #include "services/preference_keys.h"
 #include "services/preferences.h"
 
-#include <QJsonDocument>
 #include <QPointer>
 #include <cmath>
 
@@ -18,15 +18,26 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-QString textOr(const Json &object, std::string_view key, const QString &fallback) {
-    const auto text = JsonRead::text(object, key);
-    return text ? *text : fallback;
-}
+// A sale's date as the list shows it ("5/3/2025 09:07" in local time; the text itself when it does not
+// read; "-" when absent) and as the chips compare it, read once.
+struct Dated {
+    QString text;
+    std::optional<qint64> when;
+};
 
-// The receipt screen's hand-over, from JSON (the sale's own queue copy) and back.
-QVariantMap toVariantMap(const Json &object) {
-    const std::string text = object.dump();
-    return QJsonDocument::fromJson(QByteArray::fromStdString(text)).toVariant().toMap();
+Dated datedOf(const Json &created) {
+    if (created.is_null())
+        return {QStringLiteral("-"), std::nullopt};
+    const QString text = JsonRead::text(created).value_or(QString());
+    const auto when = DateFormat::parseServerDateTime(text);
+    if (!when)
+        return {text, std::nullopt};
+    return {QStringLiteral("%1/%2/%3 %4")
+                .arg(when->date().day())
+                .arg(when->date().month())
+                .arg(when->date().year())
+                .arg(DateFormat::hoursMinutes(*when)),
+            when->toMSecsSinceEpoch()};
 }
 
 QString statusText(const Json &row) {
@@ -59,21 +70,6 @@ std::optional<QDateTime> SalesHistoryPageState::since(const QString &filter, con
     return std::nullopt;
 }
 
-QString SalesHistoryPageState::formatTanggal(const Json &value) {
-    if (value.is_null())
-        return QStringLiteral("-");
-    const QString text = JsonRead::text(value).value_or(QString());
-    const auto when = DateFormat::parseServerDateTime(text);
-    if (!when)
-        return text;
-    return QStringLiteral("%1/%2/%3 %4")
-        .arg(when->date().day())
-        .arg(when->date().month())
-        .arg(when->date().year())
-        .arg(DateFormat::hoursMinutes(*when));
-}
-
-std::optional<double> SalesHistoryPageState::amountOf(const Json &value) { return JsonRead::real(value); }
 
 void SalesHistoryPageState::setFilter(const QString &filter) {
     if (filter == chosen || (!since(filter, now()).has_value() && filter != QLatin1String("all")))
@@ -150,11 +146,10 @@ QCoro::Task<> SalesHistoryPageState::loadHistory() {
         sale.index = static_cast<int>(queued.size());
         sale.invoice = QStringLiteral("INV-OFFLINE");
         sale.cashier = cashier.isEmpty() ? QStringLiteral("-") : cashier;
-        const Json created = JsonRead::valueOr(row, "created_at", Json());
-        sale.dateText = formatTanggal(created);
-        if (const auto when = DateFormat::parseServerDateTime(JsonRead::textOr(created, QString())))
-            sale.when = when->toMSecsSinceEpoch();
-        sale.method = textOr(payload, "payment_method", QString()).toUpper();
+        const Dated created = datedOf(JsonRead::valueOr(row, "created_at", Json()));
+        sale.dateText = created.text;
+        sale.when = created.when;
+        sale.method = JsonRead::textOr(payload, "payment_method", QString()).toUpper();
         sale.total = JsonRead::realOr(payload, "total_amount", 0);
         sale.status = statusText(row);
         queued.push_back(std::move(entry));
@@ -167,7 +162,7 @@ QCoro::Task<> SalesHistoryPageState::loadHistory() {
     loading = false;
     const Json *data = JsonRead::member(result, "data");
     if (!JsonRead::isTrue(result, "success") || !data || !data->is_array()) {
-        error = textOr(result, "message", QStringLiteral("Gagal memuat riwayat"));
+        error = JsonRead::textOr(result, "message", QStringLiteral("Gagal memuat riwayat"));
         emit changed();
         applyFilter(); // the queue is still worth showing
         co_return;
@@ -181,15 +176,14 @@ QCoro::Task<> SalesHistoryPageState::loadHistory() {
             continue;
         SaleEntry entry;
         entry.index = static_cast<int>(i);
-        entry.invoice = textOr(sale, "invoice_number", QStringLiteral("-"));
+        entry.invoice = JsonRead::textOr(sale, "invoice_number", QStringLiteral("-"));
         const Json *user = JsonRead::member(sale, "user");
-        entry.cashier = user ? textOr(*user, "name", QStringLiteral("-")) : QStringLiteral("-");
-        const Json created = JsonRead::valueOr(sale, "created_at", Json());
-        entry.dateText = formatTanggal(created);
-        if (const auto when = DateFormat::parseServerDateTime(JsonRead::textOr(created, QString())))
-            entry.when = when->toMSecsSinceEpoch();
-        entry.method = textOr(sale, "payment_method", QString()).toUpper();
-        entry.total = amountOf(JsonRead::valueOr(sale, "total_amount", Json())).value_or(0);
+        entry.cashier = user ? JsonRead::textOr(*user, "name", QStringLiteral("-")) : QStringLiteral("-");
+        const Dated created = datedOf(JsonRead::valueOr(sale, "created_at", Json()));
+        entry.dateText = created.text;
+        entry.when = created.when;
+        entry.method = JsonRead::textOr(sale, "payment_method", QString()).toUpper();
+        entry.total = JsonRead::realOr(sale, "total_amount", 0);
         serverEntries.append(std::move(entry));
     }
     applyFilter();
@@ -235,7 +229,7 @@ QVariantMap SalesHistoryPageState::detailOf(const SaleEntry &entry) const {
                 continue;
             const qint64 quantity = JsonRead::integer(item, "quantity").value_or(0);
             lines << QVariantMap{{QStringLiteral("quantity"), QStringLiteral("%1x").arg(quantity)},
-                                 {QStringLiteral("name"), textOr(item, "product_name", QStringLiteral("-"))},
+                                 {QStringLiteral("name"), JsonRead::textOr(item, "product_name", QStringLiteral("-"))},
                                  {QStringLiteral("amount"), Rupiah::format(JsonRead::realOr(item, "subtotal", 0))}};
         }
     } else {
@@ -246,7 +240,7 @@ QVariantMap SalesHistoryPageState::detailOf(const SaleEntry &entry) const {
             const double quantity = JsonRead::realOr(line, "quantity", 0);
             lines << QVariantMap{
                 {QStringLiteral("quantity"), QStringLiteral("%1x").arg(static_cast<qint64>(quantity))},
-                {QStringLiteral("name"), textOr(line, "name", QStringLiteral("-"))},
+                {QStringLiteral("name"), JsonRead::textOr(line, "name", QStringLiteral("-"))},
                 {QStringLiteral("amount"), Rupiah::format(JsonRead::realOr(line, "price", 0) * quantity)}};
         }
     }
@@ -306,7 +300,7 @@ QCoro::Task<> SalesHistoryPageState::reprintFromServer(const Json &sale) {
     emit changed();
     const Json *data = JsonRead::member(result, "data");
     if (!JsonRead::isTrue(result, "success") || !data || !data->is_object()) {
-        deps->ui.showSnack(textOr(result, "message", QStringLiteral("Gagal memuat struk")), SnackKind::Error);
+        deps->ui.showSnack(JsonRead::textOr(result, "message", QStringLiteral("Gagal memuat struk")), SnackKind::Error);
         co_return;
     }
     const Json &d = *data;
@@ -316,18 +310,18 @@ QCoro::Task<> SalesHistoryPageState::reprintFromServer(const Json &sale) {
         if (!item.is_object())
             continue;
         const qint64 quantity = JsonRead::isPresent(item, "quantity") ? JsonRead::truncated(item, "quantity").value_or(0) : 1;
-        lines << QVariantMap{{QStringLiteral("name"), textOr(item, "product_name", QStringLiteral("-"))},
+        lines << QVariantMap{{QStringLiteral("name"), JsonRead::textOr(item, "product_name", QStringLiteral("-"))},
                              {QStringLiteral("quantity"), quantity},
                              {QStringLiteral("unitName"), QStringLiteral("pcs")},
                              {QStringLiteral("price"), JsonRead::realOr(item, "selling_price", 0)}};
     }
-    QVariantMap receipt{{QStringLiteral("invoiceNo"), textOr(d, "invoice_number", QStringLiteral("-"))},
+    QVariantMap receipt{{QStringLiteral("invoiceNo"), JsonRead::textOr(d, "invoice_number", QStringLiteral("-"))},
                         {QStringLiteral("subtotal"), JsonRead::realOr(d, "subtotal", 0)},
                         {QStringLiteral("discount"), JsonRead::realOr(d, "discount_amount", 0)},
                         {QStringLiteral("tax"), JsonRead::realOr(d, "tax_amount", 0)},
                         {QStringLiteral("total"), JsonRead::realOr(d, "total_amount", 0)},
                         {QStringLiteral("lines"), lines},
-                        {QStringLiteral("method"), textOr(d, "payment_method", QStringLiteral("-"))},
+                        {QStringLiteral("method"), JsonRead::textOr(d, "payment_method", QStringLiteral("-"))},
                         {QStringLiteral("reprint"), true}};
     const Json *customer = JsonRead::member(d, "customer");
     const auto customerName = customer && customer->is_object() ? JsonRead::text(*customer, "name") : std::nullopt;
@@ -346,7 +340,7 @@ void SalesHistoryPageState::reprintQueued(const Json &payload) {
                            SnackKind::Error);
         return;
     }
-    QVariantMap handOver = toVariantMap(*receipt);
+    QVariantMap handOver = JsonVariant::toMap(*receipt);
     handOver.insert(QStringLiteral("invoiceNo"), QStringLiteral("INV-OFFLINE"));
     handOver.insert(QStringLiteral("reprint"), true);
     (void)deps->ui.push(Screen::Receipt, handOver);

@@ -83,10 +83,6 @@ public:
 
     /// The start of a chip's range: local midnight today, minus 6 or 29 days; none for "all".
     [[nodiscard]] static std::optional<QDateTime> since(const QString &filter, const QDateTime &now);
-    /// "5/3/2025 09:07" in local time; the text itself when it does not read; "-" when absent.
-    [[nodiscard]] static QString formatTanggal(const Json &value);
-    /// An amount as a number, or a numeric text (blanks around it allowed); none otherwise.
-    [[nodiscard]] static std::optional<double> amountOf(const Json &value);
 
     /// The clock the chips measure from; tests set their own.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };

@@ -1,12 +1,11 @@
 #include "pages/z_report_page.h"
 
+#include "core/util/json_variant.h"
 #include "main/app_services.h"
 #include "platform/print_dialog.h"
 #include "platform/ui.h"
 
 #include <QDateTime>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPointer>
 
 ZReportPageState::ZReportPageState(QObject *parent) : ScreenState(parent) {}
@@ -21,8 +20,7 @@ void ZReportPageState::wire(AppServices &services) {
 
 void ZReportPageState::setSummary(const QVariantMap &summary) {
     values = summary;
-    const QByteArray text = QJsonDocument(QJsonObject::fromVariantMap(summary)).toJson(QJsonDocument::Compact);
-    summaryTexts = ZReportSummary::fromJson(nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false));
+    summaryTexts = ZReportSummary::fromJson(JsonVariant::fromMap(summary));
     emit changed();
 }
 

@@ -114,8 +114,10 @@ public:
         out.append(static_cast<char>(lines));
     }
 
-    void raw(std::initializer_list<int> bytes) {
-        for (int b : bytes)
+    // ESC p, pin 0 (connector pin 2), 50 ms on, 500 ms off: every receipt, and the test page, opens the
+    // cash drawer.
+    void drawerPulse() {
+        for (int b : {27, 112, 0, 25, 250})
             out.append(static_cast<char>(b));
     }
 
@@ -375,8 +377,7 @@ Result<QByteArray> WindowsPrinterService::buildReceipt(const ReceiptData &receip
     s.feed(2);
     s.text(QStringLiteral("Terima Kasih"), centre);
     s.feed(3);
-    // ESC p, pin 0 (connector pin 2), 50 ms on, 500 ms off: every receipt opens the cash drawer.
-    s.raw({27, 112, 0, 25, 250});
+    s.drawerPulse();
 
     if (s.error)
         return ResultError{*s.error};
@@ -520,7 +521,7 @@ Result<QByteArray> WindowsPrinterService::buildTestPage(const QString &host, int
     s.text(QStringLiteral("Laci kas ikut terbuka bila"), left);
     s.text(QStringLiteral("terpasang ke printer."), left);
     s.feed(3);
-    s.raw({27, 112, 0, 25, 250});
+    s.drawerPulse();
     if (s.error)
         return ResultError{*s.error};
     return s.out;
