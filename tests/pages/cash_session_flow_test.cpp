@@ -111,6 +111,52 @@ TEST_F(CashSessionFlowTest, ClosingClearsTheCacheAndOpensTheZReportWhenTheSummar
     }
 }
 
+// A close that went through with its answer lost is refused on the next try; the server's latest session says
+// whether it is closed. Only then does the cashier get its report; otherwise the failure as before.
+TEST_F(CashSessionFlowTest, AFailedCloseShowsTheReportWhenTheServerHasTheSessionClosed) {
+    struct Case {
+        const char *name;
+        int closeStatus;
+        const char *closeBody;
+        std::string summary;
+        bool report;
+    };
+    const std::string closed = Json{{"status", "success"},
+                                    {"data", {{"transaction_count", 3}, {"closed_at", "2026-12-17 21:00:00"}}}}
+                                   .dump();
+    const std::string open = Json{{"status", "success"}, {"data", {{"transaction_count", 3}, {"closed_at", nullptr}}}}
+                                 .dump();
+    const Case cases[] = {
+        {"refused, closed meanwhile", 409, R"({"message":"Tidak ada sesi kasir yang sedang dibuka."})", closed, true},
+        {"answer unreadable, closed", 200, "<html>", closed, true},
+        {"refused, still open", 500, R"({"message":"Server sibuk"})", open, false},
+        {"refused, summary fails", 500, R"({"message":"Server sibuk"})", "<html>", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        env.ui.navigations.clear();
+        env.services->cashSession().markOpen(500000);
+        server.on("POST", "/api/cash-session/close", c.closeStatus, c.closeBody);
+        server.on("GET", "/api/cash-session/summary", 200, c.summary);
+        action = QStringLiteral("close");
+        typed = QStringLiteral("625000");
+        const auto outcome = run(flow->run());
+        if (c.report) {
+            EXPECT_EQ(outcome, std::optional<bool>(false));
+            ASSERT_EQ(env.ui.navigationTargets(), QStringList{"ZReportPage"});
+            EXPECT_EQ(env.ui.navigations.back().arguments["summary"].toMap()["transaction_count"].toInt(), 3);
+            EXPECT_FALSE(env.services->cashSession().isOpen());
+            EXPECT_EQ(env.ui.snackTexts().back(), "Sesi kasir sudah ditutup. Ini laporannya.");
+        } else {
+            EXPECT_EQ(outcome, std::nullopt);
+            EXPECT_TRUE(env.ui.navigationTargets().isEmpty());
+            EXPECT_TRUE(env.services->cashSession().isOpen());
+            EXPECT_EQ(env.ui.snacks.back().kind, SnackKind::Error);
+            EXPECT_TRUE(env.ui.snackTexts().back().startsWith(QLatin1String("Gagal: ")));
+        }
+    }
+}
+
 TEST_F(CashSessionFlowTest, QueuedSalesGoOutBeforeTheCloseAndWhatCannotGoIsNamed) {
     action = QStringLiteral("close");
     // Online: the queue is sent first, and the close follows without a question.

@@ -16,9 +16,18 @@ struct KindInfo {
 
 constexpr KindInfo kinds[] = {
     {"latency", FaultKind::Latency, 1000, 0, 120000}, {"stall", FaultKind::Stall, 20, 1, 600},
-    {"error", FaultKind::ServerError, 500, 400, 599}, {"html", FaultKind::HtmlPage, 500, 400, 599},
+    {"error", FaultKind::ServerError, 500, 400, 599}, {"html", FaultKind::HtmlPage, 500, 200, 599},
     {"truncate", FaultKind::Truncate, 0, 0, 0},       {"drop", FaultKind::Drop, 0, 0, 0},
+    {"lost", FaultKind::Lost, 0, 0, 600},             {"notobject", FaultKind::NotObject, 200, 200, 299},
 };
+
+bool pathMatches(const std::string &pattern, const std::string &path) {
+    if (pattern.empty())
+        return true;
+    if (pattern.back() == '*')
+        return path.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
+    return pattern == path;
+}
 
 const KindInfo *findKind(const std::string &name) {
     for (const auto &k : kinds)
@@ -169,7 +178,7 @@ FaultPlan FaultBoard::planFor(const std::string &path) {
     std::lock_guard lock(mutex);
     FaultPlan plan;
     for (auto &rule : rules) {
-        if (!rule.path.empty() && rule.path != path)
+        if (!pathMatches(rule.path, path))
             continue;
         bool used = false;
         if (rule.kind == FaultKind::Latency) {

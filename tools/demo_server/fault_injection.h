@@ -17,13 +17,16 @@ enum class FaultKind {
     HtmlPage,    // 500 (or value) with an HTML error page, as a proxy or a crashed backend sends
     Truncate,    // the real answer, cut off halfway through the announced body
     Drop,        // the connection closed without any answer
+    Lost,        // the request served (a sale recorded), then the connection closed without the answer,
+                 // after holding it open for value seconds
+    NotObject,   // the request served, then answered value (a 2xx) with a JSON list, as a wrong proxy does
 };
 
 /// One switched-on fault: for every request, or only for one path (without query).
 struct FaultRule {
     FaultKind kind = FaultKind::Latency;
     int value = 0;
-    std::string path;   // empty: every request
+    std::string path;   // empty: every request; ending in '*': every path that begins with the rest
     int remaining = -1; // requests it still applies to; -1: until cleared
 };
 

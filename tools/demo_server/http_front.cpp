@@ -359,6 +359,17 @@ void HttpFront::handle(const httplib::Request &req, httplib::Response &res) {
                 res.status = 500;
             } else {
                 dispatch(req, res);
+                if (kind == FaultKind::Lost) {
+                    // The store has done the work; only the answer goes missing, as when a link fails on
+                    // the way back. The hold lets a test stop the client while the sale is recorded.
+                    sleepUnlessStopping(std::chrono::seconds(plan.answer->value));
+                    if (!dropConnectionOf(req, boundPort))
+                        note += " (connection not found)";
+                    res.status = 500;
+                } else if (kind == FaultKind::NotObject) {
+                    res.status = plan.answer->value;
+                    res.set_content("[]", "application/json");
+                }
                 if (kind == FaultKind::Truncate) {
                     // Announce the whole body, send half of it, then end the connection.
                     const std::string body = std::move(res.body);

@@ -85,6 +85,20 @@ QCoro::Task<std::optional<bool>> CashSessionFlow::closeSession(double amount) {
     if (!self)
         co_return std::nullopt;
     if (!JsonRead::isTrue(result, "success")) {
+        // A close whose answer was lost on the way back (a time-out, a cut connection) has still closed the
+        // session, and every later try is refused for want of an open one. The server's latest session
+        // tells: when it is closed, the cashier gets its report instead of an error they cannot get past.
+        const Json latest = co_await deps.api.getCashSessionSummary();
+        if (!self)
+            co_return std::nullopt;
+        const Json *data = JsonRead::member(latest, "data");
+        if (JsonRead::isTrue(latest, "success") && data && data->is_object() &&
+            JsonRead::isPresent(*data, "closed_at")) {
+            deps.cashSession.clear();
+            deps.ui.showSnack(QStringLiteral("Sesi kasir sudah ditutup. Ini laporannya."));
+            showZReport(*data);
+            co_return false;
+        }
         deps.ui.showSnack(QStringLiteral("Gagal: ") + JsonRead::textOr(result, "message", QString()), SnackKind::Error);
         co_return std::nullopt;
     }
@@ -94,11 +108,13 @@ QCoro::Task<std::optional<bool>> CashSessionFlow::closeSession(double amount) {
     if (!self)
         co_return false;
     const Json *data = JsonRead::member(summary, "data");
-    if (JsonRead::isTrue(summary, "success") && data && data->is_object()) {
-        const QVariantMap report = JsonVariant::toMap(*data);
-        QVariantMap arguments;
-        arguments.insert(QStringLiteral("summary"), report);
-        (void)deps.ui.push(Screen::ZReport, arguments);
-    }
+    if (JsonRead::isTrue(summary, "success") && data && data->is_object())
+        showZReport(*data);
     co_return false;
+}
+
+void CashSessionFlow::showZReport(const Json &summary) {
+    QVariantMap arguments;
+    arguments.insert(QStringLiteral("summary"), JsonVariant::toMap(summary));
+    (void)deps.ui.push(Screen::ZReport, arguments);
 }

@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 class ApiService;
@@ -34,6 +35,7 @@ public:
 private:
     /// Sends what waits in the queue; true when the close may go on (nothing left, or the cashier agrees).
     QCoro::Task<bool> sendQueueBeforeClosing();
+    void showZReport(const nlohmann::ordered_json &summary);
 
     Deps deps;
 };

@@ -80,6 +80,27 @@ TEST_F(FaultInjection, DropClosesTheConnectionWithoutAnyAnswer) {
     EXPECT_EQ(api.get("/api/store-info").status, 200);
 }
 
+// Whether the work was done is proven by the application's fault tests, which count the recorded sales; here
+// the answers themselves.
+TEST_F(FaultInjection, LostAndNotObjectServeTheRequestButSpoilTheAnswer) {
+    switchOn({{"kind", "lost"}, {"path", "/api/me"}, {"count", 1}});
+    EXPECT_EQ(rawGet("/api/me"), "");
+    switchOn({{"kind", "notobject"}, {"value", 201}, {"path", "/api/me"}, {"count", 1}});
+    const Answer list = api.get("/api/me");
+    EXPECT_EQ(list.status, 201);
+    EXPECT_EQ(list.body, Json::array());
+    EXPECT_EQ(api.get("/api/me").status, 200);
+    EXPECT_TRUE(api.get("/api/me").body.is_object());
+}
+
+TEST_F(FaultInjection, APathEndingInAStarHitsEveryPathBeginningWithTheRest) {
+    switchOn({{"kind", "error"}, {"value", 503}, {"path", "/api/sales/*"}});
+    EXPECT_EQ(api.get("/api/sales/summary").status, 503);
+    EXPECT_EQ(api.get("/api/sales/status/INV-1").status, 503);
+    EXPECT_EQ(api.get("/api/sales").status, 200) << "the prefix includes its slash";
+    EXPECT_EQ(api.get("/api/store-info").status, 200);
+}
+
 TEST_F(FaultInjection, LatencyDelaysTheAnswerButKeepsIt) {
     switchOn({{"kind", "latency"}, {"value", 400}, {"path", "/api/store-info"}});
     const auto started = std::chrono::steady_clock::now();
@@ -126,7 +147,8 @@ TEST_F(FaultInjection, CountedFaultHitsOnlyTheNextRequests) {
 TEST_F(FaultInjection, InvalidFaultsAreRefused) {
     for (const Json &fault :
          {Json{{"kind", "explode"}}, Json{{"kind", "latency"}, {"value", -5}},
-          Json{{"kind", "error"}, {"path", "api/me"}}, Json{{"kind", "drop"}, {"count", 0}}}) {
+          Json{{"kind", "error"}, {"path", "api/me"}}, Json{{"kind", "drop"}, {"count", 0}},
+          Json{{"kind", "notobject"}, {"value", 404}}, Json{{"kind", "lost"}, {"value", 601}}}) {
         SCOPED_TRACE(fault.dump());
         const Answer answer = control.post("/control/faults", fault);
         EXPECT_EQ(answer.status, 422);
