@@ -19,8 +19,9 @@ namespace faults {
 
 namespace {
 // One read-only query; every row's columns as texts.
+// A file being created by another program may not have its tables yet: `quiet` reads that as no rows.
 std::vector<std::vector<std::string>> query(const std::filesystem::path &file, const std::string &sql,
-                                            const std::string &argument = {}) {
+                                            const std::string &argument = {}, bool quiet = false) {
     std::vector<std::vector<std::string>> rows;
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -31,7 +32,8 @@ std::vector<std::vector<std::string>> query(const std::filesystem::path &file, c
     sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
+        if (!quiet)
+            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
         sqlite3_close(db);
         return rows;
     }
@@ -104,6 +106,13 @@ std::string lower(std::string text) {
     return text;
 }
 } // namespace
+
+long long scalar(const std::filesystem::path &file, const std::string &sql) {
+    if (!std::filesystem::exists(file))
+        return -1;
+    const auto rows = query(file, sql, {}, true);
+    return rows.empty() || rows[0].empty() || rows[0][0].empty() ? -1 : std::stoll(rows[0][0]);
+}
 
 std::int64_t ServerBook::lastSaleId() const {
     const auto rows = query(file, "SELECT COALESCE(MAX(id), 0) FROM sales");

@@ -31,6 +31,10 @@ private:
     std::filesystem::path file;
 };
 
+/// The first column of the first row of a read-only query on any SQLite file (the device's own database
+/// too, read while the program runs); -1 when it cannot be read.
+[[nodiscard]] long long scalar(const std::filesystem::path &file, const std::string &sql);
+
 /// One cell of the matrix: an operation under a fault, what the cashier was told, and what the books hold.
 struct Cell {
     std::string operation;

@@ -340,8 +340,12 @@ void HttpFront::handle(const httplib::Request &req, httplib::Response &res) {
             handleControl(req, res);
         } else {
             const FaultPlan plan = faults.planFor(req.path);
-            if (plan.delay.count() > 0)
+            if (plan.delay.count() > 0) {
+                // Said on arrival, so that a test knows the request is here before the answer is.
+                log("holding " + req.method + " " + req.path + " for " + std::to_string(plan.delay.count()) +
+                    " ms");
                 sleepUnlessStopping(plan.delay);
+            }
             const auto kind = plan.answer ? std::optional<FaultKind>(plan.answer->kind) : std::nullopt;
             if (kind)
                 note = std::string(" [fault: ") + faultKindName(*kind) + "]";

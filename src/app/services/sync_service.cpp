@@ -5,6 +5,7 @@
 #include "services/local_db_service.h"
 
 #include <QCoro/QCoroSignal>
+#include <QLockFile>
 #include <QPointer>
 
 namespace {
@@ -120,6 +121,17 @@ QCoro::Task<Result<int>> SyncService::syncPendingSales() {
         co_return count;
     }
     running = true;
+    // Two programs on one profile (a second window, a restart while the first still ends) must not both
+    // send the queue: a sale read by both would go out twice. The lock belongs to this process, so one
+    // killed mid-run leaves a lock the next run finds stale and takes over.
+    QLockFile otherPrograms(db.databasePath() + QStringLiteral(".sync-lock"));
+    otherPrograms.setStaleLockTime(0);
+    if (!otherPrograms.tryLock(0)) {
+        qCInfo(lcSync) << "another program on this profile is sending the queue; this run leaves it to it";
+        running = false;
+        emit runFinished(0, QString(), false);
+        co_return 0;
+    }
     const Result<int> result = co_await runUntilCurrent(&api, &db);
     if (self) {
         running = false;

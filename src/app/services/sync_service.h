@@ -15,9 +15,11 @@ class LocalDbService;
 /// as failed, every other outcome leaves it queued for the next run. Each queued body is sent unchanged,
 /// so its "client_reference_id" lets the server recognise a sale it has already recorded.
 ///
-/// Runs never overlap: a run requested while one is going joins it, and that run reads the queue again
-/// before it ends whenever a sale became pending after its last read. A queued sale is therefore never
-/// sent by two runs at once, and no request is left with a queue read from before it was made.
+/// Runs never overlap, not even between two programs on one profile: a run finding another program's run
+/// going sends nothing and answers 0. Within a program, a run requested while one is going joins it, and
+/// that run reads the queue again before it ends whenever a sale became pending after its last read. A
+/// queued sale is therefore never sent by two runs at once, and no request is left with a queue read from
+/// before it was made.
 class SyncService : public QObject {
     Q_OBJECT
 public:
