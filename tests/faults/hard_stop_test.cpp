@@ -1,19 +1,25 @@
 // The till killed (SIGKILL, nothing runs on the way out) at each step of a sale and of a sync run, then
-// started again; and two tills on one profile sending the queue at once. The same books decide: every sale
-// exactly once on the server or still in the queue.
+// started again; two tills on one profile sending the queue at once; and the device's own database failing
+// under the till (read-only, full, locked, a damaged row, a lost key). The same books decide: every sale
+// exactly once on the server or still in the queue, and a sale the device could not keep is said to fail.
 #include "fault_book.h"
 
 #include "support/test_env.h"
 #include "tools/demo_server/demo_server_process.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <map>
+#include <sqlite3.h>
+#include <sys/resource.h>
 
 namespace {
 using Json = nlohmann::ordered_json;
@@ -21,7 +27,10 @@ using Json = nlohmann::ordered_json;
 // One run of the headless till on a profile.
 class Till {
 public:
-    Till(const QString &profile, const std::string &server, const QStringList &step) {
+    Till(const QString &profile, const std::string &server, const QStringList &step,
+         std::function<void()> inChild = nullptr) {
+        if (inChild)
+            process.setChildProcessModifier(inChild);
         process.setProgram(QStringLiteral(KASIR_TILL_DRIVER));
         process.setArguments(QStringList{profile, QString::fromStdString(server)} + step);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -96,7 +105,7 @@ const char *nameOf(Operation operation) {
     return "";
 }
 
-class HardStops : public ::testing::Test {
+class TillProcesses : public ::testing::Test {
 public:
     demotest::ScratchFolder serverData;
     demotest::DemoServerProcess server{{}, true, serverData.path()};
@@ -106,9 +115,11 @@ public:
     QTemporaryDir work;
     QString products;
     int profiles = 0;
+    int salesBeforeProfile = 0; // the server's sales before the current local-fault profile
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(cashier.signIn());
+        salesBeforeProfile = int(book.salesAfter(0).size());
         const auto opened = cashier.post("/api/cash-session/open", Json{{"opening_balance", 500000.0}});
         ASSERT_TRUE(opened.status == 200 || opened.status == 201) << opened.raw;
         const auto list = cashier.get("/api/products");
@@ -242,7 +253,7 @@ public:
 };
 } // namespace
 
-TEST_F(HardStops, AtEachStepOfASaleAndOfASyncRun) {
+TEST_F(TillProcesses, AtEachStepOfASaleAndOfASyncRun) {
     const std::pair<Operation, Step> cells[] = {
         {Operation::OnlineSale, Step::BeforeRequest},  {Operation::OnlineSale, Step::AfterSent},
         {Operation::OnlineSale, Step::AfterRecorded},  {Operation::OfflineSale, Step::BeforeRequest},
@@ -262,7 +273,7 @@ TEST_F(HardStops, AtEachStepOfASaleAndOfASyncRun) {
 
 // Two programs on one profile, both told to send the same queue at the same moment: each queued sale goes
 // out once, not once per program.
-TEST_F(HardStops, TwoProgramsOnOneProfileSendEachQueuedSaleOnce) {
+TEST_F(TillProcesses, TwoProgramsOnOneProfileSendEachQueuedSaleOnce) {
     const QString profile = newProfile();
     for (int i = 0; i < 3; ++i)
         queueSale(profile);
@@ -295,4 +306,143 @@ TEST_F(HardStops, TwoProgramsOnOneProfileSendEachQueuedSaleOnce) {
     EXPECT_EQ(row.inQueue, 0);
     EXPECT_EQ(requests, 3) << "a queued sale was sent by both programs";
     EXPECT_EQ(std::stoi(*sentByFirst) + std::stoi(*sentBySecond), 3);
+}
+
+namespace {
+// chattr +i / -i: even root cannot write an immutable file, nor add files to an immutable folder.
+bool setImmutable(const QStringList &paths, bool on) {
+    QStringList arguments{on ? QStringLiteral("+i") : QStringLiteral("-i")};
+    arguments << paths;
+    QProcess chattr;
+    chattr.start(QStringLiteral("chattr"), arguments);
+    return chattr.waitForFinished(5000) && chattr.exitStatus() == QProcess::NormalExit && chattr.exitCode() == 0;
+}
+} // namespace
+
+// The device's database failing under the till while it keeps a sale offline. A sale the device could not
+// keep must be said to fail (never a receipt for a sale that is nowhere), and what was kept before is sent
+// once the database works again.
+TEST_F(TillProcesses, LocalDatabaseFaults) {
+    struct LocalFault {
+        const char *name;
+        // Breaks the profile before the sale; answers what undoes it (nullptr when nothing needs undoing).
+        std::function<std::function<void()>(const QString &profile)> breakIt;
+        std::function<void()> inChild; // set in the till's process before it starts
+        bool damagesQueue = false;    // the fault is to rows already queued: the sale is made before it
+    };
+    const std::vector<LocalFault> faults = {
+        {"read-only database",
+         [this](const QString &profile) -> std::function<void()> {
+             const QString folder = profile + QStringLiteral("/appdata");
+             QStringList files = QDir(folder).entryList({QStringLiteral("pos_offline.db*")}, QDir::Files);
+             for (QString &file : files)
+                 file = folder + u'/' + file;
+             files << folder;
+             if (!setImmutable(files, true))
+                 return nullptr;
+             return [files] { setImmutable(files, false); };
+         },
+         nullptr},
+        {"disk full (4 KiB file limit)", [](const QString &) { return std::function<void()>(); },
+         [] {
+             std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing the till
+             const rlimit limit{4096, 4096};
+             setrlimit(RLIMIT_FSIZE, &limit);
+         }},
+        {"locked by another program",
+         [this](const QString &profile) -> std::function<void()> {
+             sqlite3 *holder = nullptr;
+             sqlite3_open(queueFile(profile).c_str(), &holder);
+             const bool locked = sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+             EXPECT_TRUE(locked) << sqlite3_errmsg(holder);
+             return [holder] {
+                 sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+                 sqlite3_close(holder);
+             };
+         },
+         nullptr},
+        {"a damaged queued row",
+         [this](const QString &profile) -> std::function<void()> {
+             sqlite3 *db = nullptr;
+             sqlite3_open(queueFile(profile).c_str(), &db);
+             EXPECT_EQ(sqlite3_exec(db,
+                                    "UPDATE pending_sales SET payload = '{\"client_reference_id\": tru' "
+                                    "WHERE id = (SELECT MIN(id) FROM pending_sales)",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK)
+                 << sqlite3_errmsg(db);
+             sqlite3_close(db);
+             return nullptr;
+         },
+         nullptr, true},
+        {"the database key lost",
+         [](const QString &profile) -> std::function<void()> {
+             QFile file(profile + QStringLiteral("/secrets.json"));
+             EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+             QJsonObject secrets = QJsonDocument::fromJson(file.readAll()).object();
+             file.close();
+             EXPECT_TRUE(secrets.contains(QStringLiteral("local_db_key")));
+             secrets.remove(QStringLiteral("local_db_key"));
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(QJsonDocument(secrets).toJson());
+             return nullptr;
+         },
+         nullptr, true},
+    };
+    for (const LocalFault &fault : faults) {
+        SCOPED_TRACE(fault.name);
+        faults::Cell row;
+        row.operation = "offline queueing";
+        row.fault = fault.name;
+        const QString profile = newProfile();
+        queueSale(profile); // the database exists and holds a sale kept before the fault
+        if (fault.damagesQueue)
+            queueSale(profile);
+        const auto undo = fault.breakIt(profile);
+        if (std::string(fault.name) == "read-only database" && !undo) {
+            ADD_FAILURE() << "chattr +i is not available here: the read-only case cannot be made";
+            continue;
+        }
+        int toldQueued = 1 + (fault.damagesQueue ? 1 : 0);
+        if (!fault.damagesQueue) {
+            Till sell(profile, server.baseUrl(), {QStringLiteral("sell"), QStringLiteral("offline"), products},
+                      fault.inChild);
+            EXPECT_TRUE(sell.line("READY").has_value());
+            sell.go();
+            const auto told = sell.line("TOLD ");
+            EXPECT_TRUE(sell.finish()) << "the till did not end";
+            row.told = told.value_or("nothing (crashed?)");
+            row.message = row.told;
+            if (row.told.rfind("failed ", 0) == 0)
+                row.told = "failed";
+            toldQueued += row.told.rfind("queued", 0) == 0 ? 1 : 0;
+        } else {
+            row.told = "2 queued before";
+        }
+        if (undo)
+            undo();
+        Till restarted(profile, server.baseUrl(), {QStringLiteral("sync")});
+        EXPECT_TRUE(restarted.line("READY").has_value());
+        restarted.go();
+        const auto sent = restarted.line("SENT ");
+        row.retried = sent ? "sent " + *sent : "sync failed";
+        EXPECT_TRUE(restarted.finish());
+
+        // The sales kept before the fault were sent now too.
+        row.onServer = int(book.salesAfter(0).size()) - salesBeforeProfile;
+        row.inQueue = int(std::max(0LL, faults::scalar(queueFile(profile), "SELECT COUNT(*) FROM pending_sales")));
+        salesBeforeProfile = int(book.salesAfter(0).size());
+        row.lost = row.onServer + row.inQueue < toldQueued;
+        row.duplicated = row.onServer + row.inQueue > toldQueued;
+        row.note = std::to_string(toldQueued) + " told kept";
+        if (!fault.damagesQueue) {
+            // Kept, or said plainly that it was not: never a receipt for a sale that is nowhere.
+            EXPECT_TRUE(row.told.rfind("queued", 0) == 0 ||
+                        row.message.rfind("failed Transaksi gagal disimpan di perangkat: ", 0) == 0)
+                << row.message;
+        }
+        faults::Matrix::add(row);
+        EXPECT_FALSE(row.lost);
+        EXPECT_FALSE(row.duplicated);
+    }
 }

@@ -164,6 +164,7 @@ int main(int argc, char **argv) {
         for (const DialogRequest &question : ui.questions)
             told << question.arguments.value(QStringLiteral("message")).toString();
         told << ui.snackTexts();
+        told.removeAll(QString());
         say("TOLD failed " + told.join(QStringLiteral(" | ")).toStdString());
         return 0;
     }
