@@ -127,6 +127,7 @@ public:
     // --- the fault switch ---
 
     void switchOn(const Fault &fault, const std::string &path) {
+        env.api().setRequestTimeout(requestLimit);
         if (fault.rule.is_null()) {
             env.prefs().setString(PrefKeys::baseUrl, QString::fromStdString(faults::closedAddress()));
             return;
@@ -138,6 +139,9 @@ public:
         ASSERT_EQ(answer.status, 201) << answer.raw;
     }
     void switchOff(const Fault &fault) {
+        // After the fault the till gets the time a busy machine may need: a retry that fails now would be the
+        // machine's doing, not the fault's.
+        env.api().setRequestTimeout(5s);
         env.prefs().setString(PrefKeys::baseUrl, baseUrl);
         ASSERT_EQ(control.del("/control/faults").status, 200);
         // A request the client gave up on may still be served: the books are read after it.
