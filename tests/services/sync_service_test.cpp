@@ -216,6 +216,41 @@ TEST_F(SyncServiceTest, RunsRequestedTogetherSendEachSaleOnce) {
     EXPECT_EQ(pendingRefs(), std::vector<std::string>{});
 }
 
+// The connection indicator joins the run the root started; the run ends and a second connectivity change
+// starts another over the queue it has just emptied, which ends at once. The joined caller is woken once,
+// with the outcome of the run it joined.
+TEST_F(SyncServiceTest, ACallerThatJoinedARunIsWokenOnceWhenAnotherRunEndsRightAfter) {
+    queue("ref-1");
+    server.onDynamic("POST", "/api/checkout", [](const FakeHttpServer::Request &) {
+        FakeHttpServer::Answer answer;
+        answer.status = 201;
+        answer.body = "{}";
+        answer.delay = std::chrono::milliseconds(100);
+        return answer;
+    });
+    SyncService &sync = env.services->sync();
+    std::optional<QCoro::Task<Result<int>>> next;
+    bool started = false;
+    QObject context;
+    QObject::connect(&sync, &SyncService::runFinished, &context, [&] {
+        if (started)
+            return;
+        started = true;
+        next.emplace(sync.syncPendingSales());
+    });
+    auto first = sync.syncPendingSales();
+    auto joined = sync.syncPendingSales();
+    const auto a = QCoro::waitFor(std::move(first));
+    const auto b = QCoro::waitFor(std::move(joined));
+    waitUntil([] { return false; }, 200); // a second wake-up would arrive now
+    ASSERT_TRUE(a.ok() && b.ok());
+    EXPECT_EQ(a.value(), 1);
+    EXPECT_EQ(b.value(), 1);
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(QCoro::waitFor(std::move(*next)).value(), 0);
+    EXPECT_EQ(sentRefs(), std::vector<std::string>{"ref-1"});
+}
+
 TEST_F(SyncServiceTest, ARequestDuringARunIsServedWithTheQueueAsItIsThen) {
     queue("ref-1");
     server.onDynamic("POST", "/api/checkout", [](const FakeHttpServer::Request &) {

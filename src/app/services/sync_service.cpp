@@ -4,7 +4,6 @@
 #include "services/api/api_service.h"
 #include "services/local_db_service.h"
 
-#include <QCoro/QCoroSignal>
 #include <QLockFile>
 #include <QPointer>
 
@@ -115,10 +114,11 @@ SyncService::SyncService(ApiService &api, LocalDbService &db, QObject *parent)
 QCoro::Task<Result<int>> SyncService::syncPendingSales() {
     QPointer<SyncService> self(this);
     if (running) {
-        const auto [count, error, failed] = co_await qCoro(this, &SyncService::runFinished);
-        if (failed)
-            co_return ResultError{error};
-        co_return count;
+        // Woken by the run itself, once, with that run's outcome. Waiting for the runFinished signal instead
+        // would wake this caller a second time when another run ends before the first wake-up is delivered
+        // (a run over an empty queue ends without waiting at all), resuming a finished coroutine.
+        JoinedRun joined{*this, {}, std::nullopt};
+        co_return co_await joined;
     }
     running = true;
     // Two programs on one profile (a second window, a restart while the first still ends) must not both
@@ -128,16 +128,36 @@ QCoro::Task<Result<int>> SyncService::syncPendingSales() {
     otherPrograms.setStaleLockTime(0);
     if (!otherPrograms.tryLock(0)) {
         qCInfo(lcSync) << "another program on this profile is sending the queue; this run leaves it to it";
-        running = false;
-        emit runFinished(0, QString(), false);
+        finishRun(0);
         co_return 0;
     }
     const Result<int> result = co_await runUntilCurrent(&api, &db);
-    if (self) {
-        running = false;
-        emit runFinished(result.ok() ? result.value() : 0, result.error(), !result.ok());
-    }
+    otherPrograms.unlock(); // before anyone is told: a run started on the news is this program's own
+    if (self)
+        self->finishRun(result);
     co_return result;
+}
+
+void SyncService::JoinedRun::await_suspend(std::coroutine_handle<> caller) {
+    handle = caller;
+    service.joined.push_back(this);
+}
+
+Result<int> SyncService::JoinedRun::await_resume() const {
+    return outcome.value_or(Result<int>(0));
+}
+
+void SyncService::finishRun(const Result<int> &result) {
+    running = false;
+    // Taken out first: a woken caller may start the next run, whose callers must wait for that one.
+    const std::vector<JoinedRun *> waiting = std::exchange(joined, {});
+    QPointer<SyncService> self(this);
+    for (JoinedRun *caller : waiting) {
+        caller->outcome = result;
+        caller->handle.resume();
+    }
+    if (self)
+        emit runFinished(result.ok() ? result.value() : 0, result.error(), !result.ok());
 }
 
 QCoro::Task<Result<int>> SyncService::pendingCount() {

@@ -5,6 +5,9 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
+#include <coroutine>
+#include <optional>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 class ApiService;
@@ -50,7 +53,19 @@ signals:
     void runFinished(int count, QString error, bool failed);
 
 private:
+    // A caller that joined the run going: resumed by that run when it ends, exactly once.
+    struct JoinedRun {
+        SyncService &service;
+        std::coroutine_handle<> handle;
+        std::optional<Result<int>> outcome;
+        [[nodiscard]] bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> caller);
+        [[nodiscard]] Result<int> await_resume() const;
+    };
+    void finishRun(const Result<int> &result);
+
     ApiService &api;
     LocalDbService &db;
     bool running = false;
+    std::vector<JoinedRun *> joined;
 };
