@@ -370,6 +370,8 @@ TEST_F(CatalogTest, AHeartbeatWithoutAnswerKeepsTheSessionAnd401SignsOutOnce) {
     ASSERT_EQ(env.ui.navigations.size(), 1u);
     EXPECT_EQ(env.ui.navigations[0].operation, "clear");
     EXPECT_EQ(env.ui.navigations[0].target, "/login");
+    EXPECT_EQ(env.ui.snackTexts(), QStringList{QStringLiteral("Sesi login berakhir. Silakan login ulang.")})
+        << "the cashier is told why the sign-in card is back, once";
     // Once handled, neither check acts again.
     run(state->sendHeartbeat());
     run(state->checkSessionOnResume());
@@ -432,6 +434,26 @@ TEST_F(CatalogTest, TheChecklistCountsWhatIsDoneAndAFailedSummaryUsesTheLocalFla
     EXPECT_EQ(state->checklist()->doneCount(), 2); // session (local flag) and products
     EXPECT_EQ(state->cashierName(), "Budi");       // an empty profile name keeps the stored one
     EXPECT_EQ(state->cashierTitle(), "Budi");
+}
+
+TEST_F(CatalogTest, ASaleOnTheCartScreenShowsOnTheCatalogueWhenItComesBack) {
+    server.on("GET", "/api/cash-session/summary", 404, R"({"message":"Belum ada sesi kasir."})");
+    auto state = makeState();
+    run(state->initPage());
+    ASSERT_FALSE(state->isCashSessionOpen());
+    ASSERT_FALSE(state->checklist()->isDone(SetupChecklistModel::FirstSale));
+    // The checkout on the cart screen opens the session on the server and records the first sale.
+    env.ui.pushResult = [this](Screen, const QVariantMap &) -> std::optional<QVariant> {
+        server.on("GET", "/api/cash-session/summary", 200,
+                  Json{{"status", "success"}, {"data", {{"id", 2}, {"closed_at", nullptr}}}}.dump());
+        env.services->cashSession().markOpen(500000);
+        env.prefs().setBool(PrefKeys::hasFirstTransaction, true);
+        return std::nullopt;
+    };
+    state->openCart(false);
+    EXPECT_TRUE(waitUntil([&] { return state->isCashSessionOpen(); })) << "the till button still offers to open";
+    EXPECT_TRUE(state->checklist()->isDone(SetupChecklistModel::OpenCashSession));
+    EXPECT_TRUE(state->checklist()->isDone(SetupChecklistModel::FirstSale));
 }
 
 TEST_F(CatalogTest, TheDashboardOpensOnItsProductsPageOrSaysWhyNot) {

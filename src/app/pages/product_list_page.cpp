@@ -171,6 +171,8 @@ QCoro::Task<> ProductListPageState::handleSessionExpired() {
     co_await deps->api.logout();
     if (!self)
         co_return;
+    // The cashier did not sign out: say why the sign-in card is back.
+    deps->ui.showSnack(QStringLiteral("Sesi login berakhir. Silakan login ulang."), SnackKind::Error);
     deps->ui.clearAndOpen(Screen::Login);
 }
 
@@ -358,10 +360,14 @@ QCoro::Task<> ProductListPageState::runCart(bool cartOnly) {
     QVariantMap arguments;
     arguments.insert(QStringLiteral("cartOnlyMode"), cartOnly);
     co_await deps->ui.push(Screen::Cart, arguments);
-    if (self) {
-        emit self->cartChanged();
-        emit self->focusSearchRequested();
-    }
+    if (!self)
+        co_return;
+    emit cartChanged();
+    emit focusSearchRequested();
+    // A checkout may have opened the cash session and made the first sale: the till button and the
+    // checklist must not go on offering what is already done.
+    firstSaleDone = deps->prefs.getBool(PrefKeys::hasFirstTransaction).value_or(false);
+    co_await loadSetupState();
 }
 
 QCoro::Task<> ProductListPageState::openAndReload(Screen screen) {

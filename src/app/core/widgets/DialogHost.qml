@@ -27,11 +27,13 @@ Item {
             properties.controller = controller;
         const dialog = component.createObject(host.Window.window ? host.Window.window.contentItem : host, properties);
         let finished = false;
+        let answer = null; // { value } once the dialog has answered
+        // The answer is reported once the dialog has closed: the asking code keeps the controller only until
+        // it has the answer, and the view binds to the controller until it is gone.
         dialog.answered.connect(function (value) {
-            if (finished)
+            if (finished || answer)
                 return;
-            finished = true;
-            ui.dialogFinished(id, true, value);
+            answer = { value: value };
             dialog.close();
         });
         const finishFromController = function (value) {
@@ -50,11 +52,12 @@ Item {
                 controller.finishRequested.disconnect(finishFromController);
                 controller.dismissRequested.disconnect(dismissFromController);
             }
+            // Destroyed first, so that its bindings rest before the controller may go.
+            dialog.destroy();
             if (!finished) {
                 finished = true;
-                ui.dialogFinished(id, false, undefined);
+                ui.dialogFinished(id, answer !== null, answer !== null ? answer.value : undefined);
             }
-            dialog.destroy();
         });
         dialog.open();
     }
