@@ -155,6 +155,28 @@ TEST(ReceiptBytes, TypographicCharactersArePlainedAndLatin1IsOneByte) {
     EXPECT_EQ(built.value().toHex(' '), withItemBlock(items).toHex(' '));
 }
 
+TEST(ReceiptBytes, ControlCharactersPrintAsSpaces) {
+    // Sent as they are, ESC p would open the cash drawer and the tab and line feed break the layout.
+    const QString name = QString::fromLatin1(QByteArray("Kopi\x1bp\x00\x19\xfa\ttubruk\n", 17));
+    const QByteArray printed = QByteArray("Kopi p  ") + bytes({0xFA}) + " tubruk ";
+    const QByteArray items =
+        at(0) + fs + printed + lf + at(0) + fs + "  1 x Rp 5.000" + at(282) + right + fs + "Rp 5.000" + lf;
+    const Result<QByteArray> built = WindowsPrinterService::buildReceipt(
+        bareReceipt({{name, 1, 5000, 5000, QStringLiteral("pcs")}}), printedAt);
+    ASSERT_TRUE(built.ok());
+    EXPECT_EQ(built.value().toHex(' '), withItemBlock(items).toHex(' '));
+}
+
+TEST(ReceiptBytes, ALatin1LetterWithoutALatin1CapitalKeepsItsForm) {
+    // The heading is in capitals; the capitals of ÿ and µ lie outside Latin-1, so they stay as they are.
+    ReceiptData r = bareReceipt({});
+    r.shopName = QStringLiteral("Caf\u00e9 \u00ff\u00b5 stra\u00dfe");
+    const Result<QByteArray> built = WindowsPrinterService::buildReceipt(r, printedAt);
+    ASSERT_TRUE(built.ok()) << built.error().toStdString();
+    const QByteArray heading = QByteArray("CAF") + bytes({0xC9, ' ', 0xFF, 0xB5}) + " STRASSE" + lf;
+    EXPECT_TRUE(built.value().contains(heading)) << built.value().toHex(' ').toStdString();
+}
+
 TEST(ReceiptBytes, MoneyReceivedWithoutChangePrintsAChangeOfZero) {
     ReceiptData r = bareReceipt({});
     r.cashReceived = 5000;

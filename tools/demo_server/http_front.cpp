@@ -7,10 +7,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 namespace demo {
@@ -143,8 +145,14 @@ void HttpFront::sleepUnlessStopping(std::chrono::milliseconds duration) const {
 
 std::string HttpFront::baseUrl(const httplib::Request &req) const {
     // Addresses handed to the device must reach this server the way the device reached it.
+    // Only a host name or address with an optional port: anything else (a quote, a byte outside ASCII)
+    // would end up in every picture address and break the JSON text of the product list.
     const std::string host = req.get_header_value("Host");
-    if (!host.empty() && host.find_first_of(" /\\@?#") == std::string::npos)
+    const bool plausible = !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               std::string_view(".-_:[]").find(c) != std::string_view::npos;
+    });
+    if (plausible)
         return "http://" + host;
     return "http://" + options.host + ":" + std::to_string(boundPort);
 }

@@ -32,6 +32,10 @@ public:
     void run();
     void stop();
 
+    /// Serves one request without a connection, for tests that drive the request handling directly. The
+    /// answer is left in `res` as the HTTP library would receive it (a status of -1 means its default).
+    void serve(const httplib::Request &req, httplib::Response &res) { handle(req, res); }
+
 private:
     using Handler = std::function<void(const httplib::Request &, httplib::Response &, const std::smatch &)>;
     struct Route {

@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <coroutine>
@@ -47,7 +48,9 @@ struct Column {
 };
 
 // Replaces the typographic characters a shop name or product name often carries with their plain forms,
-// then encodes as Latin-1. Fails on the first character Latin-1 cannot hold.
+// then encodes as Latin-1. Fails on the first character Latin-1 cannot hold. Control characters print as
+// spaces: sent as they are they would be printer commands (a name holding ESC p opens the cash drawer,
+// GS V cuts the paper, a line feed breaks a row's columns apart).
 std::optional<QByteArray> encodeLatin1(const QString &text, QString *error) {
     QString plain = text;
     plain.replace(QChar(0x2019), QLatin1Char('\''))
@@ -71,9 +74,29 @@ std::optional<QByteArray> encodeLatin1(const QString &text, QString *error) {
                          .arg(QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')));
             return std::nullopt;
         }
-        bytes.append(static_cast<char>(c.unicode()));
+        const bool control = c.unicode() < 0x20 || c.unicode() == 0x7F;
+        bytes.append(control ? ' ' : static_cast<char>(c.unicode()));
     }
     return bytes;
+}
+
+// Capital letters for the heading and the payment method. A Latin-1 letter whose capital lies outside
+// Latin-1 (ÿ becomes U+0178, µ becomes U+039C) keeps its own form, so a name the printer can print still
+// prints.
+QString printableUpper(const QString &text) {
+    const auto latin1 = [](const QString &part) {
+        return std::all_of(part.begin(), part.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+    };
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const QString original = text.mid(i, pair ? 2 : 1);
+        const QString upper = original.toUpper();
+        out += latin1(upper) || !latin1(original) ? upper : original;
+        i += pair ? 2 : 1;
+    }
+    return out;
 }
 
 // Writes the receipt's ESC/POS stream. Alignment and emphasis are sent only when they change; the
@@ -344,7 +367,7 @@ Result<QByteArray> WindowsPrinterService::buildReceipt(const ReceiptData &receip
     const Style rightBold{Align::Right, true};
 
     ReceiptStream s;
-    s.text(receipt.shopName.toUpper(), {Align::Center, true});
+    s.text(printableUpper(receipt.shopName), {Align::Center, true});
     if (!receipt.shopAddress.isEmpty())
         s.text(receipt.shopAddress, centre);
     if (!receipt.shopPhone.isEmpty())
@@ -352,7 +375,7 @@ Result<QByteArray> WindowsPrinterService::buildReceipt(const ReceiptData &receip
     s.feed(1);
     s.text(QString::fromLatin1(dashRule), left);
     s.text(QStringLiteral("No Invoice : ") + receipt.invoiceNo, left);
-    s.text(QStringLiteral("Metode     : ") + receipt.method.toUpper(), left);
+    s.text(QStringLiteral("Metode     : ") + printableUpper(receipt.method), left);
     if (receipt.customer && !receipt.customer->isEmpty())
         s.text(QStringLiteral("Pelanggan  : ") + *receipt.customer, left);
     s.text(QStringLiteral("Tanggal    : ") + DateFormat::yearMonthDayTime(printedAt), left);

@@ -50,6 +50,10 @@ TEST(JsonReadTest, IntegerAndTruncatedDifferOnFractionalTexts) {
         {"-15.9", -15, -15},
         {"\"15\"", 15, 15},
         {"\" +15 \"", 15, 15},
+        {"\" -3 \"", -3, -3},
+        // One sign, right before the digits.
+        {"\"+-5\"", std::nullopt, std::nullopt},
+        {"\"+ 5\"", std::nullopt, std::nullopt},
         {"\"15.9\"", std::nullopt, 15},
         {"\"local-123\"", std::nullopt, std::nullopt},
         {"9223372036854775807", std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()},

@@ -15,6 +15,9 @@ TEST(ApiAddressTest, BaseUrlIsNormalised) {
         {QStringLiteral("http://host/API"), QStringLiteral("http://host/API")},
         {QStringLiteral("http://host/api/api/"), QStringLiteral("http://host/api")},
         {QStringLiteral("https://toko.example/kasir/api"), QStringLiteral("https://toko.example/kasir")},
+        // A host named "api" is not a path.
+        {QStringLiteral("https://api"), QStringLiteral("https://api")},
+        {QStringLiteral("https://api/api/"), QStringLiteral("https://api")},
         {QString(), QString()},
     };
     for (const auto &[stored, expected] : rows) {
@@ -60,6 +63,12 @@ TEST(ApiAddressTest, ValidateBaseUrl) {
         {"", invalid},
         {"   ", invalid},
         {"http://exa mple.com", invalid},
+        // A query or fragment would swallow the path every request appends.
+        {"https://dashboard.selvaro.id/#/login", invalid},
+        {"http://127.0.0.1:8000/?lang=id", invalid},
+        // With a leading zero the system resolver takes the text for a name, which the DNS may send anywhere.
+        {"http://192.168.1.09:8000", publicHttp},
+        {"http://010.0.0.1", publicHttp},
     };
     for (const auto &[address, expected] : rows) {
         SCOPED_TRACE(address);

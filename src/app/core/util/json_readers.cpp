@@ -56,13 +56,18 @@ std::optional<double> parseReal(const QString &text) {
 }
 
 std::optional<qint64> parseInteger(const QString &text) {
-    QString trimmed = text.trimmed();
-    if (trimmed.startsWith(QLatin1Char('+')))
-        trimmed.remove(0, 1);
-    if (trimmed.isEmpty())
+    const QString trimmed = text.trimmed();
+    // One sign, then ASCII digits only. The toolkit's reading does not take a plus sign, and with the plus
+    // removed it would read "+-5" as -5 and "+ 5" as 5.
+    const bool plus = trimmed.startsWith(QLatin1Char('+'));
+    const qsizetype first = plus || trimmed.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (first == trimmed.size())
         return std::nullopt;
+    for (qsizetype i = first; i < trimmed.size(); ++i)
+        if (trimmed.at(i) < QLatin1Char('0') || trimmed.at(i) > QLatin1Char('9'))
+            return std::nullopt;
     bool ok = false;
-    const qint64 value = trimmed.toLongLong(&ok, 10);
+    const qint64 value = QStringView(trimmed).mid(plus ? 1 : 0).toLongLong(&ok, 10);
     if (!ok)
         return std::nullopt;
     return value;

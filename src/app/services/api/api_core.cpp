@@ -185,19 +185,6 @@ bool hasDotSegment(const QString &path) {
     });
 }
 
-bool isPrivateIpv4(const QString &host) {
-    static const QRegularExpression dottedQuad(
-        QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
-    const auto match = dottedQuad.match(host);
-    if (!match.hasMatch())
-        return false;
-    for (int i = 1; i <= 4; ++i)
-        if (match.captured(i).toInt() > 255)
-            return false;
-    static const QRegularExpression private172(QStringLiteral("^172\\.(1[6-9]|2\\d|3[01])\\."));
-    return host.startsWith(QLatin1String("10.")) || host.startsWith(QLatin1String("192.168.")) ||
-           private172.match(host).hasMatch();
-}
 } // namespace
 
 // --- shared helpers ---
@@ -263,37 +250,11 @@ ApiService::ApiService(Preferences &prefs, SecureStorage &secure, QNetworkAccess
     : QObject(parent), prefs(prefs), network(network), localDb(localDb), tokens(secure, prefs) {}
 
 QString ApiService::getBaseUrl() {
-    QString url = prefs.getString(PrefKeys::baseUrl).value_or(defaultBaseUrl());
-    url = url.trimmed();
-    static const QRegularExpression trailingSlashes(QStringLiteral("/+$"));
-    url.remove(trailingSlashes);
-    if (url.endsWith(QLatin1String("/api")))
-        url.chop(4);
-    return url;
+    return normaliseBaseUrl(prefs.getString(PrefKeys::baseUrl).value_or(defaultBaseUrl()));
 }
 
 bool ApiService::hasBaseUrl() {
     return prefs.contains(PrefKeys::baseUrl);
-}
-
-std::optional<QString> ApiService::validateBaseUrl(const QString &address) {
-    const QString trimmed = address.trimmed();
-    const QUrl url(trimmed, QUrl::StrictMode);
-    if (trimmed.isEmpty() || !url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
-        return QStringLiteral("Alamat server tidak valid.");
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https"))
-        return std::nullopt;
-    if (scheme != QLatin1String("http"))
-        return QStringLiteral("Gunakan http atau https.");
-    // Plain http would carry the password and token in clear, so it is allowed only where the traffic
-    // stays on this computer or the shop's network. Private ranges count only as real IPv4 addresses:
-    // a public name such as 10.example.com must not pass for one.
-    const QString host = url.host().toLower();
-    if (host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") ||
-        host == QLatin1String("::1") || isPrivateIpv4(host))
-        return std::nullopt;
-    return QStringLiteral("Gunakan HTTPS untuk alamat publik.");
 }
 
 void ApiService::setBaseUrl(const QString &address) {

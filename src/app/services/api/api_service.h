@@ -52,6 +52,9 @@ public:
     /// None when the typed address may be stored, otherwise the message to show. Plain http is allowed
     /// only for this computer and private network addresses.
     [[nodiscard]] static std::optional<QString> validateBaseUrl(const QString &address);
+    /// The form of a stored address that requests go to: without blanks around it, without trailing
+    /// slashes and without a final "/api" (every request path begins with it). getBaseUrl's reader.
+    [[nodiscard]] static QString normaliseBaseUrl(const QString &stored);
     /// Stores the address unchanged (the reader normalises it).
     void setBaseUrl(const QString &address);
 
