@@ -203,7 +203,16 @@ def action(acc, name):
     names = [actions.getName(i) for i in range(actions.nActions)]
     for i, candidate in enumerate(names):
         if candidate.lower() == name.lower():
-            if not actions.doAction(i):
+            try:
+                done = actions.doAction(i)
+            except Exception as error:  # GLib.GError from the bus
+                # A program busy opening a screen (the camera) may answer after the bus stops waiting; the
+                # press was delivered, and the step after it checks that it took effect.
+                if "Did not receive a reply" not in str(error):
+                    raise
+                print(f"{describe(acc)}: {name} sent, the answer came late", flush=True)
+                return
+            if not done:
                 raise Failure(f"{describe(acc)}: action {name} was refused")
             return
     raise Failure(f"{describe(acc)} has no {name} action (it has {names})")
