@@ -15,6 +15,7 @@
 #include "services/sync_trigger.h"
 #include "services/windows_printer_service.h"
 #include "support/fake_ports.h"
+#include "support/qml_tree.h"
 #include "support/test_env.h"
 #include "virtual_printer.h"
 
@@ -39,21 +40,6 @@
 namespace {
 using Json = nlohmann::ordered_json;
 using Role = QAccessible::Role;
-
-template <typename T> T *findIn(QObject *object) {
-    if (!object)
-        return nullptr;
-    if (auto *found = qobject_cast<T *>(object))
-        return found;
-    for (QObject *child : object->children())
-        if (T *found = findIn<T>(child))
-            return found;
-    if (auto *item = qobject_cast<QQuickItem *>(object))
-        for (QQuickItem *child : item->childItems())
-            if (T *found = findIn<T>(child))
-                return found;
-    return nullptr;
-}
 
 QAccessibleInterface *accessibleOf(QQuickItem *item) {
     return QAccessible::queryAccessibleInterface(item);

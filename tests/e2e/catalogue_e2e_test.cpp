@@ -11,6 +11,7 @@
 #include "services/cart_service.h"
 #include "services/preference_keys.h"
 #include "support/fake_ports.h"
+#include "support/qml_tree.h"
 #include "support/test_env.h"
 
 #include <QKeyEvent>
@@ -25,21 +26,6 @@
 #include <functional>
 
 namespace {
-template <typename T> T *findIn(QObject *object) {
-    if (!object)
-        return nullptr;
-    if (auto *found = qobject_cast<T *>(object))
-        return found;
-    for (QObject *child : object->children())
-        if (T *found = findIn<T>(child))
-            return found;
-    if (auto *item = qobject_cast<QQuickItem *>(object))
-        for (QQuickItem *child : item->childItems())
-            if (T *found = findIn<T>(child))
-                return found;
-    return nullptr;
-}
-
 // One start of the application on a profile that outlives it.
 struct Start {
     std::unique_ptr<AppServices> services;

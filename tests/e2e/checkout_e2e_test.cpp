@@ -10,6 +10,7 @@
 #include "services/cart_service.h"
 #include "services/preference_keys.h"
 #include "services/sync_service.h"
+#include "support/scripted_cashier.h"
 #include "support/test_env.h"
 #include "virtual_printer.h"
 
@@ -46,19 +47,7 @@ protected:
         env.ui.drive = [this](DialogController &controller) {
             if (auto *qris = qobject_cast<QrisController *>(&controller))
                 return onQris(*qris);
-            bool ended = false;
-            QObject watch;
-            QObject::connect(&controller, &DialogController::finishRequested, &watch, [&ended] { ended = true; });
-            if (auto *sheet = qobject_cast<PaymentSheetController *>(&controller))
-                qris ? sheet->chooseQris() : sheet->chooseCash();
-            else if (auto *amount = qobject_cast<AmountController *>(&controller))
-                amount->submit(QStringLiteral("500000"));
-            else if (auto *cash = qobject_cast<CashPaymentController *>(&controller))
-                cash->confirm(cash->chipDigits().last());
-            else if (auto *session = qobject_cast<CashSessionController *>(&controller))
-                (void)session->choose(QStringLiteral("close"), QStringLiteral("600000"));
-            if (!ended)
-                controller.dismiss();
+            actAsCashier(controller, qris);
         };
     }
 

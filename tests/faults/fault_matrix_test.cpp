@@ -15,6 +15,7 @@
 #include "services/cash_session_cache.h"
 #include "services/preference_keys.h"
 #include "services/sync_service.h"
+#include "support/scripted_cashier.h"
 #include "support/test_env.h"
 #include "tools/demo_server/demo_server_process.h"
 
@@ -109,19 +110,7 @@ public:
                 onQris(*code);
             return;
         }
-        bool ended = false;
-        QObject watch;
-        QObject::connect(&controller, &DialogController::finishRequested, &watch, [&ended] { ended = true; });
-        if (auto *sheet = qobject_cast<PaymentSheetController *>(&controller))
-            qris ? sheet->chooseQris() : sheet->chooseCash();
-        else if (auto *amount = qobject_cast<AmountController *>(&controller))
-            amount->submit(QStringLiteral("500000"));
-        else if (auto *cash = qobject_cast<CashPaymentController *>(&controller))
-            cash->confirm(cash->chipDigits().last());
-        else if (auto *close = qobject_cast<CashSessionController *>(&controller))
-            (void)close->choose(QStringLiteral("close"), QStringLiteral("600000"));
-        if (!ended)
-            controller.dismiss();
+        actAsCashier(controller, qris);
     }
 
     // --- the fault switch ---

@@ -16,6 +16,7 @@
 #include "services/sync_service.h"
 #include "support/fake_ports.h"
 #include "support/fake_ui.h"
+#include "support/scripted_cashier.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,21 +80,6 @@ void waitForGo() {
     while (std::getline(std::cin, line) && line != "go") {
     }
 }
-
-// The cashier: cash, the exact amount, an opening balance when asked.
-void cashierActsIn(DialogController &controller) {
-    bool ended = false;
-    QObject watch;
-    QObject::connect(&controller, &DialogController::finishRequested, &watch, [&ended] { ended = true; });
-    if (auto *sheet = qobject_cast<PaymentSheetController *>(&controller))
-        sheet->chooseCash();
-    else if (auto *amount = qobject_cast<AmountController *>(&controller))
-        amount->submit(QStringLiteral("500000"));
-    else if (auto *cash = qobject_cast<CashPaymentController *>(&controller))
-        cash->confirm(cash->chipDigits().last());
-    if (!ended)
-        controller.dismiss();
-}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -109,7 +95,7 @@ int main(int argc, char **argv) {
 
     FakeUi ui;
     ui.stack = {Screen::Products, Screen::Cart};
-    ui.drive = cashierActsIn;
+    ui.drive = [](DialogController &controller) { actAsCashier(controller); };
     AppServices::Ports ports;
     ports.preferences = std::make_unique<Preferences>(profile + QStringLiteral("/prefs.ini"));
     ports.secureStorage = std::make_unique<FileSecureStorage>(profile + QStringLiteral("/secrets.json"));
