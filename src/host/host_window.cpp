@@ -72,6 +72,28 @@ bool HostWindow::create(const QString &title, QPoint origin, QSize size, const Q
     return true;
 }
 
+bool HostWindow::event(QEvent *event) {
+    if (event->type() == QEvent::Close && services && !closeApproved) {
+        if (askingToClose) {
+            event->ignore();
+            return true;
+        }
+        if (services->saleDraft().isInFlight()) {
+            event->ignore();
+            askingToClose = true;
+            QCoro::connect(services->confirmClose(), this, [this](bool closeNow) {
+                askingToClose = false;
+                if (closeNow) {
+                    closeApproved = true;
+                    close();
+                }
+            });
+            return true;
+        }
+    }
+    return QQuickView::event(event);
+}
+
 bool HostWindow::nativeEvent(const QByteArray &eventType, void *message, qintptr *result) {
 #ifdef Q_OS_WIN
     // The title bar follows the system's light or dark setting while the program runs.

@@ -24,10 +24,14 @@ signals:
     void firstFrameShown();
 
 protected:
+    /// A close while a sale is being recorded asks the cashier first.
+    bool event(QEvent *event) override;
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
     std::unique_ptr<AppServices> services;
     QElapsedTimer sinceStart;
     bool shown = false;
+    bool askingToClose = false;
+    bool closeApproved = false;
 };

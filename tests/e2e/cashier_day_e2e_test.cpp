@@ -21,6 +21,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -381,6 +382,25 @@ StoredSales salesWithReference(const std::filesystem::path &dataDir, const QStri
     return found;
 }
 
+// How many sales the store has recorded in all.
+int recordedSales(const std::filesystem::path &dataDir) {
+    int count = -1;
+    sqlite3 *db = nullptr;
+    const std::string path = (dataDir / "kasir_demo.sqlite").string();
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt *query = nullptr;
+        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM sales WHERE status IN ('completed', 'paid')", -1, &query, nullptr);
+        if (sqlite3_step(query) == SQLITE_ROW)
+            count = sqlite3_column_int(query, 0);
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(db);
+    if (count < 0)
+        ADD_FAILURE() << "cannot count the sales in " << path;
+    return count;
+}
+
 // The client references of the sales this device keeps in its queue for the store.
 QStringList queuedReferences(AppServices &services, qint64 storeId) {
     QStringList references;
@@ -556,11 +576,30 @@ TEST_F(CashierDay, aWholeDayThroughTheView) {
     }
 
     {
-        SCOPED_TRACE("a cash sale online");
+        SCOPED_TRACE("a cash sale online that the store takes 4 s to record; Escape and the back arrow wait");
         QString total;
+        const int recordedBefore = recordedSales(serverData.path());
+        demotest::ApiClient control(server->port());
+        const auto slow = control.post(
+            "/control/faults", Json{{"kind", "latency"}, {"value", 4000}, {"path", "/api/checkout"}, {"count", 1}});
+        ASSERT_TRUE(slow.status == 200 || slow.status == 201) << slow.raw;
         ASSERT_NO_FATAL_FAILURE(sellFromCatalogue(app, product, 2));
         ASSERT_NO_FATAL_FAILURE(payCash(app, total, onlineCash, false));
+        ASSERT_TRUE(view.waitShows(QStringLiteral("Memproses..."))) << view.describe();
+        const qsizetype snacksBefore = snacks.count();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&app.window, &escape);
+        QKeyEvent escapeUp(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&app.window, &escapeUp);
+        EXPECT_TRUE(waitUntil([&] {
+            return snacks.shownSince(snacksBefore, QStringLiteral("Transaksi sedang diproses. Tunggu sebentar."));
+        })) << snacks.texts().join(u'|').toStdString();
+        ASSERT_TRUE(view.press(QStringLiteral("Kembali"))) << view.describe();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(view.shows(QStringLiteral("Memproses..."))) << "the cart screen stays while the sale is sent";
         ASSERT_NO_FATAL_FAILURE(receiptPrinted(app, 0, online));
+        EXPECT_EQ(recordedSales(serverData.path()), recordedBefore + 1) << "one cart, one sale";
+        EXPECT_TRUE(app.services->cart().isEmpty());
         EXPECT_TRUE(online.invoice.startsWith(QStringLiteral("INV-")));
         EXPECT_NE(online.invoice, QStringLiteral("INV-OFFLINE"));
         EXPECT_EQ(online.totalText, total);

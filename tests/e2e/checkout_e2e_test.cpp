@@ -5,10 +5,13 @@
 #include "dialogs/checkout_controllers.h"
 #include "pages/cash_session_flow.h"
 #include "dialogs/qris_controller.h"
+#include "pages/cart_page.h"
 #include "pages/checkout_flow.h"
+#include "pages/product_list_page.h"
 #include "pages/receipt_page.h"
 #include "services/cart_service.h"
 #include "services/preference_keys.h"
+#include "services/sale_draft.h"
 #include "services/sync_service.h"
 #include "support/scripted_cashier.h"
 #include "support/test_env.h"
@@ -38,9 +41,8 @@ protected:
                 products.push_back(product);
         ASSERT_GE(products.size(), 2u);
         auto &s = *env.services;
-        flow = std::make_unique<CheckoutFlow>(CheckoutFlow::Deps{s.api(), s.localDb(), s.cart(), s.preferences(),
-                                                                 s.cashSession(), s.connectivity(), s.sound(),
-                                                                 s.haptics(), env.ui});
+        flow = std::make_unique<CheckoutFlow>(CheckoutFlow::Deps{s.api(), s.cart(), s.saleDraft(), s.cashSession(),
+                                                                 s.connectivity(), s.sound(), s.haptics(), env.ui});
         env.ui.stack = {Screen::Products, Screen::Cart};
         // The cashier: cash on the sheet, 500 000 as the opening balance, exact money.
         flow->qrisPollInterval = std::chrono::milliseconds(100);
@@ -244,6 +246,139 @@ TEST_F(CheckoutAgainstDemoServer, aCashSalesReceiptReachesThePrinterOnce) {
         EXPECT_TRUE(printer.receipts().last().text.contains(handOver["invoiceNo"].toString()));
         EXPECT_FALSE(receipt->shopName().isEmpty());
     }
+}
+
+// The cart screen while the store takes 2 s to record a cash sale: every action that would change or leave
+// the sale is refused with the same words and changes nothing; then the sale is recorded once, with the
+// receipt of the sale as it was sent.
+TEST_F(CheckoutAgainstDemoServer, whileASlowCheckoutWaitsNothingChangesOrLeavesTheSale) {
+    auto &s = *env.services;
+    fillCart();
+    ASSERT_TRUE(QCoro::waitFor(flow->ensureCashSessionOpen()));
+    const Json found = QCoro::waitFor(env.api().searchCustomers(QStringLiteral("Budi")));
+    ASSERT_FALSE(found.value("data", Json::array()).empty()) << found.dump();
+    SaleDraft &draft = s.saleDraft();
+    draft.setCustomer(found["data"][0]);
+    draft.redeem(10, 100);
+    CartPageState page(CartPageState::Deps{s.api(), s.cart(), s.sound(), s.connectivity(), s.haptics(), env.ui,
+                                           s.keyboard(), s.localDb(), s.preferences(), s.cashSession(), draft});
+    page.setCartOnlyMode(true);
+    page.start();
+    ProductListPageState catalogue(ProductListPageState::Deps{
+        s.api(), s.localDb(), s.cart(), draft, s.preferences(), s.connectivity(), env.ui, s.printer(),
+        s.cashSession(), s.sync(), s.urlLauncher(), s.lifecycle(), s.keyboard(), QUrl()});
+    const size_t before = salesCount();
+    const Json bodyBefore = ApiService::checkoutBody(draft.currentSale(QStringLiteral("cash"), 0));
+    const QList<CartItem> lines = s.cart().items();
+    const double discount = s.cart().discount();
+
+    demotest::ApiClient control(server.port());
+    const auto slow = control.post("/control/faults",
+                                   Json{{"kind", "latency"}, {"value", 2000}, {"path", "/api/checkout"}, {"count", 1}});
+    ASSERT_TRUE(slow.status == 200 || slow.status == 201) << slow.raw;
+    page.startCheckout();
+    ASSERT_TRUE(waitUntil([&] { return draft.isInFlight(); }));
+    EXPECT_TRUE(page.isProcessing());
+    const size_t questionsBefore = env.ui.questions.size();
+
+    struct Action {
+        const char *what;
+        std::function<void()> act;
+    };
+    const std::vector<Action> actions{
+        {"Escape and the back arrow", [&] { page.close(); }},
+        {"F2 / Checkout", [&] { page.startCheckout(); }},
+        {"F3 / Diskon/Pajak", [&] { page.showDiscountTaxDialog(); }},
+        {"Kosongkan Keranjang", [&] { page.requestClear(); }},
+        {"Pelanggan", [&] { page.openCustomers(); }},
+        {"Tukar Poin", [&] { page.redeemPoints(); }},
+        {"Hapus pelanggan", [&] { page.removeCustomer(); }},
+        {"Hold", [&] { page.showHoldDialog(); }},
+        {"Keranjang Tersimpan", [&] { page.showHeldCarts(); }},
+        {"plus", [&] { page.increase(0); }},
+        {"minus", [&] { page.decrease(0); }},
+        {"remove a line", [&] { page.removeLine(0); }},
+        {"a code in the scan bar or from a hand scanner",
+         [&] { page.submitScan(QString::fromStdString(products[0].value("sku", std::string("X")))); }},
+        {"the camera scanner", [&] { page.openCameraScanner(); }},
+        {"the side panel's clear", [&] { catalogue.clearCart(); }},
+        {"the side panel's minus", [&] { catalogue.decreaseLine(0); }},
+        {"the side panel's plus", [&] { catalogue.increaseLine(0); }},
+        {"a catalogue tile", [&] { (void)catalogue.catalog()->addToCart(*Product::fromJson(products[0])); }},
+    };
+    const QList<Screen> stack = env.ui.stack;
+    for (const Action &action : actions) {
+        SCOPED_TRACE(action.what);
+        const size_t snacks = env.ui.snacks.size();
+        action.act();
+        QCoreApplication::processEvents();
+        ASSERT_GT(env.ui.snacks.size(), snacks);
+        EXPECT_EQ(env.ui.snacks.back().text, "Transaksi sedang diproses. Tunggu sebentar.");
+        EXPECT_EQ(env.ui.stack, stack);
+        EXPECT_EQ(env.ui.questions.size(), questionsBefore);
+        EXPECT_EQ(s.cart().items().size(), lines.size());
+        EXPECT_EQ(s.cart().totalItems(), CartAmounts::itemCount(lines));
+        EXPECT_EQ(s.cart().discount(), discount);
+        EXPECT_TRUE(draft.hasCustomer());
+        EXPECT_EQ(draft.redeemedPoints(), 10);
+        EXPECT_EQ(ApiService::checkoutBody(draft.currentSale(QStringLiteral("cash"), 0)), bodyBefore);
+    }
+
+    ASSERT_TRUE(waitUntil([&] { return !lastInvoice().isEmpty(); }, 10000));
+    EXPECT_FALSE(draft.isInFlight());
+    EXPECT_EQ(salesCount(), before + 1);
+    EXPECT_EQ(salesWithInvoice(lastInvoice()), 1);
+    EXPECT_TRUE(s.cart().isEmpty());
+    EXPECT_FALSE(draft.hasCustomer());
+    const QVariantMap receipt = env.ui.navigations.back().arguments;
+    EXPECT_EQ(receipt["lines"].toList().size(), lines.size());
+    EXPECT_EQ(receipt["discount"].toDouble(), discount);
+    EXPECT_EQ(receipt["customer"].toString(), QString::fromStdString(found["data"][0].value("name", std::string())));
+}
+
+// Closing the window while a cash sale waits for the store: "Tunggu" keeps the program open; "Tutup Saja"
+// first keeps the sale in the queue under its own reference, so whatever the store got, the next run
+// leaves exactly one sale.
+TEST_F(CheckoutAgainstDemoServer, closingTheWindowDuringASlowCheckoutLeavesTheSaleOnServerOrQueueOnce) {
+    auto &s = *env.services;
+    EXPECT_TRUE(QCoro::waitFor(s.confirmClose())) << "nothing in flight: the window just closes";
+    EXPECT_TRUE(env.ui.questions.empty());
+
+    fillCart();
+    ASSERT_TRUE(QCoro::waitFor(flow->ensureCashSessionOpen()));
+    const size_t before = salesCount();
+    demotest::ApiClient control(server.port());
+    const auto slow = control.post("/control/faults",
+                                   Json{{"kind", "latency"}, {"value", 1500}, {"path", "/api/checkout"}, {"count", 1}});
+    ASSERT_TRUE(slow.status == 200 || slow.status == 201) << slow.raw;
+    (void)flow->showPaymentMethodSheet();
+    ASSERT_TRUE(waitUntil([&] { return s.saleDraft().isInFlight(); }));
+
+    bool closeAnyway = false;
+    env.ui.answer = [&](const DialogRequest &request) -> std::optional<QVariant> {
+        if (request.kind == DialogKind::Confirm)
+            return closeAnyway;
+        return std::nullopt;
+    };
+    EXPECT_FALSE(QCoro::waitFor(s.confirmClose())) << "Tunggu";
+    ASSERT_FALSE(env.ui.questions.empty());
+    const DialogRequest asked = env.ui.questions.back();
+    EXPECT_EQ(asked.arguments["title"].toString(), "Transaksi Sedang Diproses");
+    EXPECT_EQ(asked.arguments["message"].toString(), "Tunggu sampai transaksi selesai sebelum menutup aplikasi.");
+    EXPECT_EQ(asked.arguments["confirmText"].toString(), "Tutup Saja");
+    EXPECT_EQ(asked.arguments["cancelText"].toString(), "Tunggu");
+    EXPECT_EQ(QCoro::waitFor(s.sync().pendingCount()).value(), 0);
+
+    closeAnyway = true;
+    EXPECT_TRUE(QCoro::waitFor(s.confirmClose())) << "Tutup Saja";
+    EXPECT_EQ(QCoro::waitFor(s.sync().pendingCount()).value(), 1) << "kept before the program ends";
+
+    // The store's answer still comes in this run; a program that had ended would send the kept copy next time.
+    ASSERT_TRUE(waitUntil([&] { return !lastInvoice().isEmpty(); }, 10000));
+    const auto sent = QCoro::waitFor(s.sync().syncPendingSales());
+    ASSERT_TRUE(sent.ok()) << sent.error().toStdString();
+    EXPECT_EQ(QCoro::waitFor(s.sync().pendingCount()).value(), 0);
+    EXPECT_EQ(salesCount(), before + 1) << "the sale and its kept copy are one";
 }
 
 } // namespace

@@ -88,9 +88,8 @@ public:
                 products.push_back(product);
         ASSERT_GE(products.size(), 4u);
         auto &s = *env.services;
-        flow = std::make_unique<CheckoutFlow>(CheckoutFlow::Deps{s.api(), s.localDb(), s.cart(), s.preferences(),
-                                                                 s.cashSession(), s.connectivity(), s.sound(),
-                                                                 s.haptics(), env.ui});
+        flow = std::make_unique<CheckoutFlow>(CheckoutFlow::Deps{s.api(), s.cart(), s.saleDraft(), s.cashSession(),
+                                                                 s.connectivity(), s.sound(), s.haptics(), env.ui});
         flow->qrisPollInterval = 100ms;
         session = std::make_unique<CashSessionFlow>(
             CashSessionFlow::Deps{s.api(), s.cashSession(), s.sync(), s.connectivity(), env.ui});

@@ -134,9 +134,9 @@ int main(int argc, char **argv) {
             network.set({Connectivity::Kind::None});
             services.cashSession().markOpen(); // seen open online before the connection went
         }
-        CheckoutFlow flow(CheckoutFlow::Deps{services.api(), services.localDb(), services.cart(),
-                                             services.preferences(), services.cashSession(), services.connectivity(),
-                                             services.sound(), services.haptics(), ui});
+        CheckoutFlow flow(CheckoutFlow::Deps{services.api(), services.cart(), services.saleDraft(),
+                                             services.cashSession(), services.connectivity(), services.sound(),
+                                             services.haptics(), ui});
         waitForGo();
         QCoro::waitFor(flow.showPaymentMethodSheet());
         for (auto it = ui.navigations.rbegin(); it != ui.navigations.rend(); ++it)

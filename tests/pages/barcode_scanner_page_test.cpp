@@ -37,7 +37,8 @@ public:
         auto &s = *env.services;
         env.ui.stack = {Screen::Products, Screen::BarcodeScanner};
         auto state = std::make_unique<BarcodeScannerPageState>(
-            BarcodeScannerPageState::Deps{s.api(), s.cart(), s.sound(), s.haptics(), env.ui, s.camera()});
+            BarcodeScannerPageState::Deps{s.api(), s.cart(), s.saleDraft(), s.sound(), s.haptics(), env.ui,
+                                          s.camera()});
         state->outcomePause = std::chrono::milliseconds(150);
         state->setViewSize(QSizeF(400, 800));
         return state;

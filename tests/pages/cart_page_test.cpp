@@ -5,6 +5,7 @@
 #include "platform/keyboard_input.h"
 #include "services/cart_service.h"
 #include "services/preference_keys.h"
+#include "services/sale_draft.h"
 #include "support/sync_test_support.h"
 
 #include <QKeyEvent>
@@ -33,7 +34,7 @@ public:
         env.ui.stack = {Screen::Products, Screen::Cart};
         auto state = std::make_unique<CartPageState>(
             CartPageState::Deps{s.api(), s.cart(), s.sound(), s.connectivity(), s.haptics(), env.ui, s.keyboard(),
-                                s.localDb(), s.preferences(), s.cashSession()});
+                                s.localDb(), s.preferences(), s.cashSession(), s.saleDraft()});
         state->setCartOnlyMode(cartOnly);
         state->start();
         return state;
@@ -266,6 +267,47 @@ TEST_F(CartPageTest, HoldPutsTheCartAsideAndTheListBringsItBack) {
         ASSERT_EQ(cart().heldCount(), 1);
         EXPECT_EQ(cart().heldCarts()[0].label, swap ? "Pesanan 09:07" : "Meja 3");
     }
+}
+
+// Points are part of the discount only together with the customer who redeems them: a held cart keeps
+// both, so bringing it back (also by swapping with the cart on screen) gives the very sale that was held.
+TEST_F(CartPageTest, AHeldCartKeepsItsCustomerAndPointsWithTheDiscountTheyPayFor) {
+    auto state = makeState();
+    SaleDraft &draft = env.services->saleDraft();
+    const Json budi{{"id", 7}, {"name", "Budi"}, {"points", 120}};
+    add(kopi());
+    add(kopi());
+    cart().setDiscount(500);
+    draft.setCustomer(budi);
+    draft.redeem(20, 100); // Rp 2 000 of the discount
+    ASSERT_DOUBLE_EQ(cart().discount(), 2500);
+    const Json held = ApiService::checkoutBody(draft.currentSale(QStringLiteral("cash"), 0));
+    ASSERT_EQ(held["redeem_points"], 20);
+    ASSERT_EQ(held["discount_amount"], 500.0);
+
+    env.ui.answer = [](const DialogRequest &) { return std::optional<QVariant>(QStringLiteral("Budi")); };
+    run(state->runHoldDialog());
+    ASSERT_EQ(cart().heldCount(), 1);
+    EXPECT_FALSE(draft.hasCustomer()) << "the next customer starts without Budi";
+    EXPECT_EQ(draft.redeemedPoints(), 0);
+    EXPECT_DOUBLE_EQ(cart().discount(), 0);
+    EXPECT_FALSE(state->hasCustomer());
+
+    // Someone else is served meanwhile, with a discount of their own and no customer.
+    add(gula());
+    cart().setDiscount(1000);
+    const Json other = ApiService::checkoutBody(draft.currentSale(QStringLiteral("cash"), 0));
+    env.ui.answer = [](const DialogRequest &) { return std::optional<QVariant>(true); }; // "Simpan & Buka"
+    env.ui.drive = [](DialogController &controller) { static_cast<HeldCartsController &>(controller).choose(0); };
+    run(state->runHeldCarts());
+    EXPECT_EQ(ApiService::checkoutBody(draft.currentSale(QStringLiteral("cash"), 0)), held);
+    EXPECT_EQ(state->customerText(), "Budi • 120 poin");
+    EXPECT_DOUBLE_EQ(cart().discount(), 2500);
+
+    // And the swapped cart comes back as it was, without Budi's points.
+    run(state->runHeldCarts());
+    EXPECT_EQ(ApiService::checkoutBody(draft.currentSale(QStringLiteral("cash"), 0)), other);
+    EXPECT_FALSE(draft.hasCustomer());
 }
 
 TEST_F(CartPageTest, AHeldCartIsDeletedOnlyAfterAYes) {

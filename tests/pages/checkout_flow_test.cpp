@@ -1,9 +1,11 @@
 #include "dialogs/checkout_controllers.h"
 #include "dialogs/qris_controller.h"
+#include "pages/cash_session_flow.h"
 #include "pages/checkout_flow.h"
 #include "services/cart_service.h"
 #include "services/cash_session_cache.h"
 #include "services/preference_keys.h"
+#include "services/sale_draft.h"
 #include "support/sync_test_support.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +23,8 @@ public:
 
     CheckoutTest() {
         auto &s = *env.services;
-        flow = std::make_unique<CheckoutFlow>(CheckoutFlow::Deps{s.api(), s.localDb(), s.cart(), s.preferences(),
-                                                                 s.cashSession(), s.connectivity(), s.sound(),
-                                                                 s.haptics(), env.ui});
+        flow = std::make_unique<CheckoutFlow>(CheckoutFlow::Deps{s.api(), s.cart(), s.saleDraft(), s.cashSession(),
+                                                                 s.connectivity(), s.sound(), s.haptics(), env.ui});
         env.ui.stack = {Screen::Products, Screen::Cart};
         fillCart();
         sessionOpen(true);
@@ -224,6 +225,27 @@ TEST_F(CheckoutTest, ARetryAfterAnUnknownOutcomeIsTheSameSale) {
     ASSERT_EQ(later.size(), 4u);
     EXPECT_NE(later[2]["client_reference_id"], bodies[0]["client_reference_id"]) << "new after a success";
     EXPECT_NE(later[3]["client_reference_id"], later[2]["client_reference_id"]) << "new after a change";
+
+    // A cart emptied and rung up again with the same content is the next customer's sale, not a retry; so is
+    // one whose customer changed in between and then changed back. A new flow (another visit of the cart
+    // screen) with the cart untouched is still a retry.
+    cart().setDiscount(0);
+    run(flow->showPaymentMethodSheet());
+    cart().clear();
+    fillCart();
+    run(flow->showPaymentMethodSheet());
+    env.services->saleDraft().setCustomer(Json{{"id", 7}, {"name", "Budi"}});
+    env.services->saleDraft().setCustomer(Json());
+    run(flow->showPaymentMethodSheet());
+    flow = std::make_unique<CheckoutFlow>(CheckoutFlow::Deps{
+        env.services->api(), cart(), env.services->saleDraft(), env.services->cashSession(),
+        env.services->connectivity(), env.services->sound(), env.services->haptics(), env.ui});
+    run(flow->showPaymentMethodSheet());
+    const std::vector<Json> again = checkoutBodies();
+    ASSERT_EQ(again.size(), 8u);
+    EXPECT_NE(again[5]["client_reference_id"], again[4]["client_reference_id"]) << "new after the cart was emptied";
+    EXPECT_NE(again[6]["client_reference_id"], again[5]["client_reference_id"]) << "new after another customer";
+    EXPECT_EQ(again[7]["client_reference_id"], again[6]["client_reference_id"]) << "the same from another screen";
 }
 
 TEST_F(CheckoutTest, OfflineTheSaleIsQueuedUnlessTheDeviceCannotKeepIt) {
@@ -348,6 +370,51 @@ TEST_F(CheckoutTest, TheCashSessionCheckFollowsTheServerOnlineAndTheCacheOffline
             EXPECT_EQ(opened["opening_balance"], 500000.0) << "\"500.000\" is five hundred thousand";
             EXPECT_EQ(env.prefs().getDouble(QString::fromLatin1(PrefKeys::cashSessionOpening)), 500000.0);
         }
+    }
+}
+
+// The catalogue's "Sesi Kasir" dialog, the check before a payment and "Buka Kasir Sekarang" open a session
+// the same way (one request with the amount, the server's reason on a refusal) and keep their own words
+// and their own rule for the device's memory of the session.
+TEST_F(CheckoutTest, TheThreeWaysToOpenASessionSendOneRequestAndKeepTheirOwnWords) {
+    auto &s = *env.services;
+    CashSessionFlow catalogue(CashSessionFlow::Deps{s.api(), s.cashSession(), s.sync(), s.connectivity(), env.ui});
+    enum Way { Catalogue, PaymentCheck, FromTheErrorDialog };
+    struct Case {
+        Way way;
+        bool accepted;
+        QString snack;
+        bool remembered;
+    };
+    const std::vector<Case> cases{
+        {Catalogue, true, "Berhasil Buka Kasir. Modal: Rp 500.000", true},
+        {Catalogue, false, "Gagal: Sesi kasir masih terbuka", false},
+        {PaymentCheck, true, "Kasir berhasil dibuka.", true},
+        {PaymentCheck, false, "Sesi kasir masih terbuka", false},
+        {FromTheErrorDialog, true, "Sesi Kasir dibuka dengan modal Rp 500.000", false},
+        {FromTheErrorDialog, false, "Gagal buka kasir: Sesi kasir masih terbuka", false},
+    };
+    sessionOpen(false);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.way) * 2 + int(c.accepted));
+        s.cashSession().clear();
+        server.on("POST", "/api/cash-session/open", c.accepted ? 201 : 409,
+                  Json{{"status", c.accepted ? "success" : "error"},
+                       {"message", c.accepted ? "ok" : "Sesi kasir masih terbuka"}}
+                      .dump());
+        const size_t opens = server.requestsTo("/api/cash-session/open").size();
+        if (c.way == Catalogue)
+            (void)run(catalogue.openSession(500000));
+        else if (c.way == PaymentCheck)
+            (void)run(flow->ensureCashSessionOpen());
+        else
+            run(flow->openCashSession());
+        ASSERT_EQ(server.requestsTo("/api/cash-session/open").size(), opens + 1);
+        EXPECT_EQ(Json::parse(server.requestsTo("/api/cash-session/open").back().body)["opening_balance"], 500000.0);
+        EXPECT_EQ(env.ui.snackTexts().back(), c.snack);
+        EXPECT_EQ(env.ui.snacks.back().kind, c.accepted ? SnackKind::Normal : SnackKind::Error);
+        EXPECT_EQ(s.cashSession().isOpen(), c.remembered);
+        EXPECT_FALSE(flow->isProcessing());
     }
 }
 

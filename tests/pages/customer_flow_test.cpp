@@ -16,14 +16,14 @@ class CustomerTest : public SyncFixture {
 public:
     std::unique_ptr<CheckoutFlow> checkout;
     std::unique_ptr<CustomerFlow> customers;
+    SaleDraft &draft() const { return env.services->saleDraft(); }
     std::function<void(DialogController &)> act = [](DialogController &c) { c.dismiss(); };
 
     CustomerTest() {
         auto &s = *env.services;
-        checkout = std::make_unique<CheckoutFlow>(CheckoutFlow::Deps{s.api(), s.localDb(), s.cart(), s.preferences(),
-                                                                     s.cashSession(), s.connectivity(), s.sound(),
-                                                                     s.haptics(), env.ui});
-        customers = std::make_unique<CustomerFlow>(s.api(), s.cart(), env.ui, *checkout);
+        checkout = std::make_unique<CheckoutFlow>(CheckoutFlow::Deps{s.api(), s.cart(), s.saleDraft(), s.cashSession(),
+                                                                     s.connectivity(), s.sound(), s.haptics(), env.ui});
+        customers = std::make_unique<CustomerFlow>(s.api(), s.cart(), s.saleDraft(), env.ui);
         env.ui.stack = {Screen::Products, Screen::Cart};
         env.ui.drive = [this](DialogController &controller) { act(controller); };
         CartAddition item;
@@ -67,7 +67,7 @@ TEST_F(CustomerTest, PointsBecomeADiscountUpToWhatTheSubtotalAllows) {
     run(customers->loadPointValue());
     choose(QStringLiteral("Budi"), 0);
     EXPECT_EQ(customers->bannerText(), "Budi Santoso • 120 poin");
-    EXPECT_EQ(checkout->customerId, std::optional<qint64>(7));
+    EXPECT_EQ(draft().customerId(), std::optional<qint64>(7));
 
     QString shown;
     int taken = -1;
@@ -86,10 +86,10 @@ TEST_F(CustomerTest, PointsBecomeADiscountUpToWhatTheSubtotalAllows) {
     EXPECT_EQ(shown, "Potongan: Rp 9.900");
     EXPECT_EQ(taken, 99);
     EXPECT_DOUBLE_EQ(cart().discount(), 9900);
-    EXPECT_EQ(checkout->redeemedPoints, 99);
+    EXPECT_EQ(draft().redeemedPoints(), 99);
 
     // The sale carries the points and the discount without them.
-    const ApiService::Sale sale = checkout->currentSale(QStringLiteral("cash"), 50);
+    const ApiService::Sale sale = draft().currentSale(QStringLiteral("cash"), 50);
     EXPECT_EQ(sale.redeemPoints, 99);
     EXPECT_DOUBLE_EQ(sale.discountAmount, 0);
     EXPECT_DOUBLE_EQ(sale.totalAmount, 50);
@@ -98,12 +98,12 @@ TEST_F(CustomerTest, PointsBecomeADiscountUpToWhatTheSubtotalAllows) {
     // "Batal" in the dialog undoes the redemption; choosing another customer ends it too.
     redeem(QString(), true);
     EXPECT_DOUBLE_EQ(cart().discount(), 0);
-    EXPECT_EQ(checkout->redeemedPoints, 0);
+    EXPECT_EQ(draft().redeemedPoints(), 0);
     redeem(QStringLiteral("50"));
     EXPECT_DOUBLE_EQ(cart().discount(), 5000);
     choose(QStringLiteral("Sari"), 1);
     EXPECT_DOUBLE_EQ(cart().discount(), 0);
-    EXPECT_EQ(checkout->redeemedPoints, 0);
+    EXPECT_EQ(draft().redeemedPoints(), 0);
 }
 
 TEST_F(CustomerTest, ARedemptionIsRefusedWithItsReason) {
@@ -158,8 +158,8 @@ TEST_F(CustomerTest, ACustomerRegisteredOfflineIsShownButSentWithoutAnId) {
     EXPECT_TRUE(server.requestsTo("/api/customers").empty());
     ASSERT_TRUE(customers->hasCustomer());
     EXPECT_EQ(customers->bannerText(), "Rina • 0 poin");
-    EXPECT_EQ(checkout->customerId, std::nullopt) << "a local id is not the server's";
-    EXPECT_EQ(checkout->customerName, "Rina");
+    EXPECT_EQ(draft().customerId(), std::nullopt) << "a local id is not the server's";
+    EXPECT_EQ(draft().customerName(), "Rina");
 
     // Found again offline in the device's own list.
     CustomerPickerController picker(env.api(), true);
@@ -181,7 +181,7 @@ TEST_F(CustomerTest, ThePointValueIsTheStoresWhenItIsAboveZero) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.body);
-        CustomerFlow fresh(env.api(), cart(), env.ui, *checkout);
+        CustomerFlow fresh(env.api(), cart(), draft(), env.ui);
         server.on("GET", "/api/store-info", c.status, c.body);
         run(fresh.loadPointValue());
         EXPECT_DOUBLE_EQ(fresh.pointValue(), c.value);

@@ -1,6 +1,6 @@
 #include "dialogs/cash_session_controller.h"
 
-#include "core/util/rupiah.h"
+#include "services/cash_session_opener.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -11,8 +11,8 @@ QCoro::Task<> CashSessionController::choose(QString action, QString typed) {
         co_await ui.warn(QStringLiteral("Peringatan"), QStringLiteral("Nominal tidak boleh kosong!"));
         co_return;
     }
-    const auto amount = Rupiah::parseTyped(typed);
-    if (!amount || *amount <= 0) {
+    const auto amount = CashSessionOpener::readAmount(typed);
+    if (!amount) {
         co_await ui.warn(QStringLiteral("Peringatan"), QStringLiteral("Nominal harus lebih besar dari 0!"));
         co_return;
     }

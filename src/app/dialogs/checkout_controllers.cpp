@@ -3,6 +3,7 @@
 #include "core/util/rupiah.h"
 #include "platform/connectivity.h"
 #include "platform/os_services.h"
+#include "services/cash_session_opener.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,8 +77,8 @@ AmountController::AmountController(QString title, QString message, QString field
       confirmation(std::move(confirmText)) {}
 
 bool AmountController::submit(const QString &typed) {
-    const auto amount = Rupiah::parseTyped(typed);
-    if (!amount || *amount <= 0)
+    const auto amount = CashSessionOpener::readAmount(typed);
+    if (!amount)
         return false;
     finish(*amount);
     return true;

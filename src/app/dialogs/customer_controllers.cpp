@@ -40,19 +40,6 @@ void CustomerListModel::setCustomers(Json customers) {
     endResetModel();
 }
 
-QString CustomerRecord::nameAndPoints(const Json &customer) {
-    return textOrDash(customer, "name") + QStringLiteral(" • ") + QString::number(points(customer)) +
-           QStringLiteral(" poin");
-}
-
-qint64 CustomerRecord::points(const Json &customer) {
-    return JsonRead::truncated(customer, "points").value_or(0);
-}
-
-std::optional<qint64> CustomerRecord::serverId(const Json &customer) {
-    return JsonRead::integer(customer, "id");
-}
-
 CustomerPickerController::CustomerPickerController(ApiService &api, bool hasCustomer, QObject *parent)
     : DialogController(parent), api(api), selected(hasCustomer) {}
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/customer_record.h"
 #include "platform/ui.h"
 
 #include <QAbstractListModel>
@@ -26,16 +27,6 @@ public:
 private:
     nlohmann::ordered_json records = nlohmann::ordered_json::array();
 };
-
-/// The customer record read the way the screens show it.
-namespace CustomerRecord {
-/// "Budi • 120 poin": the name ("-" when absent), " • ", the points (0 when absent) and " poin".
-[[nodiscard]] QString nameAndPoints(const nlohmann::ordered_json &customer);
-/// The points as a whole number; 0 when absent or unreadable.
-[[nodiscard]] qint64 points(const nlohmann::ordered_json &customer);
-/// The id the server knows: a number, or a text that reads as one; none for a customer registered offline.
-[[nodiscard]] std::optional<qint64> serverId(const nlohmann::ordered_json &customer);
-} // namespace CustomerRecord
 
 /// "Pilih Pelanggan": searches as the cashier types (from 2 characters, the newest query's answer shown),
 /// and closes with {"action": "choose", "row"}, {"action": "clear"} or {"action": "add"}.

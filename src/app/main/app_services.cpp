@@ -11,6 +11,7 @@
 #include "services/sync_trigger.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QQmlEngine>
 
 namespace {
@@ -31,7 +32,10 @@ AppServices::AppServices(Ports ports, QObject *parent)
       apiService(std::make_unique<ApiService>(*prefs, *secure, *networkAccess, *localDbService)),
       syncService(std::make_unique<SyncService>(*apiService, *localDbService)),
       printerService(std::make_unique<WindowsPrinterService>(*prefs)),
-      cartService(std::make_unique<CartService>()), cashSessionCache(std::make_unique<CashSessionCache>(*prefs)),
+      cartService(std::make_unique<CartService>()),
+      saleDraftService(std::make_unique<SaleDraft>(
+          SaleDraft::Deps{*cartService, *apiService, *localDbService, *connectivityPort, *prefs})),
+      cashSessionCache(std::make_unique<CashSessionCache>(*prefs)),
       lifecyclePort(ports.lifecycle ? std::move(ports.lifecycle) : std::make_unique<QtAppLifecycle>()),
       audioPort(ports.audio ? std::move(ports.audio) : std::make_unique<QtAudioPlayer>()),
       soundService(std::make_unique<SoundService>(*prefs, *apiService, *audioPort,
@@ -49,8 +53,8 @@ AppServices::AppServices(Ports ports, QObject *parent)
     if (QCoreApplication *app = QCoreApplication::instance())
         keyboardInput->watch(*app);
     // Handed to QML through properties; without this the engine would take them over and collect them.
-    for (QObject *object : std::initializer_list<QObject *>{themeService.get(), cartService.get(), apiService.get(),
-                                                            printerService.get(), uiPort})
+    for (QObject *object : std::initializer_list<QObject *>{themeService.get(), cartService.get(), saleDraftService.get(),
+                                                            apiService.get(), printerService.get(), uiPort})
         QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
 }
 
@@ -68,6 +72,19 @@ AppServices *AppServices::create(QQmlEngine *engine, QJSEngine *) {
     auto *root = qobject_cast<AppServices *>(engine->property(engineRootProperty).value<QObject *>());
     Q_ASSERT_X(root, "AppServices::create", "no composition root is attached to this engine");
     return root;
+}
+
+QCoro::Task<bool> AppServices::confirmClose() {
+    if (!saleDraftService->isInFlight())
+        co_return true;
+    QPointer<AppServices> self(this);
+    const bool closeAnyway = co_await uiPort->confirm(
+        QStringLiteral("Transaksi Sedang Diproses"), QStringLiteral("Tunggu sampai transaksi selesai sebelum menutup aplikasi."),
+        QStringLiteral("Tutup Saja"), QStringLiteral("Tunggu"), true);
+    if (!self || !closeAnyway)
+        co_return false;
+    co_await saleDraftService->keepForLater();
+    co_return bool(self);
 }
 
 void AppServices::startBackgroundWork() {

@@ -21,6 +21,7 @@
 #include "services/cash_session_cache.h"
 #include "services/local_db_service.h"
 #include "services/preferences.h"
+#include "services/sale_draft.h"
 #include "services/sync_service.h"
 #include "services/theme_service.h"
 #include "services/windows_printer_service.h"
@@ -42,6 +43,7 @@ class AppServices : public QObject {
     QML_SINGLETON
     Q_PROPERTY(ThemeService *theme READ themePtr CONSTANT)
     Q_PROPERTY(CartService *cart READ cartPtr CONSTANT)
+    Q_PROPERTY(SaleDraft *sale READ saleDraftPtr CONSTANT)
     Q_PROPERTY(ApiService *api READ apiPtr CONSTANT)
     Q_PROPERTY(WindowsPrinterService *printer READ printerPtr CONSTANT)
     Q_PROPERTY(Ui *ui READ uiPtr CONSTANT)
@@ -75,6 +77,10 @@ public:
     /// the connection returns. Tests that do not want it never call this.
     void startBackgroundWork();
 
+    /// The window is about to close: true when it may. While a sale is in flight the cashier is asked first
+    /// ("Tunggu" or "Tutup Saja"); closing anyway first keeps what the device may be the only keeper of.
+    [[nodiscard]] QCoro::Task<bool> confirmClose();
+
     [[nodiscard]] Preferences &preferences() const { return *prefs; }
     [[nodiscard]] SecureStorage &secureStorage() const { return *secure; }
     [[nodiscard]] Connectivity &connectivity() const { return *connectivityPort; }
@@ -90,6 +96,8 @@ public:
     [[nodiscard]] WindowsPrinterService &printer() const { return *printerService; }
     /// The one cart of the application.
     [[nodiscard]] CartService &cart() const { return *cartService; }
+    /// The sale being made with that cart: customer, points, client reference, and whether it is in flight.
+    [[nodiscard]] SaleDraft &saleDraft() const { return *saleDraftService; }
     [[nodiscard]] CashSessionCache &cashSession() const { return *cashSessionCache; }
     [[nodiscard]] AppLifecycle &lifecycle() const { return *lifecyclePort; }
     [[nodiscard]] SoundService &sound() const { return *soundService; }
@@ -128,6 +136,7 @@ signals:
 private:
     ThemeService *themePtr() const { return themeService.get(); }
     CartService *cartPtr() const { return cartService.get(); }
+    SaleDraft *saleDraftPtr() const { return saleDraftService.get(); }
     ApiService *apiPtr() const { return apiService.get(); }
     WindowsPrinterService *printerPtr() const { return printerService.get(); }
     Ui *uiPtr() const { return uiPort; }
@@ -145,6 +154,7 @@ private:
     std::unique_ptr<SyncService> syncService;
     std::unique_ptr<WindowsPrinterService> printerService;
     std::unique_ptr<CartService> cartService;
+    std::unique_ptr<SaleDraft> saleDraftService;
     std::unique_ptr<CashSessionCache> cashSessionCache;
     std::unique_ptr<AppLifecycle> lifecyclePort;
     std::unique_ptr<AudioPlayer> audioPort;

@@ -326,6 +326,9 @@ AppPage {
             width: AppMetrics.cartPanelWidth
             cart: App.cart
             onCheckout: state.openCart(false)
+            onClearRequested: state.clearCart()
+            onDecreaseRequested: row => state.decreaseLine(row)
+            onIncreaseRequested: row => state.increaseLine(row)
         }
     }
 

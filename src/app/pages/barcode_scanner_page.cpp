@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "services/api/api_service.h"
 #include "services/cart_service.h"
+#include "services/scan_to_cart.h"
 #include "services/sound_service.h"
 
 #include <QCoro/QCoroFuture>
@@ -38,8 +39,8 @@ BarcodeScannerPageState::~BarcodeScannerPageState() {
 }
 
 void BarcodeScannerPageState::wire(AppServices &services) {
-    build(Deps{services.api(), services.cart(), services.sound(), services.haptics(), services.ui(),
-               services.camera()});
+    build(Deps{services.api(), services.cart(), services.saleDraft(), services.sound(), services.haptics(),
+               services.ui(), services.camera()});
 }
 
 void BarcodeScannerPageState::build(const Deps &given) {
@@ -121,53 +122,46 @@ QCoro::Task<> BarcodeScannerPageState::handleBarcode(QString code) {
     emit changed();
 
     QPointer<BarcodeScannerPageState> self(this);
-    const Json result = co_await deps->api.findProductByBarcode(code);
+    // The scanner reads a product record more strictly than the catalogue: each value through its text form.
+    ScanToCart path(deps->api, deps->cart, deps->draft);
+    const ScanToCart::Result added = co_await path.addByCode(code, ScanToCart::Reading::Strict);
     if (!self)
         co_return;
-    if (JsonRead::isTrue(result, "session_expired")) {
+    using Outcome = ScanToCart::Outcome;
+    if (added.outcome == Outcome::SessionExpired) {
         deps->ui.clearAndOpen(Screen::Login);
         co_return;
     }
     busy = false;
     emit changed();
 
-    if (!JsonRead::isTrue(result, "success")) {
-        showSnack(JsonRead::text(result, "message").value_or(QStringLiteral("Produk tidak ditemukan")), true);
+    switch (added.outcome) {
+    case Outcome::Added:
+        break;
+    case Outcome::NotFound:
+    case Outcome::SessionExpired:
+        showSnack(added.message.isEmpty() ? QStringLiteral("Produk tidak ditemukan") : added.message, true);
         co_await releaseCodeAfterPause();
         co_return;
-    }
-    const Json *data = JsonRead::member(result, "data");
-    if (!data || !data->is_object()) {
+    case Outcome::Busy:
+        showSnack(QStringLiteral("Transaksi sedang diproses. Tunggu sebentar."), true);
+        co_await releaseCodeAfterPause();
+        co_return;
+    case Outcome::NotAProduct:
         showSnack(QStringLiteral("Data produk tidak valid."), true);
         last.reset();
         co_return;
-    }
-    // The scanner reads a product record more strictly than the catalogue: each value through its text form.
-    const auto id = JsonRead::parseInteger(JsonRead::textOr(*data, "id", QString()));
-    const auto price = JsonRead::parseReal(JsonRead::textOr(*data, "selling_price", QStringLiteral("0")));
-    if (!id || !price) {
+    case Outcome::Incomplete:
         showSnack(QStringLiteral("Data produk tidak lengkap."), true);
         last.reset();
         co_return;
-    }
-    const QString stockText = JsonRead::textOr(*data, "stock_quantity", QStringLiteral("0"));
-    const auto stock = JsonRead::parseInteger(stockText.section(u'.', 0, 0));
-    if (!stock || *stock < 1) {
+    case Outcome::OutOfStock:
         showSnack(QStringLiteral("Stok produk habis."), true);
         last.reset();
         co_return;
-    }
-    const QString name = JsonRead::textOr(*data, "name", QStringLiteral("Tanpa Nama"));
-
-    CartAddition addition;
-    addition.productId = *id;
-    addition.name = name;
-    addition.price = *price;
-    addition.stock = int(std::min<qint64>(*stock, std::numeric_limits<int>::max()));
-    // The cart refuses a unit the stock cannot cover; a beep and "ditambahkan" then would report a failure
-    // as success.
-    if (!deps->cart.addToCart(addition)) {
-        showSnack(QStringLiteral("Stok \"%1\" tidak mencukupi").arg(name), true);
+    case Outcome::NotEnoughStock:
+        // A beep and "ditambahkan" would report a failure as success.
+        showSnack(QStringLiteral("Stok \"%1\" tidak mencukupi").arg(added.name), true);
         co_await releaseCodeAfterPause();
         co_return;
     }
@@ -175,7 +169,7 @@ QCoro::Task<> BarcodeScannerPageState::handleBarcode(QString code) {
     if (!self)
         co_return;
     deps->haptics.medium();
-    showSnack(name + QStringLiteral(" ditambahkan"), false);
+    showSnack(added.name + QStringLiteral(" ditambahkan"), false);
     co_await releaseCodeAfterPause();
 }
 

@@ -14,6 +14,7 @@
 class ApiService;
 class BarcodeCamera;
 class CartService;
+class SaleDraft;
 class Haptics;
 class SoundService;
 class Ui;
@@ -35,6 +36,7 @@ public:
     struct Deps {
         ApiService &api;
         CartService &cart;
+        SaleDraft &draft;
         SoundService &sound;
         Haptics &haptics;
         Ui &ui;

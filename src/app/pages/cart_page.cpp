@@ -13,6 +13,8 @@
 #include "platform/ui.h"
 #include "services/api/api_service.h"
 #include "services/cart_service.h"
+#include "services/sale_draft.h"
+#include "services/scan_to_cart.h"
 #include "services/sound_service.h"
 
 #include <QGuiApplication>
@@ -27,27 +29,33 @@ CartPageState::CartPageState(QObject *parent) : ScreenState(parent) {}
 
 CartPageState::CartPageState(const Deps &deps, QObject *parent) : ScreenState(parent) { build(deps); }
 
-CartPageState::~CartPageState() = default;
+CartPageState::~CartPageState() {
+    // The customer and the points belong to this visit of the cart screen. A sale still in flight keeps
+    // them: it finishes with them, or, when it fails, the cart is still theirs.
+    if (deps && !deps->draft.isInFlight())
+        deps->draft.forgetBuyer();
+}
 
 void CartPageState::wire(AppServices &services) {
     build(Deps{services.api(), services.cart(), services.sound(), services.connectivity(), services.haptics(),
                services.ui(), services.keyboard(), services.localDb(), services.preferences(),
-               services.cashSession()});
+               services.cashSession(), services.saleDraft()});
 }
 
 void CartPageState::build(const Deps &given) {
     deps = std::make_unique<Deps>(given);
     amounts.setCart(&deps->cart);
-    flow = std::make_unique<CheckoutFlow>(CheckoutFlow::Deps{deps->api, deps->db, deps->cart, deps->prefs,
-                                                             deps->cashSession, deps->connectivity, deps->sound,
-                                                             deps->haptics, deps->ui});
+    flow = std::make_unique<CheckoutFlow>(CheckoutFlow::Deps{deps->api, deps->cart, deps->draft, deps->cashSession,
+                                                             deps->connectivity, deps->sound, deps->haptics,
+                                                             deps->ui});
     connect(flow.get(), &CheckoutFlow::processingChanged, this, &CartPageState::changed);
-    customerFlow = std::make_unique<CustomerFlow>(deps->api, deps->cart, deps->ui, *flow);
+    customerFlow = std::make_unique<CustomerFlow>(deps->api, deps->cart, deps->draft, deps->ui);
     connect(customerFlow.get(), &CustomerFlow::changed, this, &CartPageState::changed);
     shortcuts = std::make_unique<PosShortcuts>(deps->keyboard, deps->ui, Screen::Cart);
     shortcuts->onF2 = [this] { startCheckout(); };
     shortcuts->onEnter = [this] { startCheckout(); };
     shortcuts->onF3 = [this] { showDiscountTaxDialog(); };
+    // Escape is refused in flight like the back arrow, by close() itself.
     shortcuts->onEscape = [this] { close(); };
     // A hand scanner's code goes to the scan bar's look-up, in both modes and wherever the focus is.
     shortcuts->onScannedCode = [this](const QString &code) { submitScan(code); };
@@ -86,47 +94,49 @@ void CartPageState::setOnline(bool value) {
     emit changed();
 }
 
+bool CartPageState::refusedInFlight() const { return deps && deps->draft.refuseWhileInFlight(deps->ui); }
+
 QCoro::Task<> CartPageState::lookUpCode(QString text) {
     const QString code = text.trimmed();
-    if (!deps || code.isEmpty() || scanLookup)
+    if (!deps || code.isEmpty() || scanLookup || refusedInFlight())
         co_return;
     scanLookup = true;
     emit changed();
     QPointer<CartPageState> self(this);
-    const Json result = co_await deps->api.findProductByBarcode(code);
+    ScanToCart path(deps->api, deps->cart, deps->draft);
+    const ScanToCart::Result added = co_await path.addByCode(code, ScanToCart::Reading::Lenient);
     if (!self)
         co_return;
     scanLookup = false;
     emit changed();
     emit scanFieldReset();
-    const Json *data = JsonRead::member(result, "data");
-    if (JsonRead::isTrue(result, "success") && data)
-        addScannedProduct(*data);
-    else
-        deps->ui.showSnack(JsonRead::text(result, "message").value_or(QStringLiteral("Produk tidak ditemukan")),
+    switch (added.outcome) {
+    case ScanToCart::Outcome::Added:
+        deps->ui.showSnack(added.name + QStringLiteral(" ditambahkan ke keranjang."));
+        co_return;
+    case ScanToCart::Outcome::Busy:
+        deps->ui.showSnack(QStringLiteral("Transaksi sedang diproses. Tunggu sebentar."), SnackKind::Error);
+        co_return;
+    case ScanToCart::Outcome::NotFound:
+    case ScanToCart::Outcome::SessionExpired:
+        deps->ui.showSnack(added.message.isEmpty() ? QStringLiteral("Produk tidak ditemukan") : added.message,
                            SnackKind::Error);
-}
-
-void CartPageState::addScannedProduct(const Json &product) {
-    const auto addition = CartAddition::fromProduct(product);
-    if (!addition) {
+        co_return;
+    case ScanToCart::Outcome::NotAProduct:
+    case ScanToCart::Outcome::Incomplete:
         deps->ui.showSnack(QStringLiteral("Data produk tidak lengkap."), SnackKind::Error);
-        return;
+        co_return;
+    case ScanToCart::Outcome::OutOfStock:
+        deps->ui.showSnack(QStringLiteral("Stok \"%1\" habis.").arg(added.name), SnackKind::Error);
+        co_return;
+    case ScanToCart::Outcome::NotEnoughStock:
+        deps->ui.showSnack(QStringLiteral("Stok \"%1\" tidak mencukupi").arg(added.name), SnackKind::Error);
+        co_return;
     }
-    if (addition->stock <= 0) {
-        deps->ui.showSnack(QStringLiteral("Stok \"%1\" habis.").arg(addition->name), SnackKind::Error);
-        return;
-    }
-    // The cart refuses a unit the stock cannot cover; "ditambahkan" then would report a failure as success.
-    if (!deps->cart.addToCart(*addition)) {
-        deps->ui.showSnack(QStringLiteral("Stok \"%1\" tidak mencukupi").arg(addition->name), SnackKind::Error);
-        return;
-    }
-    deps->ui.showSnack(addition->name + QStringLiteral(" ditambahkan ke keranjang."));
 }
 
 QCoro::Task<> CartPageState::runCameraScanner() {
-    if (!deps || scanLookup)
+    if (!deps || scanLookup || refusedInFlight())
         co_return;
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         gui->inputMethod()->hide();
@@ -148,28 +158,29 @@ void CartPageState::toggleSound() {
 }
 
 QCoro::Task<> CartPageState::confirmClear() {
-    if (!deps || deps->cart.isEmpty())
+    if (!deps || deps->cart.isEmpty() || refusedInFlight())
         co_return;
     QPointer<CartPageState> self(this);
     const bool sure = co_await deps->ui.confirm(QStringLiteral("Kosongkan Keranjang?"),
                                                 QStringLiteral("Semua item akan dihapus."),
                                                 QStringLiteral("Hapus Semua"), QStringLiteral("Batal"), true);
-    if (!self || !sure)
+    if (!self || !sure || refusedInFlight())
         co_return;
     deps->haptics.heavy();
+    // The points' part of the discount goes with the lines; the base discount goes with the clear.
+    deps->draft.endRedemption();
     deps->cart.clear();
-    flow->endRedemption();
     emit changed();
 }
 
 void CartPageState::increase(int row) {
     // Beyond the stock the cart keeps the quantity, and the plus button is already disabled there.
-    if (deps)
+    if (deps && !refusedInFlight())
         (void)deps->cart.increaseLine(row);
 }
 
 void CartPageState::decrease(int row) {
-    if (!deps)
+    if (!deps || refusedInFlight())
         return;
     const auto line = deps->cart.lineAt(row);
     // A line of 1 stays: removing it is a deliberate swipe, not one tap too many.
@@ -178,7 +189,7 @@ void CartPageState::decrease(int row) {
 }
 
 void CartPageState::chooseUnit(int row, int unitIndex) {
-    if (!deps)
+    if (!deps || refusedInFlight())
         return;
     const auto line = deps->cart.lineAt(row);
     if (!line)
@@ -193,7 +204,7 @@ void CartPageState::chooseUnit(int row, int unitIndex) {
 }
 
 void CartPageState::removeLine(int row) {
-    if (!deps)
+    if (!deps || refusedInFlight())
         return;
     const auto line = deps->cart.lineAt(row);
     if (!line)
@@ -202,8 +213,6 @@ void CartPageState::removeLine(int row) {
     deps->cart.removeLine(row);
     deps->ui.showSnack(line->name + QStringLiteral(" dihapus dari keranjang"), SnackKind::Error);
 }
-
-void CartPageState::clearRedeem() { customerFlow->clearRedeem(); }
 
 bool CartPageState::hasCustomer() const { return customerFlow && customerFlow->hasCustomer(); }
 
@@ -220,33 +229,33 @@ void CartPageState::removeCustomer() {
 }
 
 QCoro::Task<> CartPageState::runDiscountTaxDialog() {
-    if (!deps)
+    if (!deps || refusedInFlight())
         co_return;
     // Opening the dialog ends a points redemption, also when the dialog is then cancelled.
-    clearRedeem();
+    deps->draft.endRedemption();
     DiscountTaxController controller(deps->cart);
     co_await deps->ui.askLive(DialogKind::DiscountTax, &controller);
 }
 
 QCoro::Task<> CartPageState::runHoldDialog() {
-    if (!deps || deps->cart.isEmpty() || isProcessing())
+    if (!deps || deps->cart.isEmpty() || refusedInFlight() || isProcessing())
         co_return;
     QPointer<CartPageState> self(this);
     const auto label = co_await deps->ui.askHoldLabel();
-    if (!self || !label)
+    if (!self || !label || refusedInFlight())
         co_return;
-    deps->cart.holdCart(*label);
-    flow->endRedemption();
+    // The customer and the points go aside with the cart; the next customer starts with neither.
+    deps->draft.hold(*label);
     deps->ui.showSnack(QStringLiteral("Keranjang disimpan. Siap melayani pelanggan lain."));
 }
 
 QCoro::Task<> CartPageState::runHeldCarts() {
-    if (!deps || isProcessing())
+    if (!deps || refusedInFlight() || isProcessing())
         co_return;
     QPointer<CartPageState> self(this);
     HeldCartsController controller(deps->cart, deps->ui);
     const auto answer = co_await deps->ui.askLive(DialogKind::HeldCarts, &controller);
-    if (!self || !answer)
+    if (!self || !answer || refusedInFlight())
         co_return;
     const QList<HeldCart> carts = deps->cart.heldCarts();
     const int row = answer->toInt();
@@ -261,13 +270,12 @@ QCoro::Task<> CartPageState::runHeldCarts() {
                 .arg(deps->cart.totalItems())
                 .arg(chosen.label),
             QStringLiteral("Simpan & Buka"), QStringLiteral("Batal"));
-        if (!self || !swap)
+        if (!self || !swap || refusedInFlight())
             co_return;
-        clearRedeem();
-        deps->cart.holdCart(QString());
+        deps->draft.hold(QString());
     }
     const int now = deps->cart.heldRowOf(chosen);
-    if (now < 0 || !deps->cart.restoreHeldCart(now)) {
+    if (now < 0 || !deps->draft.restore(now)) {
         deps->ui.showSnack(QStringLiteral("Keranjang \"%1\" tidak dapat dibuka.").arg(chosen.label), SnackKind::Error);
         co_return;
     }
@@ -285,6 +293,7 @@ void CartPageState::openCustomers() {
 }
 
 void CartPageState::close() {
-    if (deps)
-        deps->ui.pop();
+    if (!deps || refusedInFlight())
+        return;
+    deps->ui.pop();
 }

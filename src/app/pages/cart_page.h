@@ -20,13 +20,15 @@ class Preferences;
 class Haptics;
 class KeyboardInput;
 class PosShortcuts;
+class SaleDraft;
 class SoundService;
 class Ui;
 
 /// The cart screen: the cart's lines with their unit, quantity and removal, the totals, discount and tax,
 /// holding a cart and bringing one back, and, in cart-only mode, a scan bar for product codes. A hand
 /// scanner's code reaches the same look-up wherever the focus is. F2 and Enter start checkout, F3 opens the
-/// discount and tax dialog, Escape closes the screen.
+/// discount and tax dialog, Escape closes the screen. While a sale is in flight nothing here changes the
+/// cart, the customer or the points, and the screen stays.
 class CartPageState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
@@ -51,6 +53,7 @@ public:
         LocalDbService &db;
         Preferences &prefs;
         CashSessionCache &cashSession;
+        SaleDraft &draft;
     };
 
     /// For QML, which sets `services`.
@@ -106,7 +109,7 @@ public:
     /// The banner's "Tukar Poin" and close buttons.
     Q_INVOKABLE void redeemPoints();
     Q_INVOKABLE void removeCustomer();
-    /// Escape and the back button.
+    /// Escape and the back button. The screen's customer and points are forgotten as it closes.
     Q_INVOKABLE void close();
 
 signals:
@@ -120,9 +123,8 @@ private:
     void wire(AppServices &services) override;
     void build(const Deps &deps);
     void setOnline(bool value);
-    void addScannedProduct(const nlohmann::ordered_json &product);
-    /// A points redemption ends: the discount falls back to what it was before it.
-    void clearRedeem();
+    /// A sale in flight changes nothing: true, with the cashier told, when the action is refused.
+    [[nodiscard]] bool refusedInFlight() const;
 
     std::unique_ptr<Deps> deps;
     std::unique_ptr<PosShortcuts> shortcuts;

@@ -8,6 +8,7 @@
 #include "platform/ui.h"
 #include "services/api/api_service.h"
 #include "services/cash_session_cache.h"
+#include "services/cash_session_opener.h"
 #include "services/sync_service.h"
 
 #include <QPointer>
@@ -32,14 +33,14 @@ QCoro::Task<std::optional<bool>> CashSessionFlow::run() {
 QCoro::Task<std::optional<bool>> CashSessionFlow::openSession(double amount) {
     QPointer<CashSessionFlow> self(this);
     deps.ui.showSnack(QStringLiteral("Memproses Buka Kasir..."));
-    const Json result = co_await deps.api.openCashSession(amount);
+    CashSessionOpener opener(deps.api, deps.cashSession);
+    const CashSessionOpener::Opened opened = co_await opener.open(amount, CashSessionOpener::Remember::InCache);
     if (!self)
         co_return std::nullopt;
-    if (!JsonRead::isTrue(result, "success")) {
-        deps.ui.showSnack(QStringLiteral("Gagal: ") + JsonRead::textOr(result, "message", QString()), SnackKind::Error);
+    if (!opened.ok) {
+        deps.ui.showSnack(QStringLiteral("Gagal: ") + opened.message, SnackKind::Error);
         co_return std::nullopt;
     }
-    deps.cashSession.markOpen(amount);
     deps.ui.showSnack(QStringLiteral("Berhasil Buka Kasir. Modal: ") + Rupiah::format(amount));
     co_return true;
 }

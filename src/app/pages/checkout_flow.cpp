@@ -1,7 +1,6 @@
 #include "pages/checkout_flow.h"
 
 #include "core/util/json_readers.h"
-#include "core/util/json_variant.h"
 #include "core/util/rupiah.h"
 #include "dialogs/checkout_controllers.h"
 #include "dialogs/qris_controller.h"
@@ -11,29 +10,31 @@
 #include "platform/ui.h"
 #include "services/cart_service.h"
 #include "services/cash_session_cache.h"
-#include "services/local_db_service.h"
-#include "services/preference_keys.h"
-#include "services/preferences.h"
+#include "services/cash_session_opener.h"
+#include "services/sale_draft.h"
 #include "services/sound_service.h"
 
 #include <QPointer>
-#include <QUuid>
 
 namespace {
 using Json = nlohmann::ordered_json;
 }
 
-CheckoutFlow::CheckoutFlow(const Deps &deps, QObject *parent) : QObject(parent), deps(deps) {}
+CheckoutFlow::CheckoutFlow(const Deps &deps, QObject *parent) : QObject(parent), deps(deps) {
+    connect(&deps.draft, &SaleDraft::inFlightChanged, this, &CheckoutFlow::processingChanged);
+}
 
-void CheckoutFlow::setProcessing(bool on) {
-    if (processing == on)
+bool CheckoutFlow::isProcessing() const { return opening || deps.draft.isInFlight(); }
+
+void CheckoutFlow::setOpening(bool on) {
+    if (opening == on)
         return;
-    processing = on;
+    opening = on;
     emit processingChanged();
 }
 
 QCoro::Task<> CheckoutFlow::showPaymentMethodSheet() {
-    if (processing)
+    if (deps.draft.refuseWhileInFlight(deps.ui) || opening)
         co_return;
     // F2 and Enter reach here without the button, which an empty cart does not show.
     if (deps.cart.isEmpty()) {
@@ -81,188 +82,98 @@ QCoro::Task<bool> CheckoutFlow::ensureCashSessionOpen() {
         deps.cashSession.markOpen();
         co_return true;
     }
-    AmountController opening(QStringLiteral("Buka Kasir"),
-                             QStringLiteral("Belum ada sesi kasir aktif. Masukkan modal awal untuk membuka kasir."),
-                             QStringLiteral("Modal Awal"), QStringLiteral("Buka Kasir"));
-    const auto amount = co_await deps.ui.askLive(DialogKind::OpeningBalance, &opening);
+    AmountController asked(QStringLiteral("Buka Kasir"),
+                           QStringLiteral("Belum ada sesi kasir aktif. Masukkan modal awal untuk membuka kasir."),
+                           QStringLiteral("Modal Awal"), QStringLiteral("Buka Kasir"));
+    const auto amount = co_await deps.ui.askLive(DialogKind::OpeningBalance, &asked);
     if (!self || !amount)
         co_return false;
     const double balance = amount->toDouble();
-    const Json opened = co_await deps.api.openCashSession(balance);
+    CashSessionOpener opener(deps.api, deps.cashSession);
+    const CashSessionOpener::Opened opened = co_await opener.open(balance, CashSessionOpener::Remember::InCache);
     if (!self)
         co_return false;
-    if (!JsonRead::isTrue(opened, "success")) {
-        deps.ui.showSnack(JsonRead::text(opened, "message").value_or(QStringLiteral("Gagal membuka kasir.")),
+    if (!opened.ok) {
+        deps.ui.showSnack(opened.message.isEmpty() ? QStringLiteral("Gagal membuka kasir.") : opened.message,
                           SnackKind::Error);
         co_return false;
     }
-    deps.cashSession.markOpen(balance);
     deps.ui.showSnack(QStringLiteral("Kasir berhasil dibuka."));
     co_return true;
 }
 
 QCoro::Task<> CheckoutFlow::openCashSession() {
     QPointer<CheckoutFlow> self(this);
-    AmountController opening(QStringLiteral("Buka Kasir"), QStringLiteral("Masukkan modal awal uang laci:"),
-                             QString(), QStringLiteral("Buka Kasir"));
-    const auto amount = co_await deps.ui.askLive(DialogKind::OpeningBalance, &opening);
+    AmountController asked(QStringLiteral("Buka Kasir"), QStringLiteral("Masukkan modal awal uang laci:"), QString(),
+                           QStringLiteral("Buka Kasir"));
+    const auto amount = co_await deps.ui.askLive(DialogKind::OpeningBalance, &asked);
     if (!self || !amount)
         co_return;
     const double balance = amount->toDouble();
-    setProcessing(true);
-    const Json opened = co_await deps.api.openCashSession(balance);
+    setOpening(true);
+    // The device does not remember this session: the next payment check sees it on the server and does.
+    CashSessionOpener opener(deps.api, deps.cashSession);
+    const CashSessionOpener::Opened opened = co_await opener.open(balance, CashSessionOpener::Remember::NotInCache);
     if (!self)
         co_return;
-    setProcessing(false);
-    if (JsonRead::isTrue(opened, "success"))
+    setOpening(false);
+    if (opened.ok)
         deps.ui.showSnack(QStringLiteral("Sesi Kasir dibuka dengan modal ") + Rupiah::format(balance));
     else
-        deps.ui.showSnack(QStringLiteral("Gagal buka kasir: ") + JsonRead::textOr(opened, "message", QString()),
-                          SnackKind::Error);
-}
-
-ApiService::Sale CheckoutFlow::currentSale(const QString &method, double amountPaid) const {
-    ApiService::Sale sale;
-    for (const CartItem &line : deps.cart.items())
-        sale.lines.append({line.productId, line.quantity, line.productUnitId, line.conversionRate});
-    sale.customerId = customerId;
-    sale.paymentMethod = method;
-    sale.redeemPoints = redeemedPoints;
-    sale.amountPaid = amountPaid;
-    sale.discountAmount = redeemedPoints > 0 ? baseDiscount : deps.cart.discount();
-    sale.subtotal = deps.cart.subtotalAmount();
-    sale.taxAmount = deps.cart.taxAmount();
-    sale.totalAmount = deps.cart.totalAmount();
-    return sale;
-}
-
-QString CheckoutFlow::referenceFor(const ApiService::Sale &sale) {
-    // The sale without what the cashier may type differently on a retry: the cash handed over.
-    ApiService::Sale what = sale;
-    what.amountPaid = 0;
-    what.clientReferenceId.clear();
-    const QString fingerprint = QString::fromStdString(ApiService::checkoutBody(what).dump());
-    if (reference.isEmpty() || fingerprint != referenceOf) {
-        reference = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        referenceOf = fingerprint;
-    }
-    return reference;
+        deps.ui.showSnack(QStringLiteral("Gagal buka kasir: ") + opened.message, SnackKind::Error);
 }
 
 QCoro::Task<> CheckoutFlow::executeCheckout(double amountPaid) {
-    QPointer<CheckoutFlow> self(this);
-    setProcessing(true);
-    ApiService::Sale sale = currentSale(QStringLiteral("cash"), amountPaid);
-    sale.clientReferenceId = referenceFor(sale);
-    const double total = sale.totalAmount;
-
-    if (!Connectivity::isConnected(deps.connectivity.current())) {
-        const std::optional<qint64> store = deps.api.getStoreId();
-        if (!store) {
-            setProcessing(false);
-            deps.ui.showSnack(QStringLiteral("Sesi toko tidak valid. Silakan login ulang."), SnackKind::Error);
-            co_return;
-        }
-        // The queue keeps the receipt as the customer got it, so the history can print it again before the
-        // sale is sent; the server never sees it.
-        Json payload = ApiService::queuedSaleBody(sale, sale.clientReferenceId);
-        const QVariantMap receipt = receiptArguments(QStringLiteral("INV-OFFLINE"), QStringLiteral("CASH"),
-                                                     amountPaid, amountPaid - total);
-        payload["receipt"] = JsonVariant::fromMap(receipt);
-        const Status saved = co_await deps.db.savePendingSale(sale.clientReferenceId, payload, *store);
-        if (!self)
-            co_return;
-        setProcessing(false);
-        // Nothing may say the sale was kept when the device could not keep it.
-        if (!saved) {
-            co_await showErrorDialog(QStringLiteral("Transaksi gagal disimpan di perangkat: ") + saved.error());
-            co_return;
-        }
-        markFirstTransactionDone();
-        finishSale(QStringLiteral("INV-OFFLINE"), amountPaid, amountPaid - total);
-        deps.ui.showSnack(QStringLiteral("Offline: Transaksi disimpan lokal & akan sinkron otomatis."));
+    if (deps.draft.refuseWhileInFlight(deps.ui))
         co_return;
-    }
-
-    const Json result = co_await deps.api.checkout(sale.lines, sale.customerId, sale.paymentMethod, sale.redeemPoints,
-                                                   sale.amountPaid, sale.discountAmount, sale.subtotal,
-                                                   sale.taxAmount, sale.totalAmount, sale.clientReferenceId);
+    QPointer<CheckoutFlow> self(this);
+    const SaleDraft::Recorded recorded = co_await deps.draft.recordCash(amountPaid);
+    // The draft has finished a recorded or queued sale by now; a screen that has gone only misses showing it.
     if (!self)
         co_return;
-    setProcessing(false);
-    if (!JsonRead::isTrue(result, "success")) {
-        co_await showErrorDialog(JsonRead::textOr(result, "message", QStringLiteral("Checkout gagal")));
+    using Outcome = SaleDraft::Recorded::Outcome;
+    switch (recorded.outcome) {
+    case Outcome::NoStore:
+        deps.ui.showSnack(recorded.message, SnackKind::Error);
+        co_return;
+    case Outcome::Failed:
+        co_await showErrorDialog(recorded.message);
+        co_return;
+    case Outcome::Queued:
+        // No sound for a queued sale: the server has not heard of it yet.
+        showReceipt(recorded.receipt);
+        deps.ui.showSnack(QStringLiteral("Offline: Transaksi disimpan lokal & akan sinkron otomatis."));
+        co_return;
+    case Outcome::Recorded:
+        deps.haptics.medium();
+        (void)deps.sound.playSuccessFromServer();
+        showReceipt(recorded.receipt);
         co_return;
     }
-    deps.haptics.medium();
-    (void)deps.sound.playSuccessFromServer();
-    markFirstTransactionDone();
-    const Json data = JsonRead::valueOr(result, "data", Json::object());
-    const QString invoice = JsonRead::textOr(data, "invoice_number", QString());
-    const double paid = JsonRead::real(data, "amount_paid").value_or(amountPaid);
-    double change = JsonRead::real(data, "change").value_or(paid - total);
-    if (change < 0 || change > paid)
-        change = paid - total;
-    finishSale(invoice, paid, change);
 }
 
-QVariantMap CheckoutFlow::receiptArguments(const QString &invoice, const QString &method, double cashReceived,
-                                           double change) const {
-    QVariantList lines;
-    for (const CartItem &line : deps.cart.items())
-        lines << QVariantMap{{QStringLiteral("name"), line.name},
-                             {QStringLiteral("quantity"), line.quantity},
-                             {QStringLiteral("unitName"), line.unitName},
-                             {QStringLiteral("price"), line.price},
-                             {QStringLiteral("lineTotal"), line.lineTotal()}};
-    return {{QStringLiteral("invoiceNo"), invoice},
-            {QStringLiteral("subtotal"), deps.cart.subtotalAmount()},
-            {QStringLiteral("discount"), deps.cart.discount()},
-            {QStringLiteral("tax"), deps.cart.taxAmount()},
-            {QStringLiteral("total"), deps.cart.totalAmount()},
-            {QStringLiteral("lines"), lines},
-            {QStringLiteral("method"), method},
-            {QStringLiteral("customer"), customerName.isEmpty() ? QVariant() : QVariant(customerName)},
-            {QStringLiteral("cashReceived"), cashReceived},
-            {QStringLiteral("changeGiven"), change},
-            {QStringLiteral("reprint"), false}};
-}
-
-void CheckoutFlow::finishSale(const QString &invoice, double amountPaid, double change) {
-    // Taken before the cart is cleared: the receipt shows the sale as it was paid.
-    closeSale(receiptArguments(invoice, QStringLiteral("CASH"), amountPaid, change));
-}
-
-void CheckoutFlow::closeSale(const QVariantMap &receipt) {
-    deps.cart.clear();
-    customerId.reset();
-    customerName.clear();
-    endRedemption();
-    forgetReference();
+void CheckoutFlow::showReceipt(const QVariantMap &receipt) {
     deps.ui.replace(Screen::Receipt, receipt);
     emit saleFinished();
 }
 
-void CheckoutFlow::forgetReference() {
-    reference.clear();
-    referenceOf.clear();
-}
-
 QCoro::Task<> CheckoutFlow::executeCheckoutQris() {
+    if (deps.draft.refuseWhileInFlight(deps.ui))
+        co_return;
     QPointer<CheckoutFlow> self(this);
-    setProcessing(true);
     deps.haptics.medium();
     const double total = deps.cart.totalAmount();
     // The cart stays as it is while the code is shown; the receipt is what it was when the code was made.
-    const QVariantMap receipt = receiptArguments(QString(), QStringLiteral("QRIS"), total, 0);
-    ApiService::Sale sale = currentSale(QStringLiteral("qris"), total);
-    sale.clientReferenceId = referenceFor(sale);
+    const QVariantMap receipt = deps.draft.receipt(QString(), QStringLiteral("QRIS"), total, 0);
+    ApiService::Sale sale = deps.draft.currentSale(QStringLiteral("qris"), total);
+    sale.clientReferenceId = deps.draft.referenceFor(sale);
+    SaleDraft::FlightMark mark = deps.draft.markInFlight(SaleDraft::Flight::Qris, sale);
     const Json result = co_await deps.api.checkout(sale.lines, sale.customerId, sale.paymentMethod, sale.redeemPoints,
                                                    sale.amountPaid, sale.discountAmount, sale.subtotal,
                                                    sale.taxAmount, sale.totalAmount, sale.clientReferenceId);
+    mark.release();
     if (!self)
         co_return;
-    setProcessing(false);
     if (!JsonRead::isTrue(result, "success")) {
         co_await showErrorDialog(JsonRead::textOr(result, "message", QStringLiteral("Gagal membuat QRIS")));
         co_return;
@@ -271,7 +182,7 @@ QCoro::Task<> CheckoutFlow::executeCheckoutQris() {
     const QString invoice = JsonRead::textOr(data, "invoice_number", QString());
     const QString qrUrl = JsonRead::textOr(data, "qr_url", QString());
     // A QRIS sale is settled one way or another from here: a new attempt is a new sale.
-    forgetReference();
+    deps.draft.forgetReference();
     if (qrUrl.isEmpty()) {
         co_await showErrorDialog(QStringLiteral("QR URL tidak ditemukan. Response Laravel: ") + textForm(data));
         co_return;
@@ -295,12 +206,14 @@ QCoro::Task<> CheckoutFlow::executeCheckoutQris() {
 void CheckoutFlow::finishQrisPaid(const QVariantMap &receipt) {
     (void)deps.sound.playSuccessFromServer();
     deps.ui.showSnack(QStringLiteral("Pembayaran QRIS Berhasil!"));
-    markFirstTransactionDone();
-    closeSale(receipt);
+    deps.draft.finish();
+    showReceipt(receipt);
 }
 
 QCoro::Task<> CheckoutFlow::cancelQris(QString invoice, QVariantMap receipt) {
     QPointer<CheckoutFlow> self(this);
+    // Until the server says whether it was paid, the cart is the sale that may have been paid.
+    SaleDraft::FlightMark mark = deps.draft.markInFlight(SaleDraft::Flight::Qris);
     const Json cancelled = co_await deps.api.cancelQris(invoice);
     if (!self)
         co_return;
@@ -313,6 +226,7 @@ QCoro::Task<> CheckoutFlow::cancelQris(QString invoice, QVariantMap receipt) {
         const Json status = co_await deps.api.checkSaleStatus(invoice);
         if (!self)
             co_return;
+        mark.release();
         const QString state =
             JsonRead::textOr(JsonRead::valueOr(status, "data", Json::object()), "status", QString());
         if (JsonRead::isTrue(status, "success") &&
@@ -322,10 +236,6 @@ QCoro::Task<> CheckoutFlow::cancelQris(QString invoice, QVariantMap receipt) {
         }
     }
     deps.ui.showSnack(QStringLiteral("Pembayaran QRIS dibatalkan."));
-}
-
-void CheckoutFlow::markFirstTransactionDone() {
-    deps.prefs.setBool(QString::fromLatin1(PrefKeys::hasFirstTransaction), true);
 }
 
 QCoro::Task<> CheckoutFlow::showErrorDialog(QString message) {

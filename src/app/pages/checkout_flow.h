@@ -13,23 +13,22 @@ class CartService;
 class CashSessionCache;
 class Connectivity;
 class Haptics;
-class LocalDbService;
-class Preferences;
+class SaleDraft;
 class SoundService;
 class Ui;
 
 /// Checkout on the cart screen: the payment method sheet, the cash-session check, the cash dialog, and the
-/// sale recorded on the server or queued on the device. The sale keeps one client reference while the same
-/// cart is being paid, so a retry after an unknown outcome (a time-out, a dropped answer) is the same sale
-/// on the server and never a second charge.
+/// QRIS code. The sale itself (its customer, points, client reference and recording) belongs to the
+/// `SaleDraft` kept with the cart, so a retry after an unknown outcome (a time-out, a dropped answer) is the
+/// same sale on the server from any screen, and an answer that arrives after this flow has gone still
+/// finishes the sale.
 class CheckoutFlow : public QObject {
     Q_OBJECT
 public:
     struct Deps {
         ApiService &api;
-        LocalDbService &db;
         CartService &cart;
-        Preferences &prefs;
+        SaleDraft &draft;
         CashSessionCache &cashSession;
         Connectivity &connectivity;
         SoundService &sound;
@@ -39,24 +38,14 @@ public:
 
     explicit CheckoutFlow(const Deps &deps, QObject *parent = nullptr);
 
-    [[nodiscard]] bool isProcessing() const { return processing; }
+    /// A sale, QRIS request or cash-session call of this flow is under way.
+    [[nodiscard]] bool isProcessing() const;
 
     /// How often a shown QR code asks whether it was paid (3 s).
     std::chrono::milliseconds qrisPollInterval{3000};
 
-    /// The customer and the points redeemed for this sale, as the cart screen chose them.
-    std::optional<qint64> customerId;
-    QString customerName;
-    qint64 redeemedPoints = 0;
-    /// The cart's discount without the redeemed points' part.
-    double baseDiscount = 0;
-    /// No points are redeemed any more (the cart's discount is the caller's business).
-    void endRedemption() {
-        redeemedPoints = 0;
-        baseDiscount = 0;
-    }
-
-    /// "Checkout", F2 and Enter: refused for an empty cart, else the sheet and the chosen method.
+    /// "Checkout", F2 and Enter: refused for an empty cart or a sale in flight, else the sheet and the
+    /// chosen method.
     QCoro::Task<> showPaymentMethodSheet();
     /// "cash" or "qris", after the cash-session check.
     QCoro::Task<> processCheckout(QString method);
@@ -71,33 +60,20 @@ public:
     /// "Checkout Gagal", offering to open a cash session when the message is about one.
     QCoro::Task<> showErrorDialog(QString message);
 
-    /// The reference the next attempt will send; a new one after a success or when the sale changed.
-    [[nodiscard]] QString referenceFor(const ApiService::Sale &sale);
-    /// The sale as it stands in the cart now, paid with `amountPaid` in `method`.
-    [[nodiscard]] ApiService::Sale currentSale(const QString &method, double amountPaid) const;
-    /// The receipt screen's inputs for a finished sale of the cart as it is now.
-    [[nodiscard]] QVariantMap receiptArguments(const QString &invoice, const QString &method, double cashReceived,
-                                               double change) const;
-
 signals:
     void processingChanged();
     /// A sale ended: the cart was cleared and the receipt screen took the cart screen's place.
     void saleFinished();
 
 private:
-    void setProcessing(bool on);
-    void finishSale(const QString &invoice, double amountPaid, double change);
-    /// Clears the sale from the cart and screen and opens its receipt in place of the cart screen.
-    void closeSale(const QVariantMap &receipt);
+    void setOpening(bool on);
+    /// Opens the receipt of a finished sale in place of the cart screen.
+    void showReceipt(const QVariantMap &receipt);
     /// The cashier's "Batal" on a QR code: the server is asked to cancel, and a payment that had already
     /// gone through is finished as paid.
     QCoro::Task<> cancelQris(QString invoice, QVariantMap receipt);
     void finishQrisPaid(const QVariantMap &receipt);
-    void forgetReference();
-    void markFirstTransactionDone();
 
     Deps deps;
-    bool processing = false;
-    QString reference;   // the client reference of the sale being paid
-    QString referenceOf; // what that sale was when the reference was made
+    bool opening = false; // "Buka Kasir Sekarang" is waiting for the server
 };

@@ -2,10 +2,10 @@
 
 #include "core/util/json_readers.h"
 #include "dialogs/customer_controllers.h"
-#include "pages/checkout_flow.h"
 #include "platform/ui.h"
 #include "services/api/api_service.h"
 #include "services/cart_service.h"
+#include "services/sale_draft.h"
 
 #include <QPointer>
 #include <cmath>
@@ -14,19 +14,18 @@ namespace {
 using Json = nlohmann::ordered_json;
 }
 
-CustomerFlow::CustomerFlow(ApiService &api, CartService &cart, Ui &ui, CheckoutFlow &checkout, QObject *parent)
-    : QObject(parent), api(api), cart(cart), ui(ui), checkout(checkout) {
-    connect(&checkout, &CheckoutFlow::saleFinished, this, [this] {
-        customer = Json();
-        emit changed();
-    });
+CustomerFlow::CustomerFlow(ApiService &api, CartService &cart, SaleDraft &draft, Ui &ui, QObject *parent)
+    : QObject(parent), api(api), cart(cart), draft(draft), ui(ui) {
+    connect(&draft, &SaleDraft::buyerChanged, this, &CustomerFlow::changed);
 }
 
-QString CustomerFlow::bannerText() const { return hasCustomer() ? CustomerRecord::nameAndPoints(customer) : QString(); }
+bool CustomerFlow::hasCustomer() const { return draft.hasCustomer(); }
 
-double CustomerFlow::baseDiscount() const {
-    return std::max(0.0, cart.discount() - double(checkout.redeemedPoints) * value);
+QString CustomerFlow::bannerText() const {
+    return hasCustomer() ? CustomerRecord::nameAndPoints(draft.customer()) : QString();
 }
+
+bool CustomerFlow::refused() const { return draft.refuseWhileInFlight(ui); }
 
 QCoro::Task<> CustomerFlow::loadPointValue() {
     QPointer<CustomerFlow> self(this);
@@ -41,29 +40,19 @@ QCoro::Task<> CustomerFlow::loadPointValue() {
         value = *read;
 }
 
-void CustomerFlow::clearRedeem() {
-    if (checkout.redeemedPoints > 0) {
-        cart.setDiscount(baseDiscount());
-        checkout.endRedemption();
-        emit changed();
-    }
-}
-
-void CustomerFlow::select(Json record) {
-    customer = std::move(record);
-    checkout.customerId = hasCustomer() ? CustomerRecord::serverId(customer) : std::nullopt;
-    checkout.customerName = hasCustomer() ? JsonRead::textOr(customer, "name", QString()) : QString();
-    emit changed();
-}
+void CustomerFlow::clearRedeem() { draft.endRedemption(); }
 
 void CustomerFlow::unselect() { choose(Json()); }
 
 void CustomerFlow::choose(Json record) {
-    clearRedeem();
-    select(std::move(record));
+    if (refused())
+        return;
+    draft.setCustomer(std::move(record));
 }
 
 QCoro::Task<> CustomerFlow::showCustomerDialog() {
+    if (refused())
+        co_return;
     QPointer<CustomerFlow> self(this);
     CustomerPickerController picker(api, hasCustomer());
     const auto answer = co_await ui.askLive(DialogKind::CustomerPicker, &picker);
@@ -90,29 +79,27 @@ QCoro::Task<> CustomerFlow::showAddCustomerDialog() {
 }
 
 QCoro::Task<> CustomerFlow::showRedeemPointsDialog() {
+    if (refused())
+        co_return;
     if (!hasCustomer()) {
         ui.showSnack(QStringLiteral("Pilih pelanggan dulu."), SnackKind::Error);
         co_return;
     }
-    const qint64 points = CustomerRecord::points(customer);
+    const qint64 points = CustomerRecord::points(draft.customer());
     if (points <= 0) {
         ui.showSnack(QStringLiteral("Pelanggan ini belum punya poin."), SnackKind::Error);
         co_return;
     }
-    const double base = baseDiscount();
+    const double base = draft.baseDiscount();
     const qint64 maximum = std::min<qint64>(points, qint64(std::floor((cart.subtotalAmount() - base) / value)));
     if (maximum <= 0) {
         ui.showSnack(QStringLiteral("Poin tidak bisa ditukar untuk transaksi ini."), SnackKind::Error);
         co_return;
     }
     QPointer<CustomerFlow> self(this);
-    RedeemPointsController dialog(points, maximum, value, checkout.redeemedPoints);
+    RedeemPointsController dialog(points, maximum, value, draft.redeemedPoints());
     const auto answer = co_await ui.askLive(DialogKind::RedeemPoints, &dialog);
-    if (!self || !answer)
+    if (!self || !answer || refused())
         co_return;
-    const qint64 redeemed = answer->toLongLong();
-    cart.setDiscount(base + double(redeemed) * value);
-    checkout.redeemedPoints = redeemed;
-    checkout.baseDiscount = base;
-    emit changed();
+    draft.redeem(answer->toLongLong(), value);
 }

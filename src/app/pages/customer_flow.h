@@ -6,23 +6,22 @@
 
 class ApiService;
 class CartService;
-class CheckoutFlow;
+class SaleDraft;
 class Ui;
 
-/// The customer of the sale on the cart screen and the points redeemed as a discount. While points are
-/// redeemed the cart discount is the base discount plus points × point value; the sale carries the
-/// customer's server id (none for one registered offline), the points and the base discount.
+/// The cart screen's dialogs for the customer of the sale and the points redeemed as a discount. The
+/// customer and the points themselves belong to the `SaleDraft`; while points are redeemed the cart discount
+/// is the base discount plus points × point value, and the sale carries the customer's server id (none for
+/// one registered offline), the points and the base discount.
 class CustomerFlow : public QObject {
     Q_OBJECT
 public:
-    CustomerFlow(ApiService &api, CartService &cart, Ui &ui, CheckoutFlow &checkout, QObject *parent = nullptr);
+    CustomerFlow(ApiService &api, CartService &cart, SaleDraft &draft, Ui &ui, QObject *parent = nullptr);
 
-    [[nodiscard]] bool hasCustomer() const { return !customer.is_null(); }
+    [[nodiscard]] bool hasCustomer() const;
     /// "Budi • 120 poin"
     [[nodiscard]] QString bannerText() const;
     [[nodiscard]] double pointValue() const { return value; }
-    /// The cart discount without the points' part, never below 0.
-    [[nodiscard]] double baseDiscount() const;
 
     /// The store's "point_value" when it is above 0; 100 otherwise.
     QCoro::Task<> loadPointValue();
@@ -40,12 +39,12 @@ signals:
     void changed();
 
 private:
-    void select(nlohmann::ordered_json record);
+    /// A sale in flight keeps its customer and points: true (the cashier told) when refused.
+    [[nodiscard]] bool refused() const;
 
     ApiService &api;
     CartService &cart;
+    SaleDraft &draft;
     Ui &ui;
-    CheckoutFlow &checkout;
-    nlohmann::ordered_json customer;
     double value = 100;
 };

@@ -35,9 +35,9 @@ std::vector<Product> productsOf(const Json &list) {
 }
 } // namespace
 
-ProductCatalog::ProductCatalog(ApiService &api, LocalDbService &db, CartService &cart, Preferences &prefs, Ui &ui,
-                               QObject *parent)
-    : QObject(parent), api(api), db(db), cart(cart), prefs(prefs), ui(ui) {
+ProductCatalog::ProductCatalog(ApiService &api, LocalDbService &db, CartService &cart, SaleDraft &draft,
+                               Preferences &prefs, Ui &ui, QObject *parent)
+    : QObject(parent), api(api), db(db), prefs(prefs), ui(ui), scanner(api, cart, draft) {
     chips.setNames({allCategories});
     chips.setSelected(allCategories);
 }
@@ -281,28 +281,26 @@ void ProductCatalog::toggleViewMode() {
 }
 
 QCoro::Task<> ProductCatalog::handleBarcodeSubmit(QString text) {
-    const QString code = text.trimmed();
-    if (code.isEmpty())
+    if (text.trimmed().isEmpty())
         co_return;
-    const ProductCode wanted(code);
-    auto local = std::find_if(all.begin(), all.end(), [&wanted](const Product &p) { return p.matches(wanted); });
-    std::optional<Product> product;
-    if (local != all.end()) {
-        product = *local;
-    } else {
-        QPointer<ProductCatalog> self(this);
+    QPointer<ProductCatalog> self(this);
+    // Only a code this catalogue does not hold goes to the server, and only then is the wait worth saying.
+    const ProductCode wanted(text.trimmed());
+    if (std::none_of(all.begin(), all.end(), [&wanted](const Product &p) { return p.matches(wanted); }))
         showSnack(QStringLiteral("Mencari barcode di server..."));
-        const Json result = co_await api.findProductByBarcode(code);
-        if (!self)
-            co_return;
-        if (JsonRead::isTrue(result, "success"))
-            product = Product::fromJson(JsonRead::valueOr(result, "data", Json(nullptr)));
-        if (!product) {
-            showSnack(QStringLiteral("Produk dengan barcode %1 tidak ditemukan.").arg(text), true);
-            co_return;
-        }
+    const ScanToCart::Result added = co_await scanner.addByCode(text, ScanToCart::Reading::Lenient, &all);
+    if (!self)
+        co_return;
+    using Outcome = ScanToCart::Outcome;
+    if (added.outcome == Outcome::NotFound || added.outcome == Outcome::SessionExpired ||
+        added.outcome == Outcome::NotAProduct) {
+        // The search text stays, so a mistyped code can be corrected.
+        showSnack(QStringLiteral("Produk dengan barcode %1 tidak ditemukan.").arg(text), true);
+        co_return;
     }
-    addToCart(*product);
+    tellAdded(added);
+    if (added.outcome == Outcome::Busy)
+        co_return;
     search.clear();
     emit searchTextChanged();
     applyFilter();
@@ -310,25 +308,32 @@ QCoro::Task<> ProductCatalog::handleBarcodeSubmit(QString text) {
     emit focusSearchRequested();
 }
 
+bool ProductCatalog::tellAdded(const ScanToCart::Result &added) {
+    switch (added.outcome) {
+    case ScanToCart::Outcome::Added:
+        showSnack(QStringLiteral("%1 ditambahkan").arg(added.name));
+        return true;
+    case ScanToCart::Outcome::Busy:
+        showSnack(QStringLiteral("Transaksi sedang diproses. Tunggu sebentar."), true);
+        return false;
+    case ScanToCart::Outcome::OutOfStock:
+        showSnack(QStringLiteral("Stok \"%1\" habis").arg(added.name), true);
+        return false;
+    case ScanToCart::Outcome::NotEnoughStock:
+        showSnack(QStringLiteral("Stok \"%1\" tidak mencukupi").arg(added.name), true);
+        return false;
+    case ScanToCart::Outcome::Incomplete:
+    case ScanToCart::Outcome::NotAProduct:
+    case ScanToCart::Outcome::NotFound:
+    case ScanToCart::Outcome::SessionExpired:
+        showSnack(QStringLiteral("Produk \"%1\" tidak dapat ditambahkan.").arg(added.name), true);
+        return false;
+    }
+    return false;
+}
+
 bool ProductCatalog::addToCart(const Product &product) {
-    const QString name = product.displayName();
-    if (product.stock <= 0) {
-        showSnack(QStringLiteral("Stok \"%1\" habis").arg(name), true);
-        return false;
-    }
-    const auto addition = CartAddition::fromProduct(product.record());
-    if (!addition) {
-        showSnack(QStringLiteral("Produk \"%1\" tidak dapat ditambahkan.").arg(name), true);
-        return false;
-    }
-    // The cart refuses a unit the stock cannot cover (it already holds the rest); saying "ditambahkan"
-    // then would report a failure as success.
-    if (!cart.addToCart(*addition)) {
-        showSnack(QStringLiteral("Stok \"%1\" tidak mencukupi").arg(name), true);
-        return false;
-    }
-    showSnack(QStringLiteral("%1 ditambahkan").arg(name));
-    return true;
+    return tellAdded(scanner.addRecord(product.record(), ScanToCart::Reading::Lenient));
 }
 
 void ProductCatalog::addProductAt(int position) {

@@ -4,6 +4,7 @@
 #include "models/product.h"
 #include "models/product_index.h"
 #include "models/product_list_model.h"
+#include "services/scan_to_cart.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -12,6 +13,7 @@
 
 class ApiService;
 class CartService;
+class SaleDraft;
 class LocalDbService;
 class Preferences;
 class Ui;
@@ -49,8 +51,8 @@ public:
     static inline const QString allCategories = QStringLiteral("Semua Kategori");
     static inline const QString noCategory = QStringLiteral("Tanpa Kategori");
 
-    ProductCatalog(ApiService &api, LocalDbService &db, CartService &cart, Preferences &prefs, Ui &ui,
-                   QObject *parent = nullptr);
+    ProductCatalog(ApiService &api, LocalDbService &db, CartService &cart, SaleDraft &draft, Preferences &prefs,
+                   Ui &ui, QObject *parent = nullptr);
 
     [[nodiscard]] bool isLoading() const { return loading; }
     [[nodiscard]] QString errorText() const { return error; }
@@ -105,7 +107,8 @@ public:
     QCoro::Task<> handleBarcodeSubmit(QString text);
     Q_INVOKABLE void submitSearch(const QString &text) { (void)handleBarcodeSubmit(text); }
 
-    /// Puts one unit of a product into the cart; false (with a message) when it is sold out.
+    /// Puts one unit of a product into the cart; false (with a message) when it is sold out or a sale is
+    /// in flight.
     bool addToCart(const Product &product);
     Q_INVOKABLE void addProductAt(int position);
     Q_INVOKABLE void addBestSellerAt(int row);
@@ -122,14 +125,16 @@ signals:
 
 private:
     void setProducts(std::vector<Product> products);
+    /// The catalogue's words for what putting a product into the cart came to; true when it was added.
+    bool tellAdded(const ScanToCart::Result &added);
     void rebuildPinned();
     QCoro::Task<> writeCache();
 
     ApiService &api;
     LocalDbService &db;
-    CartService &cart;
     Preferences &prefs;
     Ui &ui;
+    ScanToCart scanner;
 
     std::vector<Product> all;
     ProductIndex index;

@@ -5,6 +5,7 @@
 #include "core/widgets/keyboard_shortcuts.h"
 #include "pages/cash_session_flow.h"
 #include "services/cart_service.h"
+#include "services/sale_draft.h"
 #include "main/app_services.h"
 #include "platform/app_lifecycle.h"
 #include "platform/keyboard_input.h"
@@ -61,14 +62,16 @@ ProductListPageState::ProductListPageState(const Deps &deps, QObject *parent) : 
 ProductListPageState::~ProductListPageState() = default;
 
 void ProductListPageState::wire(AppServices &services) {
-    build(Deps{services.api(), services.localDb(), services.cart(), services.preferences(), services.connectivity(),
+    build(Deps{services.api(), services.localDb(), services.cart(), services.saleDraft(), services.preferences(),
+               services.connectivity(),
                services.ui(), services.printer(), services.cashSession(), services.sync(), services.urlLauncher(),
                services.lifecycle(), services.keyboard(), services.dashboardUrl()});
 }
 
 void ProductListPageState::build(const Deps &given) {
     deps = std::make_unique<Deps>(given);
-    catalogPart = std::make_unique<ProductCatalog>(deps->api, deps->db, deps->cart, deps->prefs, deps->ui);
+    catalogPart = std::make_unique<ProductCatalog>(deps->api, deps->db, deps->cart, deps->draft, deps->prefs,
+                                                   deps->ui);
     connect(catalogPart.get(), &ProductCatalog::focusSearchRequested, this, &ProductListPageState::focusSearchRequested);
     sessionFlow = std::make_unique<CashSessionFlow>(
         CashSessionFlow::Deps{deps->api, deps->cashSession, deps->sync, deps->connectivity, deps->ui});
@@ -353,6 +356,23 @@ QCoro::Task<> ProductListPageState::runScanner() {
 
 void ProductListPageState::openCart(bool cartOnly) {
     (void)runCart(cartOnly);
+}
+
+void ProductListPageState::clearCart() {
+    if (!deps || deps->draft.refuseWhileInFlight(deps->ui))
+        return;
+    deps->draft.endRedemption();
+    deps->cart.clear();
+}
+
+void ProductListPageState::decreaseLine(int row) {
+    if (deps && !deps->draft.refuseWhileInFlight(deps->ui))
+        deps->cart.decreaseLine(row);
+}
+
+void ProductListPageState::increaseLine(int row) {
+    if (deps && !deps->draft.refuseWhileInFlight(deps->ui))
+        (void)deps->cart.increaseLine(row);
 }
 
 QCoro::Task<> ProductListPageState::runCart(bool cartOnly) {

@@ -17,6 +17,7 @@
 class ApiService;
 class AppLifecycle;
 class CartService;
+class SaleDraft;
 class CashSessionFlow;
 class CashSessionCache;
 class Connectivity;
@@ -68,6 +69,7 @@ public:
         ApiService &api;
         LocalDbService &db;
         CartService &cart;
+        SaleDraft &draft;
         Preferences &prefs;
         Connectivity &connectivity;
         Ui &ui;
@@ -127,6 +129,11 @@ public:
     Q_INVOKABLE void openCashSessionDialog();
     Q_INVOKABLE void openScanner();
     Q_INVOKABLE void openCart(bool cartOnly = false);
+    /// The side panel's buttons: clearing at once, and minus (a line of 1 goes) and plus on a line. A sale
+    /// in flight refuses them.
+    Q_INVOKABLE void clearCart();
+    Q_INVOKABLE void decreaseLine(int row);
+    Q_INVOKABLE void increaseLine(int row);
 
     /// The heartbeat's period (60 s).
     std::chrono::milliseconds heartbeatInterval{60000};

@@ -213,7 +213,7 @@ void CartService::setTaxPercentage(double percentage) {
     emit changed();
 }
 
-void CartService::holdCart(const QString &label) {
+void CartService::holdCart(const QString &label, HeldCart::Buyer buyer) {
     if (lines.isEmpty())
         return;
     const QDateTime now = clock();
@@ -225,6 +225,7 @@ void CartService::holdCart(const QString &label) {
             .discount = discountAmount,
             .tax = taxRate,
             .timestamp = now,
+            .buyer = std::move(buyer),
         });
     });
     clearLines();
@@ -233,7 +234,7 @@ void CartService::holdCart(const QString &label) {
     emit changed();
 }
 
-bool CartService::restoreHeldCart(int index) {
+bool CartService::restoreHeldCart(int index, HeldCart::Buyer *buyer) {
     if (index < 0 || index >= held.size() || !lines.isEmpty())
         return false;
     HeldCart record;
@@ -243,6 +244,8 @@ bool CartService::restoreHeldCart(int index) {
         lineRows->insertLines(0, int(record.items.size()) - 1, [&] { lines = std::move(record.items); });
     discountAmount = record.discount;
     taxRate = record.tax;
+    if (buyer)
+        *buyer = std::move(record.buyer);
     emit changed();
     return true;
 }

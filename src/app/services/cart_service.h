@@ -103,12 +103,16 @@ public:
 
     /// Puts a non-empty cart aside under `label` ("Pesanan HH:MM" when empty) and empties it.
     /// Does nothing, and notifies nobody, when the cart is empty.
-    Q_INVOKABLE void holdCart(const QString &label);
+    Q_INVOKABLE void holdCart(const QString &label) { holdCart(label, {}); }
+    /// As holdCart, with who was buying; restoring hands them back.
+    void holdCart(const QString &label, HeldCart::Buyer buyer);
     [[nodiscard]] QList<HeldCart> heldCarts() const { return held; }
     /// Brings the held cart at `index` back (lines, discount, tax percentage) and drops its record.
     /// Refused (false, nothing changes) when the index is unknown or the cart has lines: those are held
     /// first, so nothing is overwritten. Notifies on success.
-    [[nodiscard]] Q_INVOKABLE bool restoreHeldCart(int index);
+    [[nodiscard]] Q_INVOKABLE bool restoreHeldCart(int index) { return restoreHeldCart(index, nullptr); }
+    /// As restoreHeldCart; `buyer`, when given, receives who was buying when the cart was held.
+    [[nodiscard]] bool restoreHeldCart(int index, HeldCart::Buyer *buyer);
     /// Throws the held cart at `index` away; false for an unknown index. Notifies on success.
     Q_INVOKABLE bool deleteHeldCart(int index);
     [[nodiscard]] int heldCount() const { return static_cast<int>(held.size()); }

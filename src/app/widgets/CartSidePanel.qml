@@ -9,6 +9,10 @@ Rectangle {
     id: panel
     required property CartService cart
     signal checkout
+    // The buttons ask the screen's state, which refuses them while a sale is being recorded.
+    signal clearRequested
+    signal decreaseRequested(int row)
+    signal increaseRequested(int row)
     color: AppColors.surface
     border.width: AppMetrics.outline
     border.color: AppColors.border
@@ -130,7 +134,7 @@ Rectangle {
             iconName: "delete_outline"
             iconColor: AppColors.danger
             tooltip: "Kosongkan keranjang"
-            onClicked: panel.cart.clear()
+            onClicked: panel.clearRequested()
         }
     }
 
@@ -199,12 +203,12 @@ Rectangle {
                         QtyButton {
                             iconName: "remove"
                             tooltip: "Kurangi"
-                            onClicked: panel.cart.decreaseLine(line.index)
+                            onClicked: panel.decreaseRequested(line.index)
                         }
                         QtyButton {
                             iconName: "add"
                             tooltip: "Tambah"
-                            onClicked: panel.cart.increaseLine(line.index)
+                            onClicked: panel.increaseRequested(line.index)
                         }
                     }
                 }
