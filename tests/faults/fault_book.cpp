@@ -78,6 +78,10 @@ std::string verdict(const Cell &cell) {
         return "DUPLICATED";
     if (!cell.visibleWhenFailed)
         return "HIDDEN";
+    if (!cell.killed)
+        return "NOT KILLED";
+    if (!cell.drained)
+        return "STILL QUEUED";
     return "ok";
 }
 

@@ -49,6 +49,10 @@ struct Cell {
     bool duplicated = false;
     bool visibleWhenFailed = true;
     bool cartKept = false;
+    /// A cell that stops the till hard: the kill landed on a running till, which died by it.
+    bool killed = true;
+    /// Once the fault ended and the cashier retried, the cell's sale no longer waits in the device's queue.
+    bool drained = true;
 };
 
 /// Every cell of this run, printed as a table when the program ends (and written to KASIR_FAULTS_TABLE

@@ -185,6 +185,41 @@ public:
         const auto count = QCoro::waitFor(env.services->sync().pendingCount());
         return count.ok() ? count.value() : -1;
     }
+    // The references of the queued sales that can still be sent: pending, and readable with the device's
+    // key. A queue that cannot be read fails the test: it would make any count look right.
+    QStringList sendableReferences() {
+        QStringList references;
+        const auto rows = QCoro::waitFor(env.services->localDb().getPendingSales(env.api().getStoreId().value_or(0)));
+        EXPECT_TRUE(rows.ok()) << rows.error().toStdString();
+        if (!rows.ok())
+            return references;
+        for (const Json &row : rows.value())
+            if (row.value("status", std::string()) == "pending" && row.contains("payload") && !row["payload"].is_null())
+                references << QString::fromStdString(row.value("client_reference_id", std::string()));
+        return references;
+    }
+    // The sale the cashier just queued: the one sendable reference that was not there before.
+    static QString newReference(const QStringList &before, const QStringList &after) {
+        QString found;
+        for (const QString &reference : after)
+            if (!before.contains(reference))
+                found = found.isEmpty() ? reference : QStringLiteral("(more than one)");
+        return found;
+    }
+    // Judges one queued sale by its own reference once the fault is over: on the server exactly once and no
+    // longer waiting on the device. A sale that is still queued after the mended retry never left.
+    void judgeQueuedSale(faults::Cell &row, const QString &reference) {
+        if (reference.isEmpty() || reference.startsWith(u'(')) {
+            row.lost = true;
+            row.note = reference.isEmpty() ? "no sale was queued" : "one sale was queued under two references";
+            return;
+        }
+        row.onServer = int(book.salesWithReference(reference.toStdString()).size());
+        row.inQueue = int(sendableReferences().count(reference));
+        row.lost = row.onServer + row.inQueue == 0;
+        row.duplicated = row.onServer > 1 || row.onServer + row.inQueue > 1;
+        row.drained = row.inQueue == 0;
+    }
 
     faults::Cell cell(const std::string &operation, const Fault &fault) {
         faults::Cell row;
@@ -229,26 +264,26 @@ public:
     faults::Cell offlineQueueing(const Fault &fault) {
         faults::Cell row = cell("offline queueing", fault);
         ensureOpenSession();
-        const std::int64_t mark = book.lastSaleId();
         fillCart();
         startWatching();
         switchOn(fault, "");
         env.connectivity().set({Connectivity::Kind::None});
+        const QStringList before = sendableReferences();
         QCoro::waitFor(flow->showPaymentMethodSheet());
         const QString invoice = receiptSince();
         row.told = invoice == QLatin1String("INV-OFFLINE") ? "queued" : invoice.isEmpty() ? "failed" : "recorded";
         row.message = toldSince().join(QStringLiteral(" | ")).toStdString();
+        // Offline the server plays no part: the sale must be in the queue, under one reference, before the
+        // connection returns, or the column would pass without ever queueing.
+        const QString reference = newReference(before, sendableReferences());
         env.connectivity().set({Connectivity::Kind::Wifi});
         const auto underFault = QCoro::waitFor(env.services->sync().syncPendingSales());
         switchOff(fault);
         row.retried = sendQueue();
         (void)underFault;
-        const auto sales = book.salesAfter(mark);
-        row.onServer = int(sales.size());
-        row.inQueue = queued();
         row.visibleWhenFailed = true;
-        row.lost = row.told != "failed" && row.onServer + row.inQueue == 0;
-        row.duplicated = row.onServer + row.inQueue > 1;
+        judgeQueuedSale(row, reference);
+        row.lost = row.lost || row.told != "queued";
         return row;
     }
 
@@ -256,24 +291,22 @@ public:
     faults::Cell syncRun(const Fault &fault) {
         faults::Cell row = cell("sync run", fault);
         ensureOpenSession();
-        const std::int64_t mark = book.lastSaleId();
         fillCart();
         env.connectivity().set({Connectivity::Kind::None});
         startWatching();
+        const QStringList before = sendableReferences();
         QCoro::waitFor(flow->showPaymentMethodSheet());
         row.told = receiptSince() == QLatin1String("INV-OFFLINE") ? "queued" : "failed";
+        const QString reference = newReference(before, sendableReferences());
         env.connectivity().set({Connectivity::Kind::Wifi});
         switchOn(fault, "/api/checkout");
         const auto run = QCoro::waitFor(env.services->sync().syncPendingSales());
         row.message = run.ok() ? (run.value() == 1 ? "sent" : "still queued") : run.error().toStdString();
         switchOff(fault);
         row.retried = sendQueue();
-        const auto sales = book.salesAfter(mark);
-        row.onServer = int(sales.size());
-        row.inQueue = queued();
         row.visibleWhenFailed = true;
-        row.lost = row.told == "queued" && row.onServer + row.inQueue == 0;
-        row.duplicated = row.onServer + row.inQueue > 1;
+        judgeQueuedSale(row, reference);
+        row.lost = row.lost || row.told != "queued";
         return row;
     }
 
@@ -480,6 +513,8 @@ public:
             faults::Matrix::add(row);
             EXPECT_FALSE(row.lost) << row.operation << " / " << row.fault;
             EXPECT_FALSE(row.duplicated) << row.operation << " / " << row.fault;
+            EXPECT_TRUE(row.drained) << row.operation << " / " << row.fault
+                                     << ": the sale is still queued after the fault ended";
             EXPECT_TRUE(row.visibleWhenFailed) << row.operation << " / " << row.fault
                                                << ": a sale the cashier was told failed is on the server "
                                                   "but not in the history";

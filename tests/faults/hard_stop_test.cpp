@@ -65,13 +65,21 @@ public:
         return found;
     }
     void go() { process.write("go\n"); }
-    void killHard() {
+    /// SIGKILL; true when the till was still running and ended by that signal (a till stays after its step
+    /// until released, so a kill never lands on one that had already ended).
+    [[nodiscard]] bool killHard() {
+        const bool running = process.state() == QProcess::Running;
         process.kill(); // SIGKILL
         process.waitForFinished(5000);
         while (process.canReadLine())
             said.push_back(process.readLine().trimmed().toStdString());
+        return running && process.exitStatus() == QProcess::CrashExit && process.exitCode() == SIGKILL;
     }
-    bool finish(int timeoutMs = 30000) { return process.waitForFinished(timeoutMs); }
+    /// Lets the till end after its step, and waits for it.
+    bool finish(int timeoutMs = 30000) {
+        process.closeWriteChannel();
+        return process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit;
+    }
     std::string told() const {
         for (const std::string &text : said)
             if (text.rfind("TOLD ", 0) == 0)
@@ -215,7 +223,7 @@ public:
                     reached = [&] { return queued(profile) >= 0 && queued(profile) < queueBefore; };
                 EXPECT_TRUE(waitUntil(reached, 10000));
             }
-            till.killHard();
+            row.killed = till.killHard();
             row.told = till.told().empty() ? "nothing" : till.told();
         }
         EXPECT_EQ(control.del("/control/faults").status, 200);
@@ -267,8 +275,46 @@ TEST_F(TillProcesses, AtEachStepOfASaleAndOfASyncRun) {
         faults::Matrix::add(row);
         EXPECT_FALSE(row.lost) << row.note;
         EXPECT_FALSE(row.duplicated) << row.note;
+        EXPECT_TRUE(row.killed) << "the till had ended before the kill, or did not die by it";
         EXPECT_EQ(row.retried, "restart sent");
     }
+}
+
+// A till killed in the middle of a sync run leaves its lock beside the database; the next till finds the
+// lock stale, takes it over and sends each queued sale once.
+TEST_F(TillProcesses, ALockLeftByAKilledTillIsTakenOver) {
+    const QString profile = newProfile();
+    queueSale(profile);
+    queueSale(profile);
+    const QString lock = QString::fromStdString(queueFile(profile).string()) + QStringLiteral(".sync-lock");
+    const std::int64_t mark = book.lastSaleId();
+    const int held = occurrences("holding POST /api/checkout");
+    switchOn({{"kind", "stall"}, {"value", 2}, {"path", "/api/checkout"}, {"count", 1}});
+    {
+        Till till(profile, server.baseUrl(), {QStringLiteral("sync")});
+        ASSERT_TRUE(till.line("READY").has_value());
+        till.go();
+        ASSERT_TRUE(waitUntil([&] { return occurrences("holding POST /api/checkout") > held; }, 10000));
+        EXPECT_TRUE(QFile::exists(lock)) << "a running sync holds the lock";
+        EXPECT_TRUE(till.killHard());
+    }
+    EXPECT_TRUE(QFile::exists(lock)) << "a killed till leaves its lock behind";
+    EXPECT_EQ(control.del("/control/faults").status, 200);
+    ASSERT_TRUE(waitUntil([&] { return book.lastSaleId() > mark; }, 5000)) << "the held request is served";
+
+    Till restarted(profile, server.baseUrl(), {QStringLiteral("sync")});
+    ASSERT_TRUE(restarted.line("READY").has_value());
+    restarted.go();
+    EXPECT_EQ(restarted.line("SENT ").value_or("none"), "2") << "the stale lock kept the queue from being sent";
+    EXPECT_TRUE(restarted.finish());
+    const auto sales = book.salesAfter(mark);
+    std::map<std::string, int> perReference;
+    for (const auto &sale : sales)
+        ++perReference[sale.reference];
+    EXPECT_EQ(perReference.size(), 2u);
+    for (const auto &[reference, count] : perReference)
+        EXPECT_EQ(count, 1) << reference;
+    EXPECT_EQ(queued(profile), 0);
 }
 
 // Two programs on one profile, both told to send the same queue at the same moment: each queued sale goes

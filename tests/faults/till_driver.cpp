@@ -2,6 +2,8 @@
 // application's own services and checkout flow on a profile folder that outlives the process, a scripted
 // cashier, and one step per run. It waits for "go" on its standard input before the step's first request,
 // so a test can stop it before anything was sent, and tells on its standard output what the cashier saw.
+// After its step it says "DONE" and stays until its standard input ends, so a kill at any step lands on a
+// running till and never on one that had already ended by itself.
 //
 //   kasir_till_driver PROFILE SERVER signin
 //   kasir_till_driver PROFILE SERVER sell online|offline PRODUCTS.json
@@ -80,6 +82,14 @@ void waitForGo() {
     while (std::getline(std::cin, line) && line != "go") {
     }
 }
+
+int stayUntilReleased(int code) {
+    say("DONE");
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    return code;
+}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -118,7 +128,7 @@ int main(int argc, char **argv) {
         const Json signedIn = QCoro::waitFor(
             services.api().login(QStringLiteral("kasir@demo.test"), QStringLiteral("kasir123"), true));
         say(signedIn.value("success", false) ? "SIGNED IN" : "FAILED " + signedIn.dump());
-        return signedIn.value("success", false) ? 0 : 1;
+        return stayUntilReleased(signedIn.value("success", false) ? 0 : 1);
     }
 
     if (command == QLatin1String("sell") && args.size() >= 6) {
@@ -144,7 +154,7 @@ int main(int argc, char **argv) {
                 const QString invoice = it->arguments["invoiceNo"].toString();
                 say((invoice == QLatin1String("INV-OFFLINE") ? "TOLD queued " : "TOLD recorded ") +
                     invoice.toStdString());
-                return 0;
+                return stayUntilReleased(0);
             }
         QStringList told;
         for (const DialogRequest &question : ui.questions)
@@ -152,14 +162,14 @@ int main(int argc, char **argv) {
         told << ui.snackTexts();
         told.removeAll(QString());
         say("TOLD failed " + told.join(QStringLiteral(" | ")).toStdString());
-        return 0;
+        return stayUntilReleased(0);
     }
 
     if (command == QLatin1String("sync")) {
         waitForGo();
         const auto run = QCoro::waitFor(services.sync().syncPendingSales());
         say(run.ok() ? "SENT " + std::to_string(run.value()) : "FAILED " + run.error().toStdString());
-        return 0;
+        return stayUntilReleased(0);
     }
     std::cerr << "unknown command\n";
     return 2;
