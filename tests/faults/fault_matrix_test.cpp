@@ -20,6 +20,7 @@
 #include "tools/demo_server/demo_server_process.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 #include <chrono>
 #include <functional>
@@ -75,6 +76,7 @@ public:
     QString baseUrl;
     bool qris = false;
     std::function<void(QrisController &)> onQris;
+    size_t sentFrom = 0; // where the current cell starts in the server's console
 
     void SetUp() override {
         baseUrl = QString::fromStdString(server.baseUrl());
@@ -221,7 +223,21 @@ public:
         row.drained = row.inQueue == 0;
     }
 
+    // The references the till sent checkouts under since `from` in the server's console (each said on
+    // arrival, also for a request a fault then drops).
+    std::set<std::string> referencesSentSince(size_t from) const {
+        std::set<std::string> sent;
+        const std::string out = server.output();
+        const std::string said = "checkout reference ";
+        for (size_t at = out.find(said, from); at != std::string::npos; at = out.find(said, at + 1)) {
+            const size_t start = at + said.size();
+            sent.insert(out.substr(start, out.find('\n', start) - start));
+        }
+        return sent;
+    }
+
     faults::Cell cell(const std::string &operation, const Fault &fault) {
+        sentFrom = server.output().size();
         faults::Cell row;
         row.operation = operation;
         row.fault = fault.name;
@@ -509,7 +525,15 @@ public:
     void runColumn(faults::Cell (FaultMatrix::*operation)(const Fault &)) {
         for (const Fault &fault : faults()) {
             SCOPED_TRACE(fault.name);
-            const faults::Cell row = (this->*operation)(fault);
+            faults::Cell row = (this->*operation)(fault);
+            // Duplicates judged at the sender: every cell is one cart, so every attempt, retry and sync run
+            // must carry one reference. A repeat of it is the server's to recognise; a second one would be
+            // a second sale whatever the server kept.
+            const auto sent = referencesSentSince(sentFrom);
+            if (sent.size() > 1) {
+                row.duplicated = true;
+                row.note += (row.note.empty() ? "" : "; ") + std::to_string(sent.size()) + " references for one cart";
+            }
             faults::Matrix::add(row);
             EXPECT_FALSE(row.lost) << row.operation << " / " << row.fault;
             EXPECT_FALSE(row.duplicated) << row.operation << " / " << row.fault;

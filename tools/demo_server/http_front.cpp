@@ -347,6 +347,14 @@ void HttpFront::handle(const httplib::Request &req, httplib::Response &res) {
         if (req.path == "/control" || req.path.rfind("/control/", 0) == 0) {
             handleControl(req, res);
         } else {
+            if (req.method == "POST" && req.path == "/api/checkout") {
+                // Said on arrival, before any fault: which reference a till sent a cart under, so a test can
+                // tell a retry of one sale (one reference) from one cart sent as two sales.
+                const auto body = parseBody(req);
+                if (body && body->is_object() && body->contains("client_reference_id") &&
+                    (*body)["client_reference_id"].is_string())
+                    log("checkout reference " + (*body)["client_reference_id"].get<std::string>());
+            }
             const FaultPlan plan = faults.planFor(req.path);
             if (plan.delay.count() > 0) {
                 // Said on arrival, so that a test knows the request is here before the answer is.
