@@ -472,15 +472,32 @@ TEST_F(TillProcesses, LocalDatabaseFaults) {
         restarted.go();
         const auto sent = restarted.line("SENT ");
         row.retried = sent ? "sent " + *sent : "sync failed";
+        const int unreadable = std::stoi(restarted.line("UNREADABLE ").value_or("-1"));
+        // The notice is said only when there is something to say (an empty one ends the line at its name).
+        const std::string notice = unreadable > 0 ? restarted.line("NOTICE ").value_or("") : std::string();
         EXPECT_TRUE(restarted.finish());
 
-        // The sales kept before the fault were sent now too.
+        // The sales kept before the fault were sent now too. What is still queued must be sendable, or kept
+        // unreadable and told (a read error of the queue counts as nothing kept).
         row.onServer = int(book.salesAfter(0).size()) - salesBeforeProfile;
-        row.inQueue = int(std::max(0LL, faults::scalar(queueFile(profile), "SELECT COUNT(*) FROM pending_sales")));
+        const long long pendingRows =
+            faults::scalar(queueFile(profile), "SELECT COUNT(*) FROM pending_sales WHERE status = 'pending'");
+        const int keptUnreadable = std::max(0, unreadable);
+        row.inQueue = int(std::max(0LL, pendingRows - keptUnreadable)); // sendable, and so must have been sent
         salesBeforeProfile = int(book.salesAfter(0).size());
-        row.lost = row.onServer + row.inQueue < toldQueued;
-        row.duplicated = row.onServer + row.inQueue > toldQueued;
+        row.lost = pendingRows < 0 || unreadable < 0 || row.onServer + row.inQueue + keptUnreadable < toldQueued;
+        row.duplicated = row.onServer + row.inQueue + keptUnreadable > toldQueued;
+        row.drained = row.inQueue == 0;
         row.note = std::to_string(toldQueued) + " told kept";
+        if (keptUnreadable > 0) {
+            row.told += ", " + std::to_string(keptUnreadable) + " unreadable told";
+            row.message = notice;
+            EXPECT_EQ(notice.rfind(std::to_string(keptUnreadable) + " transaksi offline tidak dapat dibaca", 0), 0u)
+                << "the cashier is not told why queued sales cannot be sent: \"" << notice << "\"";
+        }
+        if (std::string(fault.name) == "the database key lost") {
+            EXPECT_EQ(unreadable, 2) << "both sales queued under the old key are kept and told";
+        }
         if (!fault.damagesQueue) {
             // Kept, or said plainly that it was not: never a receipt for a sale that is nowhere.
             EXPECT_TRUE(row.told.rfind("queued", 0) == 0 ||
@@ -490,5 +507,6 @@ TEST_F(TillProcesses, LocalDatabaseFaults) {
         faults::Matrix::add(row);
         EXPECT_FALSE(row.lost);
         EXPECT_FALSE(row.duplicated);
+        EXPECT_TRUE(row.drained) << "a sendable sale is still queued after the database works again";
     }
 }

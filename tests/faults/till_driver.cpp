@@ -7,8 +7,9 @@
 //
 //   kasir_till_driver PROFILE SERVER signin
 //   kasir_till_driver PROFILE SERVER sell online|offline PRODUCTS.json
-//   kasir_till_driver PROFILE SERVER sync
+//   kasir_till_driver PROFILE SERVER sync      (then says how many queued sales cannot be read, and the notice)
 #include "dialogs/checkout_controllers.h"
+#include "dialogs/failed_sales_controller.h"
 #include "main/app_services.h"
 #include "pages/checkout_flow.h"
 #include "platform/os_services.h"
@@ -169,6 +170,11 @@ int main(int argc, char **argv) {
         waitForGo();
         const auto run = QCoro::waitFor(services.sync().syncPendingSales());
         say(run.ok() ? "SENT " + std::to_string(run.value()) : "FAILED " + run.error().toStdString());
+        // What the failed-sales dialog would say of sales this device can no longer read.
+        const auto unreadable = QCoro::waitFor(services.sync().unreadableCount());
+        say("UNREADABLE " + std::to_string(unreadable.ok() ? unreadable.value() : -1));
+        FailedSalesController dialog(services.localDb(), Json::array(), unreadable.ok() ? unreadable.value() : 0);
+        say("NOTICE " + dialog.unreadableText().toStdString());
         return stayUntilReleased(0);
     }
     std::cerr << "unknown command\n";

@@ -159,6 +159,10 @@ TEST_F(SyncServiceTest, UnreadableQueuedSalesAreSkippedAndKept) {
     EXPECT_EQ(sentRefs(), std::vector<std::string>{"ref-good"});
     EXPECT_EQ(pendingRefs(),
               (std::vector<std::string>{"ref-lost", "ref-array", "ref-broken", "ref-null", ""}));
+    // Kept, and counted apart so the cashier can be told: four bodies that can never be sent.
+    const auto unreadable = run(env.services->sync().unreadableCount());
+    ASSERT_TRUE(unreadable.ok()) << unreadable.error().toStdString();
+    EXPECT_EQ(unreadable.value(), 4);
 }
 
 TEST_F(SyncServiceTest, NothingIsSentWithoutATokenOrAStore) {

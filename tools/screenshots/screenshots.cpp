@@ -460,6 +460,7 @@ struct CatalogueShot {
     bool failedSales = false; // the failed-sales dialog on top
     enum class Server { Up, Stalled, Down, DownAfterLoad } server = Server::Up;
     bool cartFilled = false; // the cart beside the products holds a sale
+    int unreadable = 0;      // queued sales the failed-sales dialog says it cannot read
 };
 
 QList<CatalogueShot> catalogueShots() {
@@ -474,6 +475,7 @@ QList<CatalogueShot> catalogueShots() {
         {"catalogue-checklist", true, false, {}, false, false, S::Up},
         {"catalogue-menu", false, false, {}, true, false, S::Up},
         {"dialog-failed-sales", false, false, {}, false, true, S::Up},
+        {"dialog-failed-sales-unreadable", false, false, {}, false, true, S::Up, false, 2},
         {"catalogue-cart", false, false, {}, false, false, S::Up, true},
     };
 }
@@ -557,7 +559,8 @@ int shootCatalogue(const QString &outDir, const QString &dataDir, const QString 
                     services.localDb(),
                     nlohmann::ordered_json::array(
                         {{{"client_reference_id", "OFF-20261216-0001"}, {"last_error", "Stok Kopi Susu 250 ml tidak cukup"}},
-                         {{"client_reference_id", "OFF-20261216-0002"}, {"last_error", nullptr}}}));
+                         {{"client_reference_id", "OFF-20261216-0002"}, {"last_error", nullptr}}}),
+                    shot.unreadable);
                 if (shot.failedSales) {
                     DialogRequest request;
                     request.kind = DialogKind::FailedSales;

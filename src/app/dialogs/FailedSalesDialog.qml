@@ -12,7 +12,19 @@ AppDialog {
     title: controller.title
 
     AppText {
-        visible: list.count === 0
+        objectName: "unreadableNotice"
+        visible: text.length > 0
+        width: parent.width
+        wrapMode: Text.WordWrap
+        text: dialog.controller.unreadableText
+        textStyle: AppTypography.bodyMedium
+        color: AppColors.danger
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    AppText {
+        visible: list.count === 0 && dialog.controller.unreadableText.length === 0
         width: parent.width
         wrapMode: Text.WordWrap
         text: dialog.controller.emptyText

@@ -76,9 +76,19 @@ void FailedSalesModel::removeRow(int row) {
     endRemoveRows();
 }
 
-FailedSalesController::FailedSalesController(LocalDbService &db, const Json &failedSales, QObject *parent)
-    : DialogController(parent), db(db), model(this) {
+FailedSalesController::FailedSalesController(LocalDbService &db, const Json &failedSales, int unreadable,
+                                             QObject *parent)
+    : DialogController(parent), db(db), model(this), unreadable(unreadable) {
     model.setSales(failedSales);
+}
+
+QString FailedSalesController::unreadableText() const {
+    if (unreadable <= 0)
+        return {};
+    return QStringLiteral("%1 transaksi offline tidak dapat dibaca (datanya rusak, atau kunci database perangkat "
+                          "ini hilang dan diganti), jadi tidak dapat dikirim ke server. Transaksi itu tetap "
+                          "disimpan di perangkat. Hubungi admin toko.")
+        .arg(unreadable);
 }
 
 QString FailedSalesController::title() const { return QStringLiteral("Transaksi gagal (%1)").arg(model.rowCount()); }

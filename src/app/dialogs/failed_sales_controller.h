@@ -46,14 +46,19 @@ class FailedSalesController : public DialogController {
     Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
     Q_PROPERTY(bool busy READ isBusy NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(QString unreadableText READ unreadableText CONSTANT)
     Q_PROPERTY(FailedSalesModel *sales READ sales CONSTANT)
 public:
-    FailedSalesController(LocalDbService &db, const nlohmann::ordered_json &failedSales, QObject *parent = nullptr);
+    /// `unreadable`: queued sales this device can no longer read; they are named apart, never listed.
+    FailedSalesController(LocalDbService &db, const nlohmann::ordered_json &failedSales, int unreadable = 0,
+                          QObject *parent = nullptr);
 
     [[nodiscard]] QString title() const;
     [[nodiscard]] static QString emptyText() { return QStringLiteral("Tidak ada transaksi gagal."); }
     [[nodiscard]] bool isBusy() const { return busy; }
     [[nodiscard]] QString errorText() const { return error; }
+    /// Why some queued sales can never be sent, and that they are kept; empty when every one can be read.
+    [[nodiscard]] QString unreadableText() const;
     [[nodiscard]] FailedSalesModel *sales() { return &model; }
 
     /// The row was tapped: the sale goes back to "pending".
@@ -71,4 +76,5 @@ private:
     FailedSalesModel model;
     bool busy = false;
     QString error;
+    int unreadable = 0;
 };

@@ -47,14 +47,10 @@ QCoro::Task<Result<int>> sendQueuedSales(QPointer<ApiService> api, QPointer<Loca
         const QString reference = textOf(sale, "client_reference_id");
         if (reference.isEmpty())
             continue;
-        const auto payloadIt = sale.find("payload");
-        if (payloadIt == sale.end() || !payloadIt->is_string())
-            continue; // unreadable: it stays queued and is never deleted by the system
-        const std::string &text = payloadIt->get_ref<const std::string &>();
-        Json payload = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-        if (payload.is_discarded() || !payload.is_object())
-            continue;
-        payload.erase("receipt"); // this device's copy of the printed receipt, not part of the sale
+        std::optional<Json> readable = SyncService::readableSale(sale);
+        if (!readable)
+            continue; // unreadable: it stays queued, is never deleted by the system, and is told
+        Json payload = std::move(*readable);
 
         if (!api)
             co_return interrupted();
@@ -179,6 +175,31 @@ QCoro::Task<Result<Json>> SyncService::failedSales() {
     if (!storeId)
         co_return Json::array();
     co_return co_await db.getFailedSales(*storeId);
+}
+
+std::optional<SyncService::Json> SyncService::readableSale(const Json &row) {
+    const auto payloadIt = row.find("payload");
+    if (payloadIt == row.end() || !payloadIt->is_string())
+        return std::nullopt;
+    const std::string &text = payloadIt->get_ref<const std::string &>();
+    Json payload = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (payload.is_discarded() || !payload.is_object())
+        return std::nullopt;
+    payload.erase("receipt"); // this device's copy of the printed receipt, not part of the sale
+    return payload;
+}
+
+QCoro::Task<Result<int>> SyncService::unreadableCount() {
+    const auto storeId = api.getStoreId();
+    if (!storeId)
+        co_return 0;
+    const auto sales = co_await db.getPendingSales(*storeId);
+    if (!sales)
+        co_return sales.failure();
+    int unreadable = 0;
+    for (const Json &sale : sales.value())
+        unreadable += sale.value("status", std::string()) == "pending" && !readableSale(sale) ? 1 : 0;
+    co_return unreadable;
 }
 
 bool SyncService::isStockRefusal(const QString &message) {

@@ -39,6 +39,13 @@ public:
     /// The current store's failed sales, oldest first (maps as LocalDbService::getFailedSales gives them);
     /// empty without a store id.
     [[nodiscard]] QCoro::Task<Result<Json>> failedSales();
+    /// Pending sales of the current store that can never be sent as they are: their body does not decrypt
+    /// with this device's key (the key was lost and a new one made) or is not a sale. They stay queued,
+    /// are never sent nor counted as waiting, and the cashier is told; 0 without a store id.
+    [[nodiscard]] QCoro::Task<Result<int>> unreadableCount();
+    /// The sale body of a queued row as it would be sent; none when the row cannot be read. The one rule
+    /// for what the run sends and what counts as unreadable.
+    [[nodiscard]] static std::optional<Json> readableSale(const Json &row);
 
     /// Whether a refusal's message speaks of stock ("stok", "stock", "tersedia", "habis"; any letter case).
     /// A failure to reach the server ("Error jaringan: ...") never does, even when its description

@@ -1,4 +1,6 @@
 #include "core/theme/app_colors.h"
+#include "services/db/sqlite_db.h"
+#include "services/local_crypto.h"
 #include "dialogs/failed_sales_controller.h"
 #include "core/widgets/sync_status_indicator.h"
 #include "support/sync_test_support.h"
@@ -159,6 +161,44 @@ TEST_F(SyncIndicatorTest, FailedSalesCanBeRetriedOrDeletedFromTheLiveDialog) {
     EXPECT_EQ(empty.title, QStringLiteral("Transaksi gagal (0)"));
     EXPECT_TRUE(empty.titles.isEmpty());
     EXPECT_EQ(FailedSalesController::emptyText(), QStringLiteral("Tidak ada transaksi gagal."));
+}
+
+// A sale queued under a key this device no longer has can never be sent: it does not wait among the
+// pending ones, the pill says so, and the failed-sales dialog tells why and that it is kept.
+TEST_F(SyncIndicatorTest, QueuedSalesThatCannotBeReadAreToldApartAndKept) {
+    ASSERT_TRUE(run(db().initDb()).ok());
+    MemorySecureStorage otherStorage;
+    LocalCrypto lostKey(otherStorage);
+    const QString underLostKey = run(lostKey.encrypt(QString::fromStdString(salePayload("ref-lost").dump()))).value();
+    {
+        SqliteDatabase raw;
+        ASSERT_TRUE(raw.open(db().databasePath()));
+        SqliteStatement insert =
+            raw.prepare("INSERT INTO pending_sales (client_reference_id, payload, store_id) VALUES (?, ?, 1)");
+        insert.bind(1, Json("ref-lost"));
+        insert.bind(2, Json(underLostKey.toStdString()));
+        ASSERT_TRUE(insert.run());
+    }
+    queue("ref-good");
+    serverUnreachable();
+    const auto indicator = makeIndicator(1, 0);
+    ASSERT_TRUE(waitUntil([&] { return indicator->unreadableCount() == 1; }));
+    EXPECT_EQ(indicator->pendingCount(), 1) << "only the sale that can be sent waits";
+    EXPECT_EQ(indicator->label(), QStringLiteral("1 tidak terbaca"));
+    EXPECT_EQ(indicator->icon(), QStringLiteral("error_outline"));
+    EXPECT_EQ(indicator->color(), AppColors::palette().danger);
+    EXPECT_EQ(indicator->tooltip(), QStringLiteral("Tap untuk lihat transaksi gagal"));
+
+    QString notice;
+    env.ui.drive = [&](DialogController &controller) {
+        notice = dynamic_cast<FailedSalesController &>(controller).unreadableText();
+        controller.dismiss();
+    };
+    indicator->tap();
+    ASSERT_TRUE(waitUntil([&] { return !notice.isEmpty(); }));
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("1 transaksi offline tidak dapat dibaca"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("tetap disimpan"))) << notice.toStdString();
+    EXPECT_EQ(pendingRefs(), (std::vector<std::string>{"ref-lost", "ref-good"})) << "nothing is deleted";
 }
 
 TEST_F(SyncIndicatorTest, AConnectionThatReturnsStartsARunAndRepeatedStatesAreIgnored) {

@@ -57,9 +57,9 @@ QColor SyncStatusIndicatorState::color() const {
     const AppPalette &palette = AppColors::palette();
     if (!online)
         return palette.warning;
-    if (failed > 0)
+    if (failed > 0 || unreadable > 0)
         return palette.danger;
-    if (pending > 0)
+    if (pendingCount() > 0)
         return palette.info;
     return palette.success;
 }
@@ -67,9 +67,9 @@ QColor SyncStatusIndicatorState::color() const {
 QString SyncStatusIndicatorState::icon() const {
     if (!online)
         return QStringLiteral("cloud_off");
-    if (failed > 0)
+    if (failed > 0 || unreadable > 0)
         return QStringLiteral("error_outline");
-    if (pending > 0)
+    if (pendingCount() > 0)
         return QStringLiteral("cloud_upload");
     return QStringLiteral("cloud_done");
 }
@@ -79,16 +79,18 @@ QString SyncStatusIndicatorState::label() const {
         return QStringLiteral("Offline");
     if (failed > 0)
         return QStringLiteral("%1 gagal").arg(failed);
-    if (pending > 0)
-        return QStringLiteral("%1 menunggu").arg(pending);
+    if (unreadable > 0)
+        return QStringLiteral("%1 tidak terbaca").arg(unreadable);
+    if (pendingCount() > 0)
+        return QStringLiteral("%1 menunggu").arg(pendingCount());
     return QStringLiteral("Tersinkron");
 }
 
 QString SyncStatusIndicatorState::tooltip() const {
     // Depends on the counts alone, also while offline.
-    if (failed > 0)
+    if (failed > 0 || unreadable > 0)
         return QStringLiteral("Tap untuk lihat transaksi gagal");
-    if (pending > 0)
+    if (pendingCount() > 0)
         return QStringLiteral("Tap untuk sinkron sekarang");
     return QStringLiteral("Tersinkron");
 }
@@ -96,7 +98,7 @@ QString SyncStatusIndicatorState::tooltip() const {
 void SyncStatusIndicatorState::tap() {
     if (syncing)
         return;
-    if (failed > 0)
+    if (failed > 0 || unreadable > 0)
         (void)showFailedSales();
     else
         (void)sync();
@@ -110,15 +112,23 @@ QCoro::Task<> SyncStatusIndicatorState::refreshCounts() {
     const auto failedNow = co_await syncService->failedCount();
     if (!self)
         co_return;
-    if (!pendingNow || !failedNow) {
+    // Only while something waits: reading the queue decrypts it.
+    Result<int> unreadableNow = 0;
+    if (pendingNow && pendingNow.value() > 0) {
+        unreadableNow = co_await syncService->unreadableCount();
+        if (!self)
+            co_return;
+    }
+    if (!pendingNow || !failedNow || !unreadableNow) {
         qCWarning(lcSync).noquote() << "queue counts unavailable:"
-                                    << (pendingNow ? failedNow : pendingNow).error();
+                                    << (!pendingNow ? pendingNow : !failedNow ? failedNow : unreadableNow).error();
         co_return;
     }
-    if (pendingNow.value() == pending && failedNow.value() == failed)
+    if (pendingNow.value() == pending && failedNow.value() == failed && unreadableNow.value() == unreadable)
         co_return;
     pending = pendingNow.value();
     failed = failedNow.value();
+    unreadable = unreadableNow.value();
     emit changed();
 }
 
@@ -149,7 +159,7 @@ QCoro::Task<> SyncStatusIndicatorState::showFailedSales() {
         ui->showSnack(sales.error(), SnackKind::Error);
         co_return;
     }
-    FailedSalesController controller(*db, sales.value());
+    FailedSalesController controller(*db, sales.value(), unreadable);
     const auto answer = co_await ui->askLive(DialogKind::FailedSales, &controller);
     if (!self)
         co_return;

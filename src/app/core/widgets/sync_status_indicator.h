@@ -29,6 +29,7 @@ class SyncStatusIndicatorState : public ScreenState {
     Q_PROPERTY(bool syncing READ isSyncing NOTIFY changed)
     Q_PROPERTY(int pendingCount READ pendingCount NOTIFY changed)
     Q_PROPERTY(int failedCount READ failedCount NOTIFY changed)
+    Q_PROPERTY(int unreadableCount READ unreadableCount NOTIFY changed)
     Q_PROPERTY(QColor color READ color NOTIFY changed)
     Q_PROPERTY(QString icon READ icon NOTIFY changed)
     Q_PROPERTY(QString label READ label NOTIFY changed)
@@ -46,15 +47,19 @@ public:
     void setShowLabel(bool show);
     [[nodiscard]] bool isOnline() const { return online; }
     [[nodiscard]] bool isSyncing() const { return syncing; }
-    [[nodiscard]] int pendingCount() const { return pending; }
+    /// Pending sales that can be sent (those that cannot be read are counted apart).
+    [[nodiscard]] int pendingCount() const { return std::max(0, pending - unreadable); }
     [[nodiscard]] int failedCount() const { return failed; }
+    /// Pending sales this device can no longer read, and so never send.
+    [[nodiscard]] int unreadableCount() const { return unreadable; }
     [[nodiscard]] QColor color() const;
     /// Material icon name: "cloud_off", "error_outline", "cloud_upload" or "cloud_done".
     [[nodiscard]] QString icon() const;
     [[nodiscard]] QString label() const;
     [[nodiscard]] QString tooltip() const;
 
-    /// The cashier tapped the pill: nothing while syncing; the failed sales when there are any; else a run.
+    /// The cashier tapped the pill: nothing while syncing; the failed sales (and what cannot be read) when
+    /// there are any; else a run.
     Q_INVOKABLE void tap();
 
     [[nodiscard]] QCoro::Task<> refreshCounts();
@@ -81,4 +86,5 @@ private:
     bool syncing = false;
     int pending = 0;
     int failed = 0;
+    int unreadable = 0;
 };
