@@ -177,6 +177,31 @@ std::string Matrix::table(const std::vector<Cell> &cells) {
     out << std::string(140, '-') << '\n'
         << cells.size() << " cells: " << lost << " lost, " << duplicated << " duplicated, " << hidden
         << " recorded but hidden from the cashier\n";
+
+    // Per operation, in the order first met: what each column proves, and where it does not.
+    struct Totals {
+        int cells = 0, lost = 0, duplicated = 0, stillQueued = 0, notKilled = 0, badMessage = 0;
+    };
+    std::vector<std::pair<std::string, Totals>> columns;
+    for (const Cell &cell : cells) {
+        auto it = std::find_if(columns.begin(), columns.end(), [&](const auto &c) { return c.first == cell.operation; });
+        if (it == columns.end())
+            it = columns.insert(columns.end(), {cell.operation, Totals{}});
+        Totals &t = it->second;
+        ++t.cells;
+        t.lost += cell.lost;
+        t.duplicated += cell.duplicated;
+        t.stillQueued += !cell.drained;
+        t.notKilled += !cell.killed;
+        t.badMessage += !isCashierMessage(cell);
+    }
+    out << '\n'
+        << std::setw(18) << "operation" << std::setw(7) << "cells" << std::setw(6) << "lost" << std::setw(12)
+        << "duplicated" << std::setw(14) << "still queued" << std::setw(12) << "not killed" << "message failed\n";
+    for (const auto &[operation, t] : columns)
+        out << std::setw(18) << cut(operation, 17) << std::setw(7) << t.cells << std::setw(6) << t.lost
+            << std::setw(12) << t.duplicated << std::setw(14) << t.stillQueued << std::setw(12) << t.notKilled
+            << t.badMessage << '\n';
     return out.str();
 }
 
