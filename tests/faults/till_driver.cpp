@@ -123,7 +123,9 @@ int main(int argc, char **argv) {
     ports.ui = &ui;
     AppServices services(std::move(ports));
     services.preferences().setString(PrefKeys::baseUrl, args[2]);
-    services.api().setRequestTimeout(std::chrono::milliseconds(2000));
+    // The limit the matrix gives a till once a fault is over: a busy machine must not turn a slow but
+    // normal answer into a failure, and so a retry, that looks like a fault of the till.
+    services.api().setRequestTimeout(std::chrono::milliseconds(5000));
 
     if (command == QLatin1String("signin")) {
         const Json signedIn = QCoro::waitFor(
