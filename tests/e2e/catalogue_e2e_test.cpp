@@ -153,7 +153,8 @@ TEST(CatalogueAgainstDemoServer, aScannerBurstOnTheCartOnlyScreenEndsAsACartLine
     }
     ASSERT_FALSE(code.empty());
 
-    catalogue->openCart(true);
+    // The catalogue's own button, as the cashier presses it.
+    ASSERT_TRUE(pressControl(app.window.contentItem(), QAccessible::Button, QStringLiteral("Sembunyikan Produk")));
     CartPageState *cart = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (cart = findIn<CartPageState>(app.root.get())) != nullptr; }, 10000));
     ASSERT_TRUE(cart->isCartOnlyMode());
@@ -185,7 +186,7 @@ TEST(CatalogueAgainstDemoServer, aScannerBurstOnTheCartOnlyScreenEndsAsACartLine
     EXPECT_EQ(lines.items()[0].name.toStdString(), name);
     EXPECT_EQ(lines.items()[0].quantity, 1);
 
-    // The line's own plus, as a tap on it: the tile's view reaches the screen's state.
+    // The line's own plus, pressed as a cashier or a screen reader does: the tile's view reaches the state.
     QQuickItem *tile = nullptr;
     const std::function<QQuickItem *(QQuickItem *)> findTile = [&](QQuickItem *item) -> QQuickItem * {
         if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("CartLineTile")))
@@ -196,7 +197,7 @@ TEST(CatalogueAgainstDemoServer, aScannerBurstOnTheCartOnlyScreenEndsAsACartLine
         return nullptr;
     };
     ASSERT_TRUE(waitUntil([&] { return (tile = findTile(app.window.contentItem())) != nullptr; }));
-    QMetaObject::invokeMethod(tile, "increased");
+    ASSERT_TRUE(pressControl(tile, QAccessible::Button, QStringLiteral("Tambah"))) << "no usable plus on the line";
     EXPECT_TRUE(waitUntil([&] { return lines.items()[0].quantity == 2; }));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }

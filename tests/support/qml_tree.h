@@ -19,3 +19,33 @@ template <typename T> T *findIn(QObject *object) {
                 return found;
     return nullptr;
 }
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QString>
+
+/// The first control under `root` with this accessible role and name that a cashier can use: shown (it and
+/// every item above it visible) and enabled. Null when there is none.
+inline QQuickItem *usableControl(QQuickItem *root, QAccessible::Role role, const QString &name) {
+    if (!root || !root->isVisible() || !root->isEnabled())
+        return nullptr;
+    if (QAccessibleInterface *a = QAccessible::queryAccessibleInterface(root);
+        a && a->role() == role && a->text(QAccessible::Name) == name)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = usableControl(child, role, name))
+            return found;
+    return nullptr;
+}
+
+/// Presses a usable control the way a tap or a screen reader's "Press" does; false when there is no such
+/// control or it has no press action.
+inline bool pressControl(QQuickItem *root, QAccessible::Role role, const QString &name) {
+    QQuickItem *item = usableControl(root, role, name);
+    QAccessibleInterface *a = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    if (!a || !a->actionInterface() ||
+        !a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()))
+        return false;
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    return true;
+}
