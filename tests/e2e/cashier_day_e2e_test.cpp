@@ -21,6 +21,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QQmlComponent>
@@ -532,6 +533,23 @@ protected:
         expectPrintedReceipt(printer.receipts()[printedBefore], shown.data);
     }
 
+    /// Returns once no receipt has reached the printer for a whole second (at most 10 s): anything a press
+    /// sends has arrived by then, so a count taken after it is the final one.
+    void waitForQuietPrinter() {
+        qsizetype seen = printer.receipts().size();
+        QElapsedTimer quiet;
+        quiet.start();
+        waitUntil(
+            [&] {
+                if (printer.receipts().size() != seen) {
+                    seen = printer.receipts().size();
+                    quiet.restart();
+                }
+                return quiet.elapsed() >= 1000;
+            },
+            10000);
+    }
+
     demotest::ScratchFolder serverData;
     std::unique_ptr<demotest::DemoServerProcess> server;
     VirtualPrinter printer;
@@ -731,10 +749,12 @@ TEST_F(CashierDay, aWholeDayThroughTheView) {
         ASSERT_TRUE(screen);
         EXPECT_TRUE(screen->isReprint());
         ASSERT_TRUE(waitUntil([&] { return screen && screen->shopName() != QLatin1String("MEMUAT..."); }));
-        waitUntil([&] { return printer.receipts().size() > before; }, 500);
+        waitForQuietPrinter();
         EXPECT_EQ(printer.receipts().size(), before) << "a reprint waits for the cashier";
         ASSERT_TRUE(view.press(QStringLiteral("Printer LAN")));
-        ASSERT_TRUE(waitUntil([&] { return printer.receipts().size() == before + 1; }, 15000));
+        ASSERT_TRUE(waitUntil([&] { return printer.receipts().size() > before; }, 15000));
+        waitForQuietPrinter();
+        EXPECT_EQ(printer.receipts().size(), before + 1) << "one press, one receipt";
         ASSERT_TRUE(screen);
         const ReceiptData reprinted = screen->receiptData();
         expectPrintedReceipt(printer.receipts().last(), reprinted);
