@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "services/api/api_service.h"
 #include "services/cart_service.h"
+#include "services/sale_draft.h"
 #include "services/scan_to_cart.h"
 #include "services/sound_service.h"
 
@@ -144,7 +145,7 @@ QCoro::Task<> BarcodeScannerPageState::handleBarcode(QString code) {
         co_await releaseCodeAfterPause();
         co_return;
     case Outcome::Busy:
-        showSnack(QStringLiteral("Transaksi sedang diproses. Tunggu sebentar."), true);
+        showSnack(SaleDraft::inFlightText(), true);
         co_await releaseCodeAfterPause();
         co_return;
     case Outcome::NotAProduct:

@@ -115,7 +115,7 @@ QCoro::Task<> CartPageState::lookUpCode(QString text) {
         deps->ui.showSnack(added.name + QStringLiteral(" ditambahkan ke keranjang."));
         co_return;
     case ScanToCart::Outcome::Busy:
-        deps->ui.showSnack(QStringLiteral("Transaksi sedang diproses. Tunggu sebentar."), SnackKind::Error);
+        deps->ui.showSnack(SaleDraft::inFlightText(), SnackKind::Error);
         co_return;
     case ScanToCart::Outcome::NotFound:
     case ScanToCart::Outcome::SessionExpired:

@@ -40,8 +40,6 @@ QCoro::Task<> CustomerFlow::loadPointValue() {
         value = *read;
 }
 
-void CustomerFlow::clearRedeem() { draft.endRedemption(); }
-
 void CustomerFlow::unselect() { choose(Json()); }
 
 void CustomerFlow::choose(Json record) {

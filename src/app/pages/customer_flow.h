@@ -28,8 +28,6 @@ public:
     QCoro::Task<> showCustomerDialog();
     QCoro::Task<> showAddCustomerDialog();
     QCoro::Task<> showRedeemPointsDialog();
-    /// Ends a redemption: the discount falls back to the base discount.
-    void clearRedeem();
     /// The banner's close button.
     void unselect();
     /// Makes `record` the customer of the sale (null: none), ending a redemption first.

@@ -9,6 +9,7 @@
 #include "services/local_db_service.h"
 #include "services/preference_keys.h"
 #include "services/preferences.h"
+#include "services/sale_draft.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -286,11 +287,16 @@ QCoro::Task<> ProductCatalog::handleBarcodeSubmit(QString text) {
     QPointer<ProductCatalog> self(this);
     // Only a code this catalogue does not hold goes to the server, and only then is the wait worth saying.
     const ProductCode wanted(text.trimmed());
-    if (std::none_of(all.begin(), all.end(), [&wanted](const Product &p) { return p.matches(wanted); }))
+    const auto local = std::find_if(all.begin(), all.end(), [&wanted](const Product &p) { return p.matches(wanted); });
+    ScanToCart::Result added;
+    if (local != all.end()) {
+        added = scanner.addRecord(local->record(), ScanToCart::Reading::Lenient);
+    } else {
         showSnack(QStringLiteral("Mencari barcode di server..."));
-    const ScanToCart::Result added = co_await scanner.addByCode(text, ScanToCart::Reading::Lenient, &all);
-    if (!self)
-        co_return;
+        added = co_await scanner.addByCode(text, ScanToCart::Reading::Lenient);
+        if (!self)
+            co_return;
+    }
     using Outcome = ScanToCart::Outcome;
     if (added.outcome == Outcome::NotFound || added.outcome == Outcome::SessionExpired ||
         added.outcome == Outcome::NotAProduct) {
@@ -314,7 +320,7 @@ bool ProductCatalog::tellAdded(const ScanToCart::Result &added) {
         showSnack(QStringLiteral("%1 ditambahkan").arg(added.name));
         return true;
     case ScanToCart::Outcome::Busy:
-        showSnack(QStringLiteral("Transaksi sedang diproses. Tunggu sebentar."), true);
+        showSnack(SaleDraft::inFlightText(), true);
         return false;
     case ScanToCart::Outcome::OutOfStock:
         showSnack(QStringLiteral("Stok \"%1\" habis").arg(added.name), true);

@@ -74,6 +74,10 @@ void SaleDraft::hold(const QString &label) {
     // The points stay part of the held discount only together with the customer and the count that pay
     // for them; restoring then gives back the very sale that was put aside.
     deps.cart.holdCart(label, HeldCart::Buyer{buyer, points, pointsRupiah});
+    dropBuyer();
+}
+
+void SaleDraft::dropBuyer() {
     points = 0;
     pointsRupiah = 0;
     buyer = Json();
@@ -207,12 +211,9 @@ QCoro::Task<SaleDraft::Recorded> SaleDraft::recordCash(double amountPaid) {
 
 void SaleDraft::finish() {
     deps.cart.clear();
-    points = 0;
-    pointsRupiah = 0;
-    buyer = Json();
     forgetReference();
     deps.prefs.setBool(QString::fromLatin1(PrefKeys::hasFirstTransaction), true);
-    emit buyerChanged();
+    dropBuyer();
 }
 
 SaleDraft::FlightMark &SaleDraft::FlightMark::operator=(FlightMark &&other) noexcept {
@@ -246,7 +247,7 @@ void SaleDraft::land() {
 bool SaleDraft::refuseWhileInFlight(Ui &ui) const {
     if (!isInFlight())
         return false;
-    ui.showSnack(QStringLiteral("Transaksi sedang diproses. Tunggu sebentar."), SnackKind::Error);
+    ui.showSnack(inFlightText(), SnackKind::Error);
     return true;
 }
 

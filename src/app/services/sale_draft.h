@@ -123,8 +123,10 @@ public:
         SaleDraft *draft = nullptr;
     };
     [[nodiscard]] FlightMark markInFlight(Flight kind, ApiService::Sale sale = {});
-    /// True, after telling the cashier "Transaksi sedang diproses. Tunggu sebentar.", while a sale is in
-    /// flight: the caller then changes nothing.
+    /// What the cashier is told when an action waits for a sale in flight.
+    [[nodiscard]] static QString inFlightText() { return QStringLiteral("Transaksi sedang diproses. Tunggu sebentar."); }
+    /// True, after telling the cashier `inFlightText()`, while a sale is in flight: the caller then changes
+    /// nothing.
     [[nodiscard]] bool refuseWhileInFlight(Ui &ui) const;
     /// The window is closed anyway while a sale is in flight: what the device may be the only keeper of is
     /// kept. A cash sale waiting for the server goes into the queue under its own reference (the server
@@ -139,6 +141,8 @@ signals:
 
 private:
     void land();
+    /// No customer and no points any more, without touching the cart (it was emptied or put aside).
+    void dropBuyer();
     [[nodiscard]] static QString fingerprint(const ApiService::Sale &sale);
     void forgetReferenceOfChangedSale();
 

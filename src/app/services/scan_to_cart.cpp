@@ -1,7 +1,6 @@
 #include "services/scan_to_cart.h"
 
 #include "core/util/json_readers.h"
-#include "models/product.h"
 #include "services/api/api_service.h"
 #include "services/cart_service.h"
 #include "services/sale_draft.h"
@@ -13,20 +12,12 @@ namespace {
 using Json = nlohmann::ordered_json;
 }
 
-QCoro::Task<ScanToCart::Result> ScanToCart::addByCode(QString code, Reading reading, const std::vector<Product> *local) {
+QCoro::Task<ScanToCart::Result> ScanToCart::addByCode(QString code, Reading reading) {
     const QString wanted = code.trimmed();
     if (draft.isInFlight())
         co_return Result{Outcome::Busy, {}, {}};
     if (wanted.isEmpty())
         co_return Result{Outcome::NotFound, {}, {}};
-    // The local list is read before the first wait: the caller may change it while the server answers.
-    if (local) {
-        const ProductCode sought(wanted);
-        const auto found =
-            std::find_if(local->begin(), local->end(), [&sought](const Product &p) { return p.matches(sought); });
-        if (found != local->end())
-            co_return addRecord(found->record(), reading);
-    }
     // The api and the cart belong to the composition root, which outlives every caller.
     const Json result = co_await api.findProductByBarcode(wanted);
     if (JsonRead::isTrue(result, "session_expired"))

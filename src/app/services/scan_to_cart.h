@@ -3,16 +3,14 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <nlohmann/json.hpp>
-#include <vector>
 
 class ApiService;
 class CartService;
-class Product;
 class SaleDraft;
 
-/// From a product code to a cart line, written once: the look-up (the catalogue's own products first when a
-/// caller has them, then the server), the reading of the product record and the addition to the cart, which
-/// a sale in flight refuses. The catalogue's search field, the cart screen's scan bar and the camera scanner
+/// From a product code to a cart line, written once: the look-up on the server, the reading of the product
+/// record and the addition to the cart, which a sale in flight refuses. A caller that holds the record
+/// already (a catalogue tile, a code the catalogue knows) starts at `addRecord`. The catalogue's search field, the cart screen's scan bar and the camera scanner
 /// each turn the outcome into their own words and sounds.
 class ScanToCart {
 public:
@@ -46,10 +44,8 @@ public:
     /// Both put the product in its default unit, so the same product scanned by any path lands on one line.
     enum class Reading { Lenient, Strict };
 
-    /// Looks `code` (trimmed) up, in `local` first when given (a barcode equal to it, or an sku equal in any
-    /// letter case), else on the server, and adds one unit of the product.
-    [[nodiscard]] QCoro::Task<Result> addByCode(QString code, Reading reading,
-                                                const std::vector<Product> *local = nullptr);
+    /// Looks `code` (trimmed) up on the server and adds one unit of the product.
+    [[nodiscard]] QCoro::Task<Result> addByCode(QString code, Reading reading);
     /// Adds one unit of the product `record` (a tile of the catalogue, or a record the server sent).
     [[nodiscard]] Result addRecord(const nlohmann::ordered_json &record, Reading reading);
 

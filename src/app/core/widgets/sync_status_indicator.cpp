@@ -112,9 +112,10 @@ QCoro::Task<> SyncStatusIndicatorState::refreshCounts() {
     const auto failedNow = co_await syncService->failedCount();
     if (!self)
         co_return;
-    // Only while something waits: reading the queue decrypts it.
-    Result<int> unreadableNow = 0;
-    if (pendingNow && pendingNow.value() > 0) {
+    // Reading the queue decrypts it, so it is read again only when the queue changed: a row becomes
+    // unreadable only with the key, which changes between runs of the program, never during one.
+    Result<int> unreadableNow = pendingNow && pendingNow.value() == 0 ? 0 : unreadable;
+    if (pendingNow && pendingNow.value() > 0 && pendingNow.value() != pending) {
         unreadableNow = co_await syncService->unreadableCount();
         if (!self)
             co_return;

@@ -84,7 +84,7 @@ private:
     bool labelShown = false;
     bool online = true;
     bool syncing = false;
-    int pending = 0;
+    int pending = -1; // not read yet: the first reading always counts what cannot be read
     int failed = 0;
     int unreadable = 0;
 };
