@@ -1,19 +1,17 @@
 #include "fault_book.h"
 
+#include "support/addresses.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cstdlib>
 #include <fstream>
 #include <iomanip>
 #include <map>
 #include <mutex>
-#include <netinet/in.h>
 #include <sstream>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace faults {
 
@@ -76,7 +74,7 @@ std::string verdict(const Cell &cell) {
         return "LOST";
     if (cell.duplicated)
         return "DUPLICATED";
-    if (!cell.visibleWhenFailed)
+    if (cell.visibleWhenFailed == false)
         return "HIDDEN";
     if (!cell.killed)
         return "NOT KILLED";
@@ -165,7 +163,7 @@ std::string Matrix::table(const std::vector<Cell> &cells) {
     for (const Cell &cell : cells) {
         lost += cell.lost;
         duplicated += cell.duplicated;
-        hidden += !cell.visibleWhenFailed;
+        hidden += cell.visibleWhenFailed == false;
         std::string text = cell.message;
         if (!cell.note.empty())
             text += (text.empty() ? "" : " | ") + cell.note;
@@ -227,18 +225,7 @@ bool isCashierMessage(const Cell &cell) {
 }
 
 std::string closedAddress() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 1;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0)
-        ::close(fd); // bound but never listening: connections are refused until someone else takes it
-    return "http://127.0.0.1:" + std::to_string(port);
+    return closedPortUrl();
 }
 
 } // namespace faults

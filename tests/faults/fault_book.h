@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct ServerSale {
     std::string invoice;
     std::string reference; // client_reference_id; empty when none
     std::string status;
+    /// Completed or paid: a QRIS code nobody paid is no sale.
+    [[nodiscard]] bool paid() const { return status == "completed" || status == "paid"; }
 };
 
 /// The demo store server's own records, read straight from its data file (read-only, while it runs): what
@@ -47,7 +50,9 @@ struct Cell {
     int inQueue = 0;
     bool lost = false;
     bool duplicated = false;
-    bool visibleWhenFailed = true;
+    /// Told the sale failed, every sale the server kept anyway is in the app's history. Unset where the
+    /// cashier was not told of a failure, so a column cannot pass on a check it never made.
+    std::optional<bool> visibleWhenFailed;
     bool cartKept = false;
     /// A cell that stops the till hard: the kill landed on a running till, which died by it.
     bool killed = true;

@@ -14,6 +14,7 @@
 #include "services/cart_service.h"
 #include "services/cash_session_cache.h"
 #include "services/preference_keys.h"
+#include "core/widgets/sync_status_indicator.h"
 #include "services/sync_service.h"
 #include "support/scripted_cashier.h"
 #include "support/test_env.h"
@@ -76,7 +77,9 @@ public:
     QString baseUrl;
     bool qris = false;
     std::function<void(QrisController &)> onQris;
-    size_t sentFrom = 0; // where the current cell starts in the server's console
+    size_t sentFrom = 0;          // where the current cell starts in the server's console
+    std::int64_t cellMark = 0;    // the server's last sale before the cell
+    QStringList queuedBefore;     // the device's sendable queue before the cell
 
     void SetUp() override {
         baseUrl = QString::fromStdString(server.baseUrl());
@@ -183,10 +186,6 @@ public:
             out << env.ui.snacks[i].text;
         return out;
     }
-    int queued() {
-        const auto count = QCoro::waitFor(env.services->sync().pendingCount());
-        return count.ok() ? count.value() : -1;
-    }
     // The references of the queued sales that can still be sent: pending, and readable with the device's
     // key. A queue that cannot be read fails the test: it would make any count look right.
     QStringList sendableReferences() {
@@ -200,44 +199,75 @@ public:
                 references << QString::fromStdString(row.value("client_reference_id", std::string()));
         return references;
     }
-    // The sale the cashier just queued: the one sendable reference that was not there before.
-    static QString newReference(const QStringList &before, const QStringList &after) {
-        QString found;
-        for (const QString &reference : after)
-            if (!before.contains(reference))
-                found = found.isEmpty() ? reference : QStringLiteral("(more than one)");
-        return found;
-    }
-    // Judges one queued sale by its own reference once the fault is over: on the server exactly once and no
-    // longer waiting on the device. A sale that is still queued after the mended retry never left.
-    void judgeQueuedSale(faults::Cell &row, const QString &reference) {
-        if (reference.isEmpty() || reference.startsWith(u'(')) {
-            row.lost = true;
-            row.note = reference.isEmpty() ? "no sale was queued" : "one sale was queued under two references";
-            return;
-        }
-        row.onServer = int(book.salesWithReference(reference.toStdString()).size());
-        row.inQueue = int(sendableReferences().count(reference));
-        row.lost = row.onServer + row.inQueue == 0;
-        row.duplicated = row.onServer > 1 || row.onServer + row.inQueue > 1;
-        row.drained = row.inQueue == 0;
+
+    // The server's console comes through a pipe and may lag behind what the server did: a request of its own,
+    // logged once served, marks the point up to which everything earlier has been read.
+    int consoleMarks = 0;
+    void catchUpWithConsole() {
+        const std::string path = "/api/console-mark/" + std::to_string(++consoleMarks);
+        (void)control.get(path);
+        EXPECT_TRUE(waitUntil([&] { return server.output().find("GET " + path + " ") != std::string::npos; }, 10000))
+            << "the server's console never showed " << path;
     }
 
-    // The references the till sent checkouts under since `from` in the server's console (each said on
-    // arrival, also for a request a fault then drops).
-    std::set<std::string> referencesSentSince(size_t from) const {
-        std::set<std::string> sent;
+    // The references the till sent checkouts under since the cell began, as the server's console says them
+    // on arrival (also for a request a fault then drops).
+    QStringList referencesSent() {
+        catchUpWithConsole();
+        QStringList sent;
         const std::string out = server.output();
         const std::string said = "checkout reference ";
-        for (size_t at = out.find(said, from); at != std::string::npos; at = out.find(said, at + 1)) {
+        for (size_t at = out.find(said, sentFrom); at != std::string::npos; at = out.find(said, at + 1)) {
             const size_t start = at + said.size();
-            sent.insert(out.substr(start, out.find('\n', start) - start));
+            const QString reference = QString::fromStdString(out.substr(start, out.find('\n', start) - start));
+            if (!sent.contains(reference))
+                sent << reference;
         }
         return sent;
     }
+    // Every reference the cell's cart went under: sent to the server, or queued on the device. One cart is
+    // one sale, so more than one is a second sale, whatever the server kept.
+    QStringList cellReferences() {
+        QStringList references = referencesSent();
+        for (const QString &reference : sendableReferences())
+            if (!queuedBefore.contains(reference) && !references.contains(reference))
+                references << reference;
+        return references;
+    }
+    // A queued sale of this cell, before the connection returns: proof that the queue path ran.
+    QString queuedReference() {
+        QString found;
+        for (const QString &reference : sendableReferences())
+            if (!queuedBefore.contains(reference))
+                found = found.isEmpty() ? reference : QStringLiteral("(more than one)");
+        return found;
+    }
+
+    // Judges the cell's own sale by its reference, never by counting the whole queue or the whole server: on
+    // the server once (paid, for QRIS), and, once the fault is over and the cashier retried, no longer
+    // waiting on the device. `toldKept`: the cashier was told the sale is recorded or queued.
+    void judgeSale(faults::Cell &row, bool toldKept) {
+        const QStringList references = cellReferences();
+        const QStringList queuedNow = sendableReferences();
+        row.onServer = 0;
+        row.inQueue = 0;
+        for (const QString &reference : references) {
+            for (const auto &sale : book.salesWithReference(reference.toStdString()))
+                row.onServer += sale.paid();
+            row.inQueue += int(queuedNow.count(reference));
+        }
+        row.lost = toldKept && row.onServer + row.inQueue == 0;
+        row.duplicated = row.onServer > 1 || row.onServer + row.inQueue > 1;
+        row.drained = row.inQueue == 0;
+        if (toldKept && references.isEmpty())
+            row.note += std::string(row.note.empty() ? "" : "; ") + "told kept, but never sent nor queued";
+    }
 
     faults::Cell cell(const std::string &operation, const Fault &fault) {
+        catchUpWithConsole();
         sentFrom = server.output().size();
+        cellMark = book.lastSaleId();
+        queuedBefore = sendableReferences();
         faults::Cell row;
         row.operation = operation;
         row.fault = fault.name;
@@ -246,31 +276,30 @@ public:
 
     // --- the operations ---
 
-    // A cash sale online. Told failed, the cashier tries again with the same cart once the fault is gone.
+    // A cash sale online. Told failed, the cashier tries again with the same cart once the fault is gone; a
+    // sale that went to the queue instead is sent as the app sends it once the server answers.
     faults::Cell onlineCheckout(const Fault &fault) {
         faults::Cell row = cell("online checkout", fault);
         ensureOpenSession();
-        const std::int64_t mark = book.lastSaleId();
         fillCart();
         startWatching();
         switchOn(fault, "/api/checkout");
         QCoro::waitFor(flow->showPaymentMethodSheet());
         const QString first = receiptSince();
-        row.told = first.isEmpty() ? "failed" : "recorded";
+        row.told = first.isEmpty() ? "failed" : first == QLatin1String("INV-OFFLINE") ? "queued" : "recorded";
         row.message = toldSince().join(QStringLiteral(" | ")).toStdString();
         switchOff(fault);
-        row.visibleWhenFailed = first.isEmpty() ? historyShowsEvery(book.salesAfter(mark)) : true;
+        if (first.isEmpty())
+            row.visibleWhenFailed = historyShowsEvery(book.paidSalesAfter(cellMark));
         if (first.isEmpty()) {
             startWatching();
             QCoro::waitFor(flow->showPaymentMethodSheet());
-            row.retried = receiptSince().isEmpty() ? "failed again" : "recorded";
+            const QString again = receiptSince();
+            row.retried = again.isEmpty() ? "failed again" : again == QLatin1String("INV-OFFLINE") ? "queued" : "recorded";
         }
-        const auto sales = book.salesAfter(mark);
-        row.onServer = int(sales.size());
-        row.inQueue = queued();
-        const bool toldRecorded = row.told == "recorded" || row.retried == "recorded";
-        row.lost = toldRecorded && row.onServer + row.inQueue == 0;
-        row.duplicated = row.onServer + row.inQueue > 1;
+        if (!queuedReference().isEmpty())
+            row.retried += (row.retried.empty() ? "" : ", ") + sendQueue();
+        judgeSale(row, row.told != "failed" || row.retried.rfind("failed", 0) != 0);
         env.services->cart().clear();
         return row;
     }
@@ -284,45 +313,57 @@ public:
         startWatching();
         switchOn(fault, "");
         env.connectivity().set({Connectivity::Kind::None});
-        const QStringList before = sendableReferences();
         QCoro::waitFor(flow->showPaymentMethodSheet());
         const QString invoice = receiptSince();
         row.told = invoice == QLatin1String("INV-OFFLINE") ? "queued" : invoice.isEmpty() ? "failed" : "recorded";
         row.message = toldSince().join(QStringLiteral(" | ")).toStdString();
         // Offline the server plays no part: the sale must be in the queue, under one reference, before the
         // connection returns, or the column would pass without ever queueing.
-        const QString reference = newReference(before, sendableReferences());
+        const QString queuedAs = queuedReference();
         env.connectivity().set({Connectivity::Kind::Wifi});
-        const auto underFault = QCoro::waitFor(env.services->sync().syncPendingSales());
+        (void)QCoro::waitFor(env.services->sync().syncPendingSales());
         switchOff(fault);
         row.retried = sendQueue();
-        (void)underFault;
-        row.visibleWhenFailed = true;
-        judgeQueuedSale(row, reference);
-        row.lost = row.lost || row.told != "queued";
+        judgeSale(row, true);
+        if (row.told != "queued" || queuedAs.isEmpty() || queuedAs.startsWith(u'(')) {
+            row.lost = true;
+            row.note += queuedAs.isEmpty() ? "no sale was queued" : "queued as " + queuedAs.toStdString();
+        }
         return row;
     }
 
-    // A sync run that meets the fault on the checkout path, then a run after it is mended.
+    // A sync run from the sync pill that meets the fault on the checkout path, then a run after it is mended.
+    // The message is the pill's own, as the cashier reads it after the run.
     faults::Cell syncRun(const Fault &fault) {
         faults::Cell row = cell("sync run", fault);
         ensureOpenSession();
         fillCart();
         env.connectivity().set({Connectivity::Kind::None});
         startWatching();
-        const QStringList before = sendableReferences();
         QCoro::waitFor(flow->showPaymentMethodSheet());
         row.told = receiptSince() == QLatin1String("INV-OFFLINE") ? "queued" : "failed";
-        const QString reference = newReference(before, sendableReferences());
-        env.connectivity().set({Connectivity::Kind::Wifi});
+        const QString queuedAs = queuedReference();
         switchOn(fault, "/api/checkout");
-        const auto run = QCoro::waitFor(env.services->sync().syncPendingSales());
-        row.message = run.ok() ? (run.value() == 1 ? "sent" : "still queued") : run.error().toStdString();
+        {
+            SyncStatusIndicatorState pill(env.connectivity(), env.ui, env.services->sync(), env.services->localDb());
+            env.connectivity().set({Connectivity::Kind::Wifi}); // the pill starts its run, as in the app bar
+            waitUntil([&] { return pill.isSyncing(); }, 2000);
+            waitUntil([&] { return !pill.isSyncing(); }, 10000);
+            // Its counts are read after the run; the text is the pill's once they are in.
+            QCoro::waitFor(pill.refreshCounts());
+            EXPECT_FALSE(pill.label().isEmpty()) << "the sync pill says nothing after a run";
+            row.message = (pill.label() + QStringLiteral(" · ") + pill.tooltip()).toStdString();
+        }
+        // The run must really have tried to send: the server saw the sale arrive, unless it was down.
+        if (!fault.rule.is_null() && !referencesSent().contains(queuedAs)) {
+            row.lost = true;
+            row.note += "the run under the fault never sent the queued sale";
+        }
+        const bool neverSent = row.lost;
         switchOff(fault);
         row.retried = sendQueue();
-        row.visibleWhenFailed = true;
-        judgeQueuedSale(row, reference);
-        row.lost = row.lost || row.told != "queued";
+        judgeSale(row, true);
+        row.lost = row.lost || neverSent || row.told != "queued" || queuedAs.isEmpty() || queuedAs.startsWith(u'(');
         return row;
     }
 
@@ -330,7 +371,6 @@ public:
     faults::Cell qrisCreate(const Fault &fault) {
         faults::Cell row = cell("QRIS create", fault);
         ensureOpenSession();
-        const std::int64_t mark = book.lastSaleId();
         fillCart();
         qris = true;
         onQris = [this](QrisController &code) { payThroughControl(code); };
@@ -341,20 +381,17 @@ public:
         row.told = first.isEmpty() ? "failed" : "recorded";
         row.message = toldSince().join(QStringLiteral(" | ")).toStdString();
         switchOff(fault);
-        row.visibleWhenFailed = first.isEmpty() ? historyShowsEvery(book.paidSalesAfter(mark)) : true;
         if (first.isEmpty()) {
+            row.visibleWhenFailed = historyShowsEvery(book.paidSalesAfter(cellMark));
             startWatching();
             QCoro::waitFor(flow->showPaymentMethodSheet());
             row.retried = receiptSince().isEmpty() ? "failed again" : "recorded";
         }
         qris = false;
-        row.onServer = int(book.paidSalesAfter(mark).size());
-        row.inQueue = queued();
-        const bool toldRecorded = row.told == "recorded" || row.retried == "recorded";
-        row.lost = toldRecorded && row.onServer == 0;
-        row.duplicated = row.onServer > 1;
-        row.note = std::to_string(book.salesAfter(mark).size() - book.paidSalesAfter(mark).size()) +
-                   " unpaid code(s) left to expire";
+        judgeSale(row, row.told == "recorded" || row.retried == "recorded");
+        const auto all = book.salesAfter(cellMark);
+        const auto unpaid = std::count_if(all.begin(), all.end(), [](const auto &sale) { return !sale.paid(); });
+        row.note += (row.note.empty() ? "" : "; ") + std::to_string(unpaid) + " unpaid code(s) left to expire";
         env.services->cart().clear();
         return row;
     }
@@ -363,7 +400,6 @@ public:
     faults::Cell qrisStatus(const Fault &fault) {
         faults::Cell row = cell("QRIS status", fault);
         ensureOpenSession();
-        const std::int64_t mark = book.lastSaleId();
         fillCart();
         qris = true;
         onQris = [this, &fault](QrisController &code) {
@@ -379,11 +415,10 @@ public:
         qris = false;
         row.told = receiptSince().isEmpty() ? "failed" : "recorded";
         row.message = toldSince().join(QStringLiteral(" | ")).toStdString();
-        row.onServer = int(book.paidSalesAfter(mark).size());
-        row.inQueue = queued();
-        row.visibleWhenFailed = row.told == "recorded" || historyShowsEvery(book.paidSalesAfter(mark));
-        row.lost = row.told == "recorded" && row.onServer == 0;
-        row.duplicated = row.onServer > 1;
+        if (row.told == "failed")
+            row.visibleWhenFailed = historyShowsEvery(book.paidSalesAfter(cellMark));
+        // The customer paid: the sale is on the server whatever the cashier was told.
+        judgeSale(row, true);
         env.services->cart().clear();
         return row;
     }
@@ -392,7 +427,6 @@ public:
     faults::Cell qrisCancel(const Fault &fault) {
         faults::Cell row = cell("QRIS cancel", fault);
         ensureOpenSession();
-        const std::int64_t mark = book.lastSaleId();
         fillCart();
         qris = true;
         onQris = [this, &fault](QrisController &code) {
@@ -408,12 +442,14 @@ public:
         switchOff(fault);
         row.told = receiptSince().isEmpty() ? "not charged" : "recorded";
         row.message = toldSince().join(QStringLiteral(" | ")).toStdString();
-        const auto all = book.salesAfter(mark);
-        row.onServer = int(book.paidSalesAfter(mark).size());
-        row.inQueue = queued();
-        row.visibleWhenFailed = row.onServer == 0;
-        row.lost = false;
-        row.duplicated = row.onServer > 0 || all.size() > 1;
+        const auto all = book.salesAfter(cellMark);
+        judgeSale(row, row.told == "recorded");
+        if (row.told == "not charged") {
+            row.visibleWhenFailed = historyShowsEvery(book.paidSalesAfter(cellMark));
+            // Nobody paid: a paid sale here would be a charge the cashier was told did not happen.
+            row.duplicated = row.duplicated || row.onServer > 0;
+        }
+        row.duplicated = row.duplicated || all.size() > 1;
         row.note = all.empty() ? "no code" : "code " + all.front().status;
         row.cartKept = !env.services->cart().isEmpty();
         env.services->cart().clear();
@@ -433,10 +469,16 @@ public:
         if (!opened)
             row.retried = QCoro::waitFor(flow->ensureCashSessionOpen()) ? "opened" : "failed again";
         row.onServer = book.openSessions();
-        row.visibleWhenFailed = true;
+        // The till's own belief must match the server's: a session opened on the server while the till thinks
+        // none is would ask for a second opening balance.
+        const bool tillOpen = env.services->cashSession().isOpen();
         row.lost = (opened || row.retried == "opened") && row.onServer == 0;
         row.duplicated = row.onServer > 1;
         row.note = std::to_string(row.onServer) + " open session(s)";
+        if (tillOpen != (row.onServer == 1)) {
+            row.lost = true;
+            row.note += tillOpen ? ", the till believes one is open" : ", the till believes none is open";
+        }
         return row;
     }
 
@@ -444,12 +486,12 @@ public:
     faults::Cell sessionClose(const Fault &fault) {
         faults::Cell row = cell("session close", fault);
         ensureOpenSession();
-        const std::int64_t mark = book.lastSaleId();
         fillCart();
         env.connectivity().set({Connectivity::Kind::None});
         startWatching();
         QCoro::waitFor(flow->showPaymentMethodSheet());
         const bool queuedSale = receiptSince() == QLatin1String("INV-OFFLINE");
+        const QString queuedAs = queuedReference();
         env.connectivity().set({Connectivity::Kind::Wifi});
         startWatching();
         switchOn(fault, "/api/cash-session/close");
@@ -463,12 +505,12 @@ public:
             (void)QCoro::waitFor(session->run());
             row.retried = zReportSince().isEmpty() ? "failed again" : "closed";
         }
-        row.onServer = int(book.salesAfter(mark).size());
-        row.inQueue = queued();
-        row.visibleWhenFailed = true;
-        row.lost = queuedSale && row.onServer + row.inQueue == 0;
-        row.duplicated = row.onServer + row.inQueue > 1;
+        judgeSale(row, true);
         row.note = std::to_string(book.openSessions()) + " open session(s) after";
+        if (!queuedSale || queuedAs.isEmpty() || queuedAs.startsWith(u'(')) {
+            row.lost = true;
+            row.note += ", the sale before the close was not queued";
+        }
         // The session held only the queued sale: a report that leaves it out has lost it for the shop.
         if ((closed || row.retried == "closed") && row.onServer == 1 && zReportSales() != 1) {
             row.lost = true;
@@ -483,7 +525,7 @@ public:
         const auto run = QCoro::waitFor(env.services->sync().syncPendingSales());
         if (!run.ok())
             return "sync failed: " + run.error().toStdString();
-        return run.value() == 1 ? "sent" : queued() == 0 ? "nothing to send" : "still queued";
+        return run.value() == 1 ? "sent" : sendableReferences().isEmpty() ? "nothing to send" : "still queued";
     }
     void payThroughControl(QrisController &code) {
         code.start();
@@ -529,17 +571,27 @@ public:
             // Duplicates judged at the sender: every cell is one cart, so every attempt, retry and sync run
             // must carry one reference. A repeat of it is the server's to recognise; a second one would be
             // a second sale whatever the server kept.
-            const auto sent = referencesSentSince(sentFrom);
-            if (sent.size() > 1) {
+            const QStringList references = cellReferences();
+            if (references.size() > 1) {
                 row.duplicated = true;
-                row.note += (row.note.empty() ? "" : "; ") + std::to_string(sent.size()) + " references for one cart";
+                row.note += (row.note.empty() ? "" : "; ") + std::to_string(references.size()) +
+                            " references for one cart";
+            }
+            // Every sale the server took during the cell is the cell's own: another one is a sale nobody rang up
+            // now (an earlier cell's leftover, or one sent without its reference).
+            for (const auto &sale : book.salesAfter(cellMark)) {
+                if (!references.contains(QString::fromStdString(sale.reference))) {
+                    row.duplicated = true;
+                    row.note += (row.note.empty() ? "" : "; ") + ("server sale " + sale.invoice) +
+                                " under a reference this cell never used";
+                }
             }
             faults::Matrix::add(row);
             EXPECT_FALSE(row.lost) << row.operation << " / " << row.fault;
             EXPECT_FALSE(row.duplicated) << row.operation << " / " << row.fault;
             EXPECT_TRUE(row.drained) << row.operation << " / " << row.fault
                                      << ": the sale is still queued after the fault ended";
-            EXPECT_TRUE(row.visibleWhenFailed) << row.operation << " / " << row.fault
+            EXPECT_NE(row.visibleWhenFailed, false) << row.operation << " / " << row.fault
                                                << ": a sale the cashier was told failed is on the server "
                                                   "but not in the history";
             EXPECT_TRUE(faults::isCashierMessage(row)) << row.operation << " / " << row.fault << ": \""
