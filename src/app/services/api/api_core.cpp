@@ -3,7 +3,6 @@
 #include "services/preference_keys.h"
 #include "services/preferences.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
 #include <QElapsedTimer>
 #include <QHostInfo>
@@ -12,9 +11,12 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 #include <algorithm>
+#include <array>
+#include <coroutine>
 #include <exception>
 #include <zlib.h>
 
@@ -66,6 +68,43 @@ class Finished : public QObject {
     Q_OBJECT
 signals:
     void done();
+};
+
+// Waits for a reply to finish, at most `limit`; answers whether it finished. Unlike QCoro's wait, it also wakes
+// when the reply is destroyed (its network manager went away), and it wakes inside the signal, so aborting a
+// reply ends the wait before abort() returns: whoever aborts a request on its way out leaves no frame
+// suspended behind it. The timer is a child of the reply, like the pause's timer is of its owner.
+class ReplyWait {
+public:
+    ReplyWait(QNetworkReply *reply, std::chrono::milliseconds limit) : reply(reply), limit(limit) {}
+
+    bool await_ready() const noexcept { return !reply || reply->isFinished(); }
+
+    void await_suspend(std::coroutine_handle<> waiter) {
+        auto *timer = new QTimer(reply);
+        timer->setSingleShot(true);
+        // Exactly one of the three wakes the waiter: each cuts the other two before it resumes.
+        const auto wake = [this, timer, waiter](bool done, bool timerAlive) {
+            for (const auto &link : links)
+                QObject::disconnect(link);
+            finished = done;
+            if (timerAlive)
+                timer->deleteLater();
+            waiter.resume();
+        };
+        links[0] = QObject::connect(reply, &QNetworkReply::finished, timer, [wake] { wake(true, true); });
+        links[1] = QObject::connect(timer, &QTimer::timeout, timer, [wake] { wake(false, true); });
+        links[2] = QObject::connect(timer, &QObject::destroyed, [wake] { wake(false, false); });
+        timer->start(limit);
+    }
+
+    bool await_resume() const noexcept { return finished || (reply && reply->isFinished()); }
+
+private:
+    QPointer<QNetworkReply> reply;
+    std::chrono::milliseconds limit;
+    std::array<QMetaObject::Connection, 3> links;
+    bool finished = false;
 };
 
 /// Waits for `task` at most `limit`; none when the limit passed first.
@@ -249,6 +288,17 @@ ApiService::ApiService(Preferences &prefs, SecureStorage &secure, QNetworkAccess
                        LocalDbService &localDb, QObject *parent)
     : QObject(parent), prefs(prefs), network(network), localDb(localDb), tokens(secure, prefs) {}
 
+ApiService::~ApiService() {
+    // Every request still waiting ends here, as a failure, while this object is whole: its waiters (and theirs)
+    // resume inside abort() and finish, instead of staying suspended after the service is gone. Nothing new
+    // starts meanwhile.
+    closing = true;
+    const auto waiting = inFlight;
+    for (const auto &reply : waiting)
+        if (reply)
+            reply->abort();
+}
+
 QString ApiService::getBaseUrl() {
     return normaliseBaseUrl(prefs.getString(PrefKeys::baseUrl).value_or(defaultBaseUrl()));
 }
@@ -397,6 +447,10 @@ QCoro::Task<ApiService::Response> ApiService::send(QByteArray method, QString pa
     if (!query.isEmpty())
         url.setQuery(encodeQuery(query), QUrl::StrictMode);
 
+    if (closing) {
+        response.errorDescription = QStringLiteral("Permintaan dibatalkan");
+        co_return response;
+    }
     QNetworkRequest request(url);
     // Reading the token belongs to the request: a secure storage that never answers must not hold it
     // beyond its limit.
@@ -414,12 +468,19 @@ QCoro::Task<ApiService::Response> ApiService::send(QByteArray method, QString pa
 
     // The reply is resumed from inside its own finished() signal, so it is released with deleteLater;
     // the QPointer notices when the network manager went away (and took the reply with it) meanwhile.
+    if (closing) {
+        response.errorDescription = QStringLiteral("Permintaan dibatalkan");
+        co_return response;
+    }
     QPointer<QNetworkReply> reply = network.sendCustomRequest(request, method, body.value_or(QByteArray()));
-    const auto release = qScopeGuard([&reply] {
+    inFlight.append(reply);
+    const auto release = qScopeGuard([this, &reply] {
+        inFlight.removeAll(reply);
+        inFlight.removeAll(nullptr);
         if (reply)
             reply->deleteLater();
     });
-    const bool finished = co_await qCoro(reply.get()).waitForFinished(remaining);
+    const bool finished = co_await ReplyWait(reply.get(), remaining);
     if (!reply) {
         response.errorDescription = QStringLiteral("Permintaan dibatalkan");
         co_return response;

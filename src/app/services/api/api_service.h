@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QString>
@@ -18,6 +19,7 @@
 class LocalDbService;
 class Preferences;
 class QNetworkAccessManager;
+class QNetworkReply;
 
 /// The bearer token in the secure storage, with a one-time move of the legacy plain copy.
 class SecureTokenStore {
@@ -44,6 +46,7 @@ public:
     /// `localDb` answers the customer operations when the server cannot be reached.
     ApiService(Preferences &prefs, SecureStorage &secure, QNetworkAccessManager &network, LocalDbService &localDb,
                QObject *parent = nullptr);
+    ~ApiService() override;
 
     // --- server address ---
     [[nodiscard]] static QString defaultBaseUrl();
@@ -220,4 +223,6 @@ private:
     LocalDbService &localDb;
     SecureTokenStore tokens;
     std::chrono::milliseconds timeoutLimit = defaultRequestTimeout;
+    QList<QPointer<QNetworkReply>> inFlight; // the requests waiting now, aborted when the service goes
+    bool closing = false;
 };
