@@ -11,6 +11,7 @@
 #include "services/cart_service.h"
 #include "services/preference_keys.h"
 #include "support/fake_ports.h"
+#include "support/accessible_view.h"
 #include "support/qml_tree.h"
 #include "support/test_env.h"
 
@@ -94,16 +95,13 @@ TEST(CatalogueAgainstDemoServer, signingInAndStartingAgainLandOnTheCatalogue) {
     QHash<QString, QString> secrets;
     {
         Start first(profile.path(), {});
-        LoginPageState *login = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (login = findIn<LoginPageState>(first.root.get())) != nullptr; }, 30000));
-        login->setLogin(QStringLiteral("kasir@demo.test"));
-        login->setPassword(QStringLiteral("kasir123"));
-        login->submit();
-        // A till without a printer is offered the printer setup after the first sign-in.
-        PrinterSetupPageState *printerSetup = nullptr;
-        ASSERT_TRUE(waitUntil(
-            [&] { return (printerSetup = findIn<PrinterSetupPageState>(first.root.get())) != nullptr; }, 30000));
-        printerSetup->skip();
+        View view(first.window);
+        ASSERT_TRUE(view.fill(QStringLiteral("Email / Username"), QStringLiteral("kasir@demo.test"), 30000))
+            << view.describe();
+        ASSERT_TRUE(view.fill(QStringLiteral("Password"), QStringLiteral("kasir123"))) << view.describe();
+        ASSERT_TRUE(view.press(QStringLiteral("Masuk"))) << view.describe();
+        // A till without a printer is offered the printer setup after the first sign-in; the cashier puts it off.
+        ASSERT_TRUE(view.press(QStringLiteral("Nanti saja"), 30000)) << view.describe();
         ProductListPageState *catalogue = nullptr;
         ASSERT_TRUE(waitUntil([&] { return (catalogue = first.catalogueWithProducts()) != nullptr; }, 60000));
         EXPECT_GE(catalogue->catalog()->productCount(), 55);
@@ -132,11 +130,12 @@ TEST(CatalogueAgainstDemoServer, aScannerBurstOnTheCartOnlyScreenEndsAsACartLine
         prefs.sync();
     }
     Start app(profile.path(), {});
-    LoginPageState *login = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (login = findIn<LoginPageState>(app.root.get())) != nullptr; }, 30000));
-    login->setLogin(QStringLiteral("kasir@demo.test"));
-    login->setPassword(QStringLiteral("kasir123"));
-    login->submit();
+    // Signed in through the sign-in card, typed key by key and "Masuk" pressed.
+    View view(app.window);
+    ASSERT_TRUE(view.fill(QStringLiteral("Email / Username"), QStringLiteral("kasir@demo.test"), 30000))
+        << view.describe();
+    ASSERT_TRUE(view.fill(QStringLiteral("Password"), QStringLiteral("kasir123"))) << view.describe();
+    ASSERT_TRUE(view.press(QStringLiteral("Masuk"))) << view.describe();
     ProductListPageState *catalogue = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (catalogue = app.catalogueWithProducts()) != nullptr; }, 60000));
 
@@ -159,7 +158,13 @@ TEST(CatalogueAgainstDemoServer, aScannerBurstOnTheCartOnlyScreenEndsAsACartLine
     ASSERT_TRUE(waitUntil([&] { return (cart = findIn<CartPageState>(app.root.get())) != nullptr; }, 10000));
     ASSERT_TRUE(cart->isCartOnlyMode());
     app.window.requestActivate();
-    waitUntil([] { return false; }, 300); // the screen's entry transition
+    // The screen's entry transition ends before the focus moves: a transition still running would hand it on.
+    auto *stack = findIn<QQuickItem>(app.root.get());
+    for (QQuickItem *item : app.root->findChildren<QQuickItem *>())
+        if (item->inherits("QQuickStackView"))
+            stack = item;
+    ASSERT_TRUE(stack && stack->inherits("QQuickStackView"));
+    ASSERT_TRUE(waitUntil([&] { return !stack->property("busy").toBool(); }, 10000));
     // The focus away from the scan field: only the scanner's own route can bring the code to the look-up.
     auto *soundButton = app.root->findChild<QQuickItem *>(QStringLiteral("soundButton"));
     ASSERT_NE(soundButton, nullptr);

@@ -2,6 +2,7 @@
 #include "main/screens.h"
 #include "services/api/api_service.h"
 #include "services/preference_keys.h"
+#include "support/addresses.h"
 #include "support/fake_http_server.h"
 #include "support/network_answers.h"
 #include "support/test_env.h"
@@ -26,12 +27,8 @@ struct BootCase {
 
 std::ostream &operator<<(std::ostream &os, const BootCase &c) { return os << c.name; }
 
-QString closedPortUrl() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+QString closedAddress() {
+    return QString::fromStdString(closedPortUrl());
 }
 } // namespace
 
@@ -46,7 +43,7 @@ TEST_P(BootDecision, replacesTheStartUpScreenWithTheFirstRoute) {
         env.prefs().setBool(PrefKeys::termsAccepted, true);
     if (c.baseUrl)
         env.prefs().setString(PrefKeys::baseUrl,
-                              c.serverDown ? closedPortUrl() : QString::fromStdString(server.baseUrl()));
+                              c.serverDown ? closedAddress() : QString::fromStdString(server.baseUrl()));
     if (c.token)
         env.secure().values.insert("auth_token", *c.token);
 

@@ -8,7 +8,11 @@
 #include "services/sale_draft.h"
 #include "support/sync_test_support.h"
 
+#include <QNetworkAccessManager>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <future>
 
 namespace {
 using Json = nlohmann::ordered_json;
@@ -537,19 +541,40 @@ TEST_F(CheckoutTest, BatalAsksTheServerToCancelAndAPaymentThatWentThroughIsNotCh
 TEST_F(CheckoutTest, ALateQrisAnswerAfterBatalIsIgnoredAndChecksDoNotPileUp) {
     method = QStringLiteral("qris");
     qrisCreated(qrisSale());
-    qrisStatus("paid", std::chrono::milliseconds(300)); // a slow server that will say "paid"
+    // A slow server that will say "paid": its answer waits until the test lets it go.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    bool letGo = false;
+    const auto unblock = qScopeGuard([&] {
+        if (!letGo)
+            release.set_value(); // a failed check must not leave the server's thread waiting forever
+    });
+    server.onDynamic("GET", "/api/sales/status/INV-Q", [released](const FakeHttpServer::Request &) {
+        released.wait();
+        FakeHttpServer::Answer answer;
+        answer.body = Json{{"success", true}, {"data", {{"invoice_number", "INV-Q"}, {"status", "paid"}}}}.dump();
+        return answer;
+    });
     server.on("POST", "/api/payment/qris/cancel", 200, R"({"status":"success","cancelled":true})");
+    QSignalSpy replies(&env.services->network(), &QNetworkAccessManager::finished);
     int checksWhileSlow = 0;
     onQris = [&](QrisController &qris) {
         qris.start();
         waitUntil([&] { return qris.checksSent() >= 1; });
-        waitUntil([] { return false; }, 150); // several ticks of 20 ms while the first check is unanswered
+        // More ticks while the first check is unanswered: none may ask again.
+        for (int tick = 0; tick < 3; ++tick)
+            (void)qris.checkStatus();
         checksWhileSlow = qris.checksSent();
         qris.cancel();
     };
     run(flow->showPaymentMethodSheet());
     EXPECT_EQ(checksWhileSlow, 1);
-    waitUntil([] { return false; }, 400); // the late "paid" arrives
+    // The late "paid" arrives after the cancel.
+    const auto repliesBefore = replies.size();
+    release.set_value();
+    letGo = true;
+    ASSERT_TRUE(waitUntil([&] { return replies.size() > repliesBefore; })) << "the late answer never came";
+    QCoreApplication::processEvents();
     EXPECT_EQ(cart().lineCount(), 2) << "the sale was cancelled; a late answer does not finish it";
     EXPECT_TRUE(receipt().isEmpty());
     EXPECT_EQ(env.ui.snackTexts().back(), "Pembayaran QRIS dibatalkan.");

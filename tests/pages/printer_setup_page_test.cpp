@@ -3,6 +3,7 @@
 #include "pages/login_page.h"
 #include "pages/printer_setup_page.h"
 #include "services/preference_keys.h"
+#include "support/addresses.h"
 #include "support/fake_http_server.h"
 #include "support/offline_test_support.h"
 #include "support/test_env.h"
@@ -32,11 +33,8 @@ public:
                 return it->result;
         return QStringLiteral("<not closed>");
     }
-    static quint16 closedPort() {
-        QTcpServer gone;
-        gone.listen(QHostAddress::LocalHost, 0);
-        return gone.serverPort();
-    }
+    const ClosedPort closed;
+    quint16 closedPort() const { return closed.port(); }
 };
 
 TEST_F(PrinterSetupTest, WhatCannotBeUsedIsRefusedBeforeAnythingIsTriedOrStored) {

@@ -1,6 +1,7 @@
 // The receipt screen against a scripted store server, the virtual printer and the fake print dialog.
 #include "pages/receipt_page.h"
 #include "services/preference_keys.h"
+#include "support/addresses.h"
 #include "support/pdf_text.h"
 #include "support/sync_test_support.h"
 #include "virtual_printer.h"
@@ -276,12 +277,8 @@ TEST_F(ReceiptPageTest, APrintBeforeTheStoreAnswersCarriesThePlaceholderName) {
 
 TEST_F(ReceiptPageTest, EveryPrinterFaultIsExplainedAndTheScreenStaysReady) {
     autoPrint(false);
-    quint16 closedPort = 0;
-    {
-        QTcpServer gone;
-        ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
-        closedPort = gone.serverPort();
-    }
+    const ClosedPort closed;
+    const quint16 closedPort = closed.port();
     struct Case {
         const char *name;
         std::function<void()> setUp;
@@ -363,8 +360,6 @@ TEST_F(ReceiptPageTest, ASecondLanPrintNeverStartsWhileOneRuns) {
     state->printLan();
     state->printPdf();
     state->finish();
-    waitUntil([&] { return false; }, 300);
-    EXPECT_LT(::accept(listener, nullptr, nullptr), 0) << "a second connection was opened";
     EXPECT_TRUE(env.printDialog().documents.empty());
     EXPECT_FALSE(returned());
     EXPECT_TRUE(state->isPrinting());
@@ -372,14 +367,20 @@ TEST_F(ReceiptPageTest, ASecondLanPrintNeverStartsWhileOneRuns) {
     // The printer takes everything and closes: printed, and back 2 s (here 50 ms) later.
     QByteArray received;
     char buffer[4096];
-    const int flags = ::fcntl(connection, F_GETFL);
-    ::fcntl(connection, F_SETFL, flags & ~O_NONBLOCK);
-    for (ssize_t n; (n = ::read(connection, buffer, sizeof buffer)) > 0;)
-        received.append(buffer, n);
+    ::fcntl(connection, F_SETFL, ::fcntl(connection, F_GETFL) | O_NONBLOCK);
+    // Read while the event loop runs, so the till can write; its end of the receipt closes the stream.
+    ASSERT_TRUE(waitUntil([&] {
+        ssize_t n = 0;
+        while ((n = ::read(connection, buffer, sizeof buffer)) > 0)
+            received.append(buffer, n);
+        return n == 0;
+    })) << "the receipt never ended";
     ::close(connection);
     EXPECT_TRUE(received.endsWith(QByteArray::fromHex("1b700019fa")));
     ASSERT_TRUE(waitUntil([&] { return returned(); }));
     EXPECT_EQ(env.ui.snackTexts().back(), "Struk terkirim ke printer LAN.");
+    // Every press came before the first print ended: a print any of them started has connected by now.
+    EXPECT_LT(::accept(listener, nullptr, nullptr), 0) << "a second connection was opened";
 }
 
 TEST_F(ReceiptPageTest, ThePrintDialogsAnswerDecidesWhatFollows) {

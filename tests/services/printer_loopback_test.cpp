@@ -1,6 +1,7 @@
 // Printing over loopback to the virtual printer, and to printers that refuse or stop listening.
 #include "services/windows_printer_service.h"
 
+#include "support/addresses.h"
 #include "support/receipt_fixtures.h"
 
 #include "support/test_env.h"
@@ -150,12 +151,8 @@ TEST_F(LoopbackPrinting, ConnectionTestTrimsTheAddressAndSendsNothing) {
 
 // Every failure to reach the printer names the address that was tried, for printing and for the test alike.
 TEST_F(LoopbackPrinting, UnreachablePrintersAreNamedInTheMessage) {
-    quint16 closedPort = 0;
-    {
-        QTcpServer gone;
-        ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
-        closedPort = gone.serverPort();
-    }
+    const ClosedPort closed;
+    const quint16 closedPort = closed.port();
     env.services->printer().setLimits({.connect = 3000ms, .progress = 300ms, .close = 300ms});
     const QString refused = QStringLiteral("Printer 127.0.0.1:%1 menolak sambungan. Pastikan printer menyala "
                                            "dan port-nya benar.")

@@ -49,3 +49,36 @@ inline bool pressControl(QQuickItem *root, QAccessible::Role role, const QString
     a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     return true;
 }
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QQuickWindow>
+
+/// Types `text` into `field` as a person at a keyboard does: the field takes the focus, what it held is
+/// selected so the typing replaces it, and every character reaches the window as a key press and release,
+/// 150 ms apart by the events' clock (a hand scanner's burst is faster), through the application's key
+/// handling and the field's validator. Keys may reach the field a moment later (the scanner detection holds
+/// the last one for its gap): wait for the field's text. False when the field could not take the focus.
+inline bool typeInto(QQuickItem *field, const QString &text) {
+    QQuickWindow *window = field ? field->window() : nullptr;
+    if (!window)
+        return false;
+    window->requestActivate();
+    field->forceActiveFocus(Qt::TabFocusReason);
+    if (!field->hasActiveFocus())
+        return false;
+    QMetaObject::invokeMethod(field, "selectAll");
+    static quint64 clock = 1'000'000'000;
+    for (const QChar c : text) {
+        // Qt's key codes of printable Latin-1 characters are their upper-case code points.
+        const int key = c.toUpper().unicode();
+        clock += 150;
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        down.setTimestamp(clock);
+        QCoreApplication::sendEvent(window, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        up.setTimestamp(clock + 60);
+        QCoreApplication::sendEvent(window, &up);
+    }
+    return true;
+}

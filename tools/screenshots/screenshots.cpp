@@ -222,10 +222,20 @@ quint16 silentPrinterPort() {
     return port;
 }
 
+// Bound and never listening for the whole run: connections are refused, and nobody else can take the number.
 quint16 refusedPort() {
-    QTcpServer gone;
-    (void)gone.listen(QHostAddress::LocalHost, 0);
-    return gone.serverPort();
+    static const quint16 port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return quint16(0);
+        return quint16(ntohs(address.sin_port));
+    }();
+    return port;
 }
 
 /// The store details come from a server; `printing`: automatic printing is on and the printer keeps the
