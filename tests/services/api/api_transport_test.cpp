@@ -1,9 +1,11 @@
 #include "support/api_fixture.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QUrl>
 #include <cstring>
+#include <future>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 #include <zlib.h>
@@ -374,3 +376,30 @@ TEST_F(TransportTest, DecodeRefusesImplausiblyDeepNesting) {
 }
 
 } // namespace
+
+// A request still waiting when the service goes ends right then, as a failure, and its waiter with it: a
+// suspended coroutine frame is never freed, so nothing may stay suspended behind a service that is gone.
+TEST(RequestLifetime, ARequestWaitingWhenTheServiceGoesEndsThenWithoutTheEventLoop) {
+    FakeHttpServer server;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const auto unblock = qScopeGuard([&] { release.set_value(); });
+    server.onDynamic("GET", "/api/store-info", [released](const FakeHttpServer::Request &) {
+        released.wait();
+        return FakeHttpServer::Answer{};
+    });
+    auto env = std::make_unique<TestEnv>();
+    env->api().setBaseUrl(QString::fromStdString(server.baseUrl()));
+    bool ended = false;
+    nlohmann::ordered_json answer;
+    auto waiter = [&]() -> QCoro::Task<> {
+        answer = co_await env->api().getStoreInfo();
+        ended = true;
+    };
+    QCoro::Task<> task = waiter();
+    ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("/api/store-info").empty(); }));
+    ASSERT_FALSE(ended);
+    env.reset(); // no event loop runs from here on
+    EXPECT_TRUE(ended) << "the waiter is still suspended after the service went";
+    EXPECT_FALSE(answer.value("success", true));
+}
