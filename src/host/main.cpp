@@ -2,19 +2,72 @@
 #include "host_window.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QTextStream>
 #include <QTimer>
+#include <QTranslator>
 #include <cstdio>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include "win32/windows_integration.h"
 #endif
 
+namespace {
+/// Qt ships no Indonesian catalogue: these are the few texts of its command-line parser that `--help` shows.
+class CommandLineTexts : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override {
+        static const QHash<QByteArray, QString> texts{
+            {"Usage: %1", QStringLiteral("Pemakaian: %1")},
+            {"[options]", QStringLiteral("[opsi]")},
+            {"Options:", QStringLiteral("Opsi:")},
+            {"Arguments:", QStringLiteral("Argumen:")},
+        };
+        return qstrcmp(context, "QCommandLineParser") == 0 ? texts.value(sourceText) : QString();
+    }
+};
+
+/// `--help` and `--version` are answered before any window system is opened, so they work in a terminal
+/// without a display. Everything else on the command line is left to Qt and the application, as before:
+/// an unknown option is no reason to refuse to start a till. Returns the exit code when the program is done.
+std::optional<int> answerInformationOptions(int argc, char **argv) {
+    QCoreApplication probe(argc, argv);
+    CommandLineTexts texts;
+    QCoreApplication::installTranslator(&texts);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Selvaro Kasir: aplikasi kasir untuk toko. Profil dan cache disimpan di folder XDG pengguna."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Tampilkan bantuan ini lalu keluar."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Tampilkan versi program lalu keluar."));
+    parser.addOption(help);
+    parser.addOption(version);
+    (void)parser.parse(QCoreApplication::arguments());
+    if (parser.isSet(help)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("Selvaro Kasir %s\n", KASIR_PRODUCT_VERSION);
+        return 0;
+    }
+    return std::nullopt;
+}
+} // namespace
+
 int main(int argc, char **argv) {
 #ifdef Q_OS_WIN
     WindowsIntegration::attachConsole();
+#endif
+    if (const std::optional<int> done = answerInformationOptions(argc, argv))
+        return *done;
+#ifdef Q_OS_WIN
     const bool comReady = WindowsIntegration::initializeCom();
 #endif
     QApplication app(argc, argv);
