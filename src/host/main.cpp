@@ -84,6 +84,8 @@ int main(int argc, char **argv) {
     const QStringList arguments = QApplication::arguments().mid(1);
 #endif
 
+    // The data lives beside the real program in the build tree and in an installation alike
+    // (/usr/lib/selvaro-kasir/data, reached through the /usr/bin/selvaro-kasir link: Qt resolves the link).
     const QString dataDir = QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("data"));
     if (!QFileInfo::exists(dataDir + QStringLiteral("/Kasir/qmldir"))) {
         std::fprintf(stderr, "selvaro_kasir_mobile: the application data directory is missing: %s\n",
