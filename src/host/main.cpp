@@ -71,6 +71,8 @@ int main(int argc, char **argv) {
     const bool comReady = WindowsIntegration::initializeCom();
 #endif
     QApplication app(argc, argv);
+    // Matches the installed desktop entry, so a Wayland desktop shows the entry's name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("selvaro-kasir"));
     QApplication::setApplicationName(QStringLiteral("selvaro_kasir_mobile"));
     QApplication::setOrganizationName(QStringLiteral("Selvaro"));
     QApplication::setApplicationVersion(QStringLiteral(KASIR_VERSION));
