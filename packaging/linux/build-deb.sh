@@ -58,9 +58,11 @@ for pkgdir in "$app" "$demo"; do
     gzip -9n <"$page" >"$pkgdir/usr/share/man/man1/$(basename "$page").gz"
   done
 done
-# The changelog's newest entry must be this version.
+# The changelog's newest entry must be this version, and the AppStream data must know its release.
 head -1 "$HERE/changelog" | grep -qF "($version)" ||
   { echo "build-deb: packaging/linux/changelog has no entry for $version at the top" >&2; exit 1; }
+grep -qF "<release version=\"${version%%+*}\"" "$HERE/id.selvaro.kasir.metainfo.xml" ||
+  { echo "build-deb: id.selvaro.kasir.metainfo.xml has no release ${version%%+*}" >&2; exit 1; }
 
 # Stripped as dh_strip does: symbols out, build ids kept.
 elf_files() { find "$1" -type f -exec sh -c 'head -c4 "$1" | grep -q "ELF" && echo "$1"' _ {} \; ; }
