@@ -96,8 +96,9 @@ app_runtime=(
   fonts-material-design-icons-iconfont
   # QMediaPlayer needs GStreamer's base and good plugins for the scanner's beep
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  # the token and the database key live in the Secret Service, on the session bus
-  "gnome-keyring | keepassxc"
+  # the token and the database key live in the Secret Service, on the session bus; gnome-keyring is the
+  # provider that D-Bus starts on demand (others, such as KeePassXC, serve it only once set up by hand)
+  gnome-keyring
   "default-dbus-session-bus | dbus-session-bus"
 )
 app_depends="$(shlibs selvaro-kasir)"
