@@ -36,28 +36,32 @@ public:
 /// without a display. Everything else on the command line is left to Qt and the application, as before:
 /// an unknown option is no reason to refuse to start a till. Returns the exit code when the program is done.
 std::optional<int> answerInformationOptions(int argc, char **argv) {
-    QCoreApplication probe(argc, argv);
-    CommandLineTexts texts;
-    QCoreApplication::installTranslator(&texts);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Selvaro Kasir: aplikasi kasir untuk toko. Profil dan cache disimpan di folder XDG pengguna."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Tampilkan bantuan ini lalu keluar."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Tampilkan versi program lalu keluar."));
     parser.addOption(help);
     parser.addOption(version);
-    (void)parser.parse(QCoreApplication::arguments());
-    if (parser.isSet(help)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
-        return 0;
-    }
+    (void)parser.parse(arguments);
     if (parser.isSet(version)) {
         std::printf("Selvaro Kasir %s\n", KASIR_PRODUCT_VERSION);
         return 0;
     }
-    return std::nullopt;
+    if (!parser.isSet(help))
+        return std::nullopt;
+    // The help text and its Indonesian words need an application object. It is made only here: one made
+    // and destroyed before the till's QApplication leaves the accessibility bus without the till's window.
+    QCoreApplication helpOnly(argc, argv);
+    CommandLineTexts texts;
+    QCoreApplication::installTranslator(&texts);
+    parser.setApplicationDescription(QStringLiteral(
+        "Selvaro Kasir: aplikasi kasir untuk toko. Profil dan cache disimpan di folder XDG pengguna."));
+    std::fputs(qPrintable(parser.helpText()), stdout);
+    return 0;
 }
 } // namespace
 
