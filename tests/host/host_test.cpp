@@ -48,10 +48,17 @@ struct HostRun {
     QString output;
 };
 
-HostRun runHost(const QString &program, const QStringList &args = {}) {
+enum class Display { Offscreen, None };
+
+HostRun runHost(const QString &program, const QStringList &args = {}, Display display = Display::Offscreen) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (display == Display::Offscreen) {
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(name);
+    }
     env.insert("QT_LOGGING_RULES", "kasir.host.debug=true");
     env.insert("KASIR_HOST_CLOSE_AFTER_FIRST_FRAME", "1");
     QTemporaryDir home;
@@ -87,4 +94,22 @@ TEST(HostProgram, exitsOneWithAReasonWhenTheDataDirectoryIsMissing) {
     const HostRun run = runHost(copy);
     EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("data directory is missing")) << run.output.toStdString();
+}
+
+// A shop's helper asks the installed program from a terminal, where there may be no display at all.
+TEST(HostProgram, printsTheProductVersionWithoutADisplay) {
+    for (const QString &option : {QStringLiteral("--version"), QStringLiteral("-v")}) {
+        const HostRun run = runHost(QStringLiteral(KASIR_BIN_DIR "/selvaro_kasir_mobile"), {option}, Display::None);
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_EQ(run.output.trimmed(), QStringLiteral("Selvaro Kasir " KASIR_PRODUCT_VERSION)) << option.toStdString();
+    }
+}
+
+TEST(HostProgram, helpListsTheOptionsInIndonesianWithoutADisplay) {
+    const HostRun run = runHost(QStringLiteral(KASIR_BIN_DIR "/selvaro_kasir_mobile"), {"--help"}, Display::None);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    for (const char *part : {"Pemakaian:", "[opsi]", "Opsi:", "-h, --help", "-v, --version", "Tampilkan versi program"})
+        EXPECT_TRUE(run.output.contains(QLatin1String(part))) << part << " in " << run.output.toStdString();
+    for (const char *english : {"Usage:", "Options:", "Displays"})
+        EXPECT_FALSE(run.output.contains(QLatin1String(english))) << english << " in " << run.output.toStdString();
 }
