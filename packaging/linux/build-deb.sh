@@ -50,8 +50,9 @@ install -Dm644 "$ROOT/assets/images/logo.svg" "$app/usr/share/icons/hicolor/scal
 for pkgdir in "$app" "$demo"; do
   pkg="$(basename "$pkgdir")"
   install -Dm644 "$HERE/copyright" "$pkgdir/usr/share/doc/$pkg/copyright"
-  gzip -9n <"$HERE/changelog" >"$pkgdir/usr/share/doc/$pkg/changelog.Debian.gz"
-  chmod 644 "$pkgdir/usr/share/doc/$pkg/changelog.Debian.gz"
+  # A version without a Debian revision makes a native package, whose changelog Debian names changelog.gz.
+  gzip -9n <"$HERE/changelog" >"$pkgdir/usr/share/doc/$pkg/changelog.gz"
+  chmod 644 "$pkgdir/usr/share/doc/$pkg/changelog.gz"
   for page in "$HERE/man/$pkg"/*.1; do
     [[ -f "$page" ]] || continue
     mkdir -p "$pkgdir/usr/share/man/man1"
