@@ -101,6 +101,13 @@ struct Start {
 // a binding on a missing object) is a fault as well.
 QStringList warnings;
 void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message) {
+    // The day stops the store server for a while: a product picture still on its way then cannot come, and
+    // Qt's image loading says so (its cached reply may even report the failure twice). That is the offline
+    // part of the day, not a fault of the views; on a slow machine (AddressSanitizer) pictures are still
+    // loading when the server stops.
+    if (message.contains(QLatin1String("QQuickImage: Connection refused")) ||
+        message.startsWith(QLatin1String("QNetworkReplyImplPrivate::error: Internal problem")))
+        return;
     if (type != QtDebugMsg && type != QtInfoMsg)
         warnings << message;
 }

@@ -23,13 +23,15 @@ cmake --install "$build" --prefix "$stage" --component app >"$work/install.log" 
 }
 
 # Runs a program offscreen until its first frame, closes it like a user and keeps every file it opened
-# successfully in $work/$1.files. Its own throw-away HOME keeps a run from seeing another's profile.
+# successfully in $work/$1.files. Its own throw-away HOME keeps a run from seeing another's profile. Leak
+# checking is off for it: LeakSanitizer cannot work under strace (./dev asan checks leaks everywhere else).
 run_to_first_frame() {
   local name="$1" program="$2" rc=0
   mkdir -p "$work/$name/home" "$work/$name/trace"
   env HOME="$work/$name/home" XDG_CONFIG_HOME="$work/$name/home/.config" \
     XDG_DATA_HOME="$work/$name/home/.local/share" XDG_CACHE_HOME="$work/$name/home/.cache" \
     QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="kasir.host.debug=true" KASIR_HOST_CLOSE_AFTER_FIRST_FRAME=1 \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     timeout 120 strace -ff -qq -e trace=open,openat -e status=successful -o "$work/$name/trace/t" \
     "$program" >"$work/$name.out" 2>&1 || rc=$?
   if [[ $rc -ne 0 ]]; then
