@@ -84,6 +84,9 @@ int catalogue(const QString &baseUrl, int expected) {
     services.preferences().setBool(PrefKeys::termsAccepted, true);
     services.preferences().setString(PrefKeys::baseUrl, baseUrl);
     services.preferences().setBool(PrefKeys::showSetupChecklist, false);
+    // A till without a printer offers the printer set-up first; this shop put it off, as the cashier's "Nanti
+    // saja" does, so the start goes on to the catalogue.
+    services.preferences().setBool(PrefKeys::printerSetupSkipped, true);
     services.api().saveStoreId(1);
     const QString dataDir = QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("data"));
     QCoro::waitFor(KasirApp::prepare(services, dataDir, {}));
