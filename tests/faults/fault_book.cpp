@@ -1,7 +1,5 @@
 #include "fault_book.h"
 
-#include "support/addresses.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -224,8 +222,5 @@ bool isCashierMessage(const Cell &cell) {
     return true;
 }
 
-std::string closedAddress() {
-    return closedPortUrl();
-}
 
 } // namespace faults

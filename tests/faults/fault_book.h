@@ -73,7 +73,4 @@ public:
 /// library text in English.
 [[nodiscard]] bool isCashierMessage(const Cell &cell);
 
-/// http://127.0.0.1:PORT where nothing listens: the server as a till sees it when it is down.
-[[nodiscard]] std::string closedAddress();
-
 } // namespace faults

@@ -16,6 +16,7 @@
 #include "services/preference_keys.h"
 #include "core/widgets/sync_status_indicator.h"
 #include "services/sync_service.h"
+#include "support/addresses.h"
 #include "support/scripted_cashier.h"
 #include "support/test_env.h"
 #include "tools/demo_server/demo_server_process.h"
@@ -122,7 +123,7 @@ public:
     void switchOn(const Fault &fault, const std::string &path) {
         env.api().setRequestTimeout(requestLimit);
         if (fault.rule.is_null()) {
-            env.prefs().setString(PrefKeys::baseUrl, QString::fromStdString(faults::closedAddress()));
+            env.prefs().setString(PrefKeys::baseUrl, QString::fromStdString(closedPortUrl()));
             return;
         }
         Json rule = fault.rule;
@@ -227,9 +228,9 @@ public:
     }
     // Every reference the cell's cart went under: sent to the server, or queued on the device. One cart is
     // one sale, so more than one is a second sale, whatever the server kept.
-    QStringList cellReferences() {
+    QStringList cellReferences(const QStringList &queuedNow) {
         QStringList references = referencesSent();
-        for (const QString &reference : sendableReferences())
+        for (const QString &reference : queuedNow)
             if (!queuedBefore.contains(reference) && !references.contains(reference))
                 references << reference;
         return references;
@@ -247,8 +248,8 @@ public:
     // the server once (paid, for QRIS), and, once the fault is over and the cashier retried, no longer
     // waiting on the device. `toldKept`: the cashier was told the sale is recorded or queued.
     void judgeSale(faults::Cell &row, bool toldKept) {
-        const QStringList references = cellReferences();
         const QStringList queuedNow = sendableReferences();
+        const QStringList references = cellReferences(queuedNow);
         row.onServer = 0;
         row.inQueue = 0;
         for (const QString &reference : references) {
@@ -571,7 +572,7 @@ public:
             // Duplicates judged at the sender: every cell is one cart, so every attempt, retry and sync run
             // must carry one reference. A repeat of it is the server's to recognise; a second one would be
             // a second sale whatever the server kept.
-            const QStringList references = cellReferences();
+            const QStringList references = cellReferences(sendableReferences());
             if (references.size() > 1) {
                 row.duplicated = true;
                 row.note += (row.note.empty() ? "" : "; ") + std::to_string(references.size()) +
