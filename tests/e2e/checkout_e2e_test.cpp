@@ -1,12 +1,15 @@
 // Checkout against the real demo store server: a cash sale online, a sale queued offline and sent once,
 // and a time-out on the first attempt followed by a retry that still records one sale.
+#include "core/util/rupiah.h"
+#include "models/sale_receipt.h"
+#include "models/z_report_summary.h"
 #include "tools/demo_server/demo_server_process.h"
 #include "dialogs/cash_session_controller.h"
 #include "dialogs/checkout_controllers.h"
-#include "pages/cash_session_flow.h"
+#include "flows/cash_session_flow.h"
 #include "dialogs/qris_controller.h"
 #include "pages/cart_page.h"
-#include "pages/checkout_flow.h"
+#include "flows/checkout_flow.h"
 #include "pages/product_list_page.h"
 #include "pages/receipt_page.h"
 #include "services/cart_service.h"
@@ -60,12 +63,14 @@ protected:
         for (const Json &product : {products[0], products[1]})
             ASSERT_TRUE(env.services->cart().addToCart(*CartAddition::fromProduct(product)));
     }
-    QString lastInvoice() {
+    // The receipt the last receipt screen opened with; none when none opened.
+    std::optional<SaleReceipt> lastReceipt() {
         for (auto it = env.ui.navigations.rbegin(); it != env.ui.navigations.rend(); ++it)
             if (it->target == "ReceiptPage")
-                return it->arguments["invoiceNo"].toString();
-        return {};
+                return SaleReceipt::fromScreenArguments(it->arguments);
+        return std::nullopt;
     }
+    QString lastInvoice() { return lastReceipt().value_or(SaleReceipt{}).invoiceNo; }
     int salesWithInvoice(const QString &invoice) {
         const Json history = QCoro::waitFor(env.api().getSalesHistory());
         int count = 0;
@@ -85,7 +90,7 @@ TEST_F(CheckoutAgainstDemoServer, aCashSaleOnlineIsRecordedOnce) {
     QCoro::waitFor(flow->showPaymentMethodSheet());
     const QString invoice = lastInvoice();
     ASSERT_FALSE(invoice.isEmpty()) << env.ui.snackTexts().join(u'|').toStdString();
-    EXPECT_NE(invoice, "INV-OFFLINE");
+    EXPECT_FALSE(lastReceipt()->queued);
     EXPECT_EQ(salesWithInvoice(invoice), 1);
     EXPECT_TRUE(env.services->cart().isEmpty());
     EXPECT_TRUE(env.services->cashSession().isOpen());
@@ -97,7 +102,7 @@ TEST_F(CheckoutAgainstDemoServer, aSaleQueuedOfflineIsSentOnceWhenTheConnectionR
     const size_t before = salesCount();
     env.connectivity().set({Connectivity::Kind::None});
     QCoro::waitFor(flow->showPaymentMethodSheet());
-    EXPECT_EQ(lastInvoice(), "INV-OFFLINE");
+    EXPECT_TRUE(lastReceipt() && lastReceipt()->queued);
     EXPECT_EQ(QCoro::waitFor(env.services->sync().pendingCount()).value(), 1);
 
     env.connectivity().set({Connectivity::Kind::Wifi});
@@ -140,7 +145,7 @@ TEST_F(CheckoutAgainstDemoServer, closingTheSessionSendsTheQueuedSaleFirstSoTheZ
     const double total = env.services->cart().totalAmount();
     env.connectivity().set({Connectivity::Kind::None});
     QCoro::waitFor(flow->showPaymentMethodSheet());
-    ASSERT_EQ(lastInvoice(), "INV-OFFLINE");
+    ASSERT_TRUE(lastReceipt() && lastReceipt()->queued);
     env.connectivity().set({Connectivity::Kind::Wifi}); // back online; nothing has sent the queue yet
 
     auto &s = *env.services;
@@ -149,10 +154,11 @@ TEST_F(CheckoutAgainstDemoServer, closingTheSessionSendsTheQueuedSaleFirstSoTheZ
     EXPECT_EQ(QCoro::waitFor(s.sync().pendingCount()).value(), 0);
     ASSERT_FALSE(env.ui.navigations.empty());
     EXPECT_EQ(env.ui.navigations.back().target, "ZReportPage");
-    const QVariantMap summary = env.ui.navigations.back().arguments["summary"].toMap();
-    EXPECT_EQ(summary["transaction_count"].toInt(), 1) << "the queued sale belongs to the closed session";
-    EXPECT_DOUBLE_EQ(summary["cash_sales"].toDouble(), total);
-    EXPECT_FALSE(summary["closed_at"].toString().isEmpty());
+    const ZReportSummary summary =
+        ZReportSummary::fromScreenArguments(env.ui.navigations.back().arguments).value_or(ZReportSummary{});
+    EXPECT_EQ(summary.transactionCount, "1") << "the queued sale belongs to the closed session";
+    EXPECT_EQ(summary.cashSales, Rupiah::format(total));
+    EXPECT_NE(summary.closedAt, "-");
 }
 
 TEST_F(CheckoutAgainstDemoServer, aQrisSaleIsPaidThroughTheControlEndpointOrCancelled) {
@@ -198,13 +204,7 @@ TEST_F(CheckoutAgainstDemoServer, aCashSalesReceiptReachesThePrinterOnce) {
     VirtualPrinter printer;
     ASSERT_TRUE(printer.listen(QHostAddress::LocalHost, 0));
     env.services->printer().setPrinter(QStringLiteral("127.0.0.1"), printer.port());
-    const auto receiptOfLastSale = [this] {
-        for (auto it = env.ui.navigations.rbegin(); it != env.ui.navigations.rend(); ++it)
-            if (it->target == "ReceiptPage")
-                return it->arguments;
-        return QVariantMap();
-    };
-    const auto openReceipt = [this](const QVariantMap &handOver) {
+    const auto openReceipt = [this](const SaleReceipt &handOver) {
         auto &s = *env.services;
         auto state = std::make_unique<ReceiptPageState>(
             ReceiptPageState::Deps{s.api(), s.printer(), s.preferences(), s.printDialog(), env.ui});
@@ -220,9 +220,9 @@ TEST_F(CheckoutAgainstDemoServer, aCashSalesReceiptReachesThePrinterOnce) {
         const int before = static_cast<int>(printer.receipts().size());
         fillCart();
         QCoro::waitFor(flow->showPaymentMethodSheet());
-        const QVariantMap handOver = receiptOfLastSale();
-        ASSERT_FALSE(handOver.isEmpty()) << env.ui.snackTexts().join(u'|').toStdString();
-        auto receipt = openReceipt(handOver);
+        const std::optional<SaleReceipt> handOver = lastReceipt();
+        ASSERT_TRUE(handOver) << env.ui.snackTexts().join(u'|').toStdString();
+        auto receipt = openReceipt(*handOver);
         ASSERT_TRUE(waitUntil([&] { return receipt->shopName() != QLatin1String("MEMUAT..."); }, 15000));
         if (!automatic) {
             waitUntil([&] { return printer.receipts().size() > before; }, 500);
@@ -243,7 +243,7 @@ TEST_F(CheckoutAgainstDemoServer, aCashSalesReceiptReachesThePrinterOnce) {
         ASSERT_TRUE(expected.ok());
         EXPECT_TRUE(arrived == expected.value() || arrived == minuteBefore.value())
             << printer.receipts().last().text.toStdString();
-        EXPECT_TRUE(printer.receipts().last().text.contains(handOver["invoiceNo"].toString()));
+        EXPECT_TRUE(printer.receipts().last().text.contains(handOver->invoiceNo));
         EXPECT_FALSE(receipt->shopName().isEmpty());
     }
 }
@@ -330,10 +330,10 @@ TEST_F(CheckoutAgainstDemoServer, whileASlowCheckoutWaitsNothingChangesOrLeavesT
     EXPECT_EQ(salesWithInvoice(lastInvoice()), 1);
     EXPECT_TRUE(s.cart().isEmpty());
     EXPECT_FALSE(draft.hasCustomer());
-    const QVariantMap receipt = env.ui.navigations.back().arguments;
-    EXPECT_EQ(receipt["lines"].toList().size(), lines.size());
-    EXPECT_EQ(receipt["discount"].toDouble(), discount);
-    EXPECT_EQ(receipt["customer"].toString(), QString::fromStdString(found["data"][0].value("name", std::string())));
+    const SaleReceipt receipt = lastReceipt().value_or(SaleReceipt{});
+    EXPECT_EQ(receipt.lines.size(), lines.size());
+    EXPECT_EQ(receipt.discount, discount);
+    EXPECT_EQ(receipt.customer, QString::fromStdString(found["data"][0].value("name", std::string())));
 }
 
 // Closing the window while a cash sale waits for the store: "Tunggu" keeps the program open; "Tutup Saja"

@@ -9,12 +9,14 @@
 #include "dialogs/cash_session_controller.h"
 #include "dialogs/checkout_controllers.h"
 #include "dialogs/qris_controller.h"
-#include "pages/cash_session_flow.h"
-#include "pages/checkout_flow.h"
+#include "flows/cash_session_flow.h"
+#include "flows/checkout_flow.h"
 #include "services/cart_service.h"
 #include "services/cash_session_cache.h"
 #include "services/preference_keys.h"
-#include "core/widgets/sync_status_indicator.h"
+#include "models/sale_receipt.h"
+#include "models/z_report_summary.h"
+#include "widgets/sync_status_indicator.h"
 #include "services/sync_service.h"
 #include "support/addresses.h"
 #include "support/scripted_cashier.h"
@@ -156,11 +158,16 @@ public:
         seenQuestions = env.ui.questions.size();
         seenSnacks = env.ui.snacks.size();
     }
-    QString receiptSince() const {
+    // The receipt the cashier was shown since the watch began; none when no receipt screen opened.
+    std::optional<SaleReceipt> receiptSince() const {
         for (size_t i = env.ui.navigations.size(); i > seen; --i)
             if (env.ui.navigations[i - 1].target == "ReceiptPage")
-                return env.ui.navigations[i - 1].arguments["invoiceNo"].toString();
-        return {};
+                return SaleReceipt::fromScreenArguments(env.ui.navigations[i - 1].arguments);
+        return std::nullopt;
+    }
+    // What a receipt (or none) told the cashier about the sale.
+    static std::string toldBy(const std::optional<SaleReceipt> &receipt, const char *none = "failed") {
+        return !receipt ? none : receipt->queued ? "queued" : "recorded";
     }
     QString zReportSince() const {
         for (size_t i = env.ui.navigations.size(); i > seen; --i)
@@ -172,7 +179,9 @@ public:
     int zReportSales() const {
         for (size_t i = env.ui.navigations.size(); i > 0; --i)
             if (env.ui.navigations[i - 1].target == "ZReportPage")
-                return env.ui.navigations[i - 1].arguments["summary"].toMap()["transaction_count"].toInt();
+                return ZReportSummary::fromScreenArguments(env.ui.navigations[i - 1].arguments)
+                    .value_or(ZReportSummary{})
+                    .transactionCount.toInt();
         return -1;
     }
     // Everything the cashier was told since the cell began: error dialogs and snacks.
@@ -286,17 +295,16 @@ public:
         startWatching();
         switchOn(fault, "/api/checkout");
         QCoro::waitFor(flow->showPaymentMethodSheet());
-        const QString first = receiptSince();
-        row.told = first.isEmpty() ? "failed" : first == QLatin1String("INV-OFFLINE") ? "queued" : "recorded";
+        const std::optional<SaleReceipt> first = receiptSince();
+        row.told = toldBy(first);
         row.message = toldSince().join(QStringLiteral(" | ")).toStdString();
         switchOff(fault);
-        if (first.isEmpty())
+        if (!first)
             row.visibleWhenFailed = historyShowsEvery(book.paidSalesAfter(cellMark));
-        if (first.isEmpty()) {
+        if (!first) {
             startWatching();
             QCoro::waitFor(flow->showPaymentMethodSheet());
-            const QString again = receiptSince();
-            row.retried = again.isEmpty() ? "failed again" : again == QLatin1String("INV-OFFLINE") ? "queued" : "recorded";
+            row.retried = toldBy(receiptSince(), "failed again");
         }
         if (!queuedReference().isEmpty())
             row.retried += (row.retried.empty() ? "" : ", ") + sendQueue();
@@ -315,8 +323,7 @@ public:
         switchOn(fault, "");
         env.connectivity().set({Connectivity::Kind::None});
         QCoro::waitFor(flow->showPaymentMethodSheet());
-        const QString invoice = receiptSince();
-        row.told = invoice == QLatin1String("INV-OFFLINE") ? "queued" : invoice.isEmpty() ? "failed" : "recorded";
+        row.told = toldBy(receiptSince());
         row.message = toldSince().join(QStringLiteral(" | ")).toStdString();
         // Offline the server plays no part: the sale must be in the queue, under one reference, before the
         // connection returns, or the column would pass without ever queueing.
@@ -342,7 +349,7 @@ public:
         env.connectivity().set({Connectivity::Kind::None});
         startWatching();
         QCoro::waitFor(flow->showPaymentMethodSheet());
-        row.told = receiptSince() == QLatin1String("INV-OFFLINE") ? "queued" : "failed";
+        row.told = toldBy(receiptSince()) == "queued" ? "queued" : "failed";
         const QString queuedAs = queuedReference();
         switchOn(fault, "/api/checkout");
         {
@@ -378,15 +385,15 @@ public:
         startWatching();
         switchOn(fault, "/api/checkout");
         QCoro::waitFor(flow->showPaymentMethodSheet());
-        const QString first = receiptSince();
-        row.told = first.isEmpty() ? "failed" : "recorded";
+        const bool shown = receiptSince().has_value();
+        row.told = shown ? "recorded" : "failed";
         row.message = toldSince().join(QStringLiteral(" | ")).toStdString();
         switchOff(fault);
-        if (first.isEmpty()) {
+        if (!shown) {
             row.visibleWhenFailed = historyShowsEvery(book.paidSalesAfter(cellMark));
             startWatching();
             QCoro::waitFor(flow->showPaymentMethodSheet());
-            row.retried = receiptSince().isEmpty() ? "failed again" : "recorded";
+            row.retried = receiptSince() ? "recorded" : "failed again";
         }
         qris = false;
         judgeSale(row, row.told == "recorded" || row.retried == "recorded");
@@ -414,7 +421,7 @@ public:
         QCoro::waitFor(flow->showPaymentMethodSheet());
         onQris = nullptr;
         qris = false;
-        row.told = receiptSince().isEmpty() ? "failed" : "recorded";
+        row.told = receiptSince() ? "recorded" : "failed";
         row.message = toldSince().join(QStringLiteral(" | ")).toStdString();
         if (row.told == "failed")
             row.visibleWhenFailed = historyShowsEvery(book.paidSalesAfter(cellMark));
@@ -441,7 +448,7 @@ public:
         onQris = nullptr;
         qris = false;
         switchOff(fault);
-        row.told = receiptSince().isEmpty() ? "not charged" : "recorded";
+        row.told = receiptSince() ? "recorded" : "not charged";
         row.message = toldSince().join(QStringLiteral(" | ")).toStdString();
         const auto all = book.salesAfter(cellMark);
         judgeSale(row, row.told == "recorded");
@@ -491,7 +498,7 @@ public:
         env.connectivity().set({Connectivity::Kind::None});
         startWatching();
         QCoro::waitFor(flow->showPaymentMethodSheet());
-        const bool queuedSale = receiptSince() == QLatin1String("INV-OFFLINE");
+        const bool queuedSale = toldBy(receiptSince()) == "queued";
         const QString queuedAs = queuedReference();
         env.connectivity().set({Connectivity::Kind::Wifi});
         startWatching();

@@ -11,7 +11,8 @@
 #include "dialogs/checkout_controllers.h"
 #include "dialogs/failed_sales_controller.h"
 #include "main/app_services.h"
-#include "pages/checkout_flow.h"
+#include "models/sale_receipt.h"
+#include "flows/checkout_flow.h"
 #include "platform/os_services.h"
 #include "services/cart_service.h"
 #include "services/cash_session_cache.h"
@@ -154,9 +155,8 @@ int main(int argc, char **argv) {
         QCoro::waitFor(flow.showPaymentMethodSheet());
         for (auto it = ui.navigations.rbegin(); it != ui.navigations.rend(); ++it)
             if (it->target == "ReceiptPage") {
-                const QString invoice = it->arguments["invoiceNo"].toString();
-                say((invoice == QLatin1String("INV-OFFLINE") ? "TOLD queued " : "TOLD recorded ") +
-                    invoice.toStdString());
+                const SaleReceipt receipt = SaleReceipt::fromScreenArguments(it->arguments).value_or(SaleReceipt{});
+                say((receipt.queued ? "TOLD queued " : "TOLD recorded ") + receipt.invoiceNo.toStdString());
                 return stayUntilReleased(0);
             }
         QStringList told;

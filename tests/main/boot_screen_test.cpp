@@ -1,5 +1,5 @@
 #include "main/boot_screen.h"
-#include "main/screens.h"
+#include "core/screens.h"
 #include "services/api/api_service.h"
 #include "services/preference_keys.h"
 #include "support/addresses.h"

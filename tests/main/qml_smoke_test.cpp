@@ -9,6 +9,8 @@
 #include "support/test_env.h"
 
 #include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -68,6 +70,36 @@ struct QmlEnv {
     }
 };
 
+// Every type of the module that a view makes and hands the root: the creatable ones whose base chain reaches
+// ViewState, read from the type description Qt generated for the module.
+QStringList viewStateTypes() {
+    QFile file(QStringLiteral(KASIR_BIN_DIR "/data/Kasir/kasir_app.qmltypes"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    static const QRegularExpression component(
+        QStringLiteral(R"re(Component \{\s*file: "[^"]*"\s*name: "(\w+)"\s*accessSemantics: "\w+"\s*prototype: "(\w+)"\s*)re"
+                       R"re((exports: \[)?)re"));
+    QHash<QString, QString> base;
+    QSet<QString> creatable;
+    for (auto it = component.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        base.insert(match.captured(1), match.captured(2));
+        if (!match.captured(3).isEmpty())
+            creatable.insert(match.captured(1));
+    }
+    QStringList states;
+    for (const QString &name : creatable) {
+        QString up = base.value(name);
+        while (!up.isEmpty() && up != QLatin1String("ViewState"))
+            up = base.value(up);
+        if (!up.isEmpty())
+            states << name;
+    }
+    states.sort();
+    return states;
+}
+
 QStringList moduleQmlFiles() {
     QStringList files;
     QDirIterator it(":/Kasir", {"*.qml"}, QDir::Files, QDirIterator::Subdirectories);
@@ -108,6 +140,24 @@ TEST(QmlSmoke, everyQmlFileOfTheModuleLoadsWithoutWarnings) {
         waitUntil([] { return false; }, 20);
         EXPECT_TRUE(warnings.isEmpty()) << file.toStdString() << ":\n" << warnings.join('\n').toStdString();
         delete object;
+    }
+}
+
+TEST(QmlSmoke, everyViewStateAViewMakesIsBuiltByTheRoot) {
+    QmlEnv env;
+    const QStringList states = viewStateTypes();
+    ASSERT_TRUE(states.contains(QStringLiteral("LoginPageState"))) << states.join(' ').toStdString();
+    ASSERT_TRUE(states.contains(QStringLiteral("SyncStatusIndicatorState"))) << states.join(' ').toStdString();
+    for (const QString &state : states) {
+        warnings.clear();
+        QQmlComponent component(&env.engine);
+        component.setData(QStringLiteral("import Kasir\n%1 { services: App }\n").arg(state).toUtf8(),
+                          QUrl("qrc:/smoke/state.qml"));
+        std::unique_ptr<QObject> object(component.create());
+        ASSERT_TRUE(object) << state.toStdString() << ": " << component.errorString().toStdString();
+        EXPECT_FALSE(warnings.join('\n').contains(QLatin1String("no wiring")))
+            << state.toStdString() << " is made by a view but not built by the root:\n"
+            << warnings.join('\n').toStdString();
     }
 }
 

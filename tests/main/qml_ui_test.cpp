@@ -1,5 +1,5 @@
 #include "main/qml_ui.h"
-#include "main/screens.h"
+#include "core/screens.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -105,6 +105,39 @@ TEST(QmlUiDialogs, typedQuestionsBuildTheirArgumentsAndReadTheirAnswers) {
         auto code = ui.askTwoFactorCode();
         ui.dialogFinished(asked.last()[0].toInt(), typed.isValid(), typed);
         EXPECT_EQ(QCoro::waitFor(std::move(code)), expected);
+    }
+}
+
+// A controller whose answer is a typed value, as the dialog controllers of the application are.
+struct PickController : DialogController, AnswersWith<QStringList> {
+    PickController() : AnswersWith(this) {}
+    void pick(QStringList chosen) { answerWith(std::move(chosen)); }
+};
+
+TEST(QmlUiDialogs, aTypedLiveDialogAnswersWithTheControllersValueNotWhatTheViewCarried) {
+    QmlUi ui;
+    QSignalSpy asked(&ui, &QmlUi::dialogRequested);
+    {
+        PickController controller;
+        auto answer = ui.askLive(DialogKind::HeldCarts, &controller);
+        controller.pick({QStringLiteral("Meja 1"), QStringLiteral("Meja 2")});
+        // The view only reports that the dialog closed with an answer; its value is the view's.
+        ui.dialogFinished(asked.last()[0].toInt(), true, QVariant(true));
+        EXPECT_EQ(QCoro::waitFor(std::move(answer)), (std::optional<QStringList>{{"Meja 1", "Meja 2"}}));
+    }
+    {
+        // Closed by the cashier (outside, Escape): none.
+        PickController controller;
+        auto answer = ui.askLive(DialogKind::HeldCarts, &controller);
+        ui.dialogFinished(asked.last()[0].toInt(), false, {});
+        EXPECT_EQ(QCoro::waitFor(std::move(answer)), std::nullopt);
+    }
+    {
+        // Closed with an answer the controller never gave: none rather than a made-up value.
+        PickController controller;
+        auto answer = ui.askLive(DialogKind::HeldCarts, &controller);
+        ui.dialogFinished(asked.last()[0].toInt(), true, QVariant(QStringLiteral("Meja 4")));
+        EXPECT_EQ(QCoro::waitFor(std::move(answer)), std::nullopt);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "dialogs/discount_tax_controller.h"
 #include "dialogs/held_carts_controller.h"
-#include "models/cart_totals.h"
+#include "widgets/cart_totals.h"
 #include "pages/cart_page.h"
 #include "platform/keyboard_input.h"
 #include "services/cart_service.h"

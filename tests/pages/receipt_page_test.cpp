@@ -21,23 +21,22 @@ namespace {
 using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
 
-QVariantMap line(const QString &name, int quantity, const QString &unit, double price) {
-    return {{"name", name}, {"quantity", quantity}, {"unitName", unit}, {"price", price}, {"lineTotal", price * quantity}};
+ReceiptLine line(const QString &name, int quantity, const QString &unit, double price) {
+    return {name, quantity, price, price * quantity, unit};
 }
 
 // What the cash checkout hands over: two lines, a discount, the money given and the change.
-QVariantMap cashSale(const QString &invoice = QStringLiteral("INV-20261217-0001")) {
-    return {{"invoiceNo", invoice},
-            {"subtotal", 45000.0},
-            {"discount", 5000.0},
-            {"tax", 0.0},
-            {"total", 40000.0},
-            {"lines", QVariantList{line("Kopi Susu", 2, "pcs", 15000), line("Gula Aren", 1, "kg", 15000)}},
-            {"method", "CASH"},
-            {"customer", QVariant()},
-            {"cashReceived", 50000.0},
-            {"changeGiven", 10000.0},
-            {"reprint", false}};
+SaleReceipt cashSale(const QString &invoice = QStringLiteral("INV-20261217-0001")) {
+    SaleReceipt receipt;
+    receipt.invoiceNo = invoice;
+    receipt.subtotal = 45000;
+    receipt.discount = 5000;
+    receipt.total = 40000;
+    receipt.lines = {line("Kopi Susu", 2, "pcs", 15000), line("Gula Aren", 1, "kg", 15000)};
+    receipt.method = QStringLiteral("CASH");
+    receipt.cashReceived = 50000;
+    receipt.changeGiven = 10000;
+    return receipt;
 }
 
 class ReceiptPageTest : public SyncFixture {
@@ -52,7 +51,7 @@ public:
                   R"({"data":{"store_name":"Toko Maju","store_address":"Jl. Merdeka 1","store_phone":"0812-3456"}})");
     }
 
-    std::unique_ptr<ReceiptPageState> open(const QVariantMap &handOver, std::chrono::milliseconds finishDelay = 10s) {
+    std::unique_ptr<ReceiptPageState> open(const SaleReceipt &handOver, std::chrono::milliseconds finishDelay = 10s) {
         auto &s = *env.services;
         auto state = std::make_unique<ReceiptPageState>(
             ReceiptPageState::Deps{s.api(), s.printer(), s.preferences(), s.printDialog(), env.ui});
@@ -89,21 +88,22 @@ public:
 
 TEST_F(ReceiptPageTest, EachCallerHandsOverWhatTheCardAndBothPrintsShow) {
     autoPrint(false);
-    QVariantMap offline = cashSale("INV-OFFLINE");
-    QVariantMap qris = cashSale();
-    qris["method"] = "QRIS";
-    qris["customer"] = "Budi";
-    qris["cashReceived"] = 40000.0;
-    qris["changeGiven"] = 0.0;
-    QVariantMap reprint = cashSale("INV-20261201-0042");
-    reprint["method"] = "cash";
-    reprint["reprint"] = true;
-    reprint.remove("cashReceived");
-    reprint.remove("changeGiven");
+    SaleReceipt offline = cashSale("INV-OFFLINE");
+    offline.queued = true;
+    SaleReceipt qris = cashSale();
+    qris.method = "QRIS";
+    qris.customer = "Budi";
+    qris.cashReceived = 40000;
+    qris.changeGiven = 0;
+    SaleReceipt reprint = cashSale("INV-20261201-0042");
+    reprint.method = "cash";
+    reprint.reprint = true;
+    reprint.cashReceived.reset();
+    reprint.changeGiven.reset();
 
     struct Case {
         const char *name;
-        QVariantMap handOver;
+        SaleReceipt handOver;
         bool storeDown;
         QString title, heading, subheading, shop, money, change;
         bool offlineNote;
@@ -132,19 +132,19 @@ TEST_F(ReceiptPageTest, EachCallerHandsOverWhatTheCardAndBothPrintsShow) {
         EXPECT_EQ(state->heading(), c.heading);
         EXPECT_EQ(state->subheading(), c.subheading);
         EXPECT_EQ(state->shopName(), c.shop);
-        EXPECT_EQ(state->invoiceNo(), c.handOver["invoiceNo"].toString());
+        EXPECT_EQ(state->invoiceNo(), c.handOver.invoiceNo);
         EXPECT_EQ(state->isQueuedOffline(), c.offlineNote);
         EXPECT_EQ(state->cashReceivedText(), c.money);
         EXPECT_EQ(state->changeText(), c.change);
         EXPECT_EQ(state->discountText(), "- Rp 5.000");
         EXPECT_EQ(state->taxText(), "");
-        EXPECT_EQ(state->isFinishTimerRunning(), !c.handOver["reprint"].toBool());
+        EXPECT_EQ(state->isFinishTimerRunning(), !c.handOver.reprint);
 
         state->printLan();
         ASSERT_TRUE(waitUntil([&] { return printer.receipts().size() == printed + 1; }));
         const QStringList lan = printedLines(printed++);
         EXPECT_EQ(lan.at(0), c.shop);
-        EXPECT_TRUE(lan.contains("No Invoice : " + c.handOver["invoiceNo"].toString())) << lan.join('\n').toStdString();
+        EXPECT_TRUE(lan.contains("No Invoice : " + c.handOver.invoiceNo)) << lan.join('\n').toStdString();
         EXPECT_TRUE(lan.contains("Kopi Susu"));
         EXPECT_EQ(lan.contains("Uang Diterima " + c.money), !c.money.isEmpty()) << lan.join('\n').toStdString();
         EXPECT_EQ(lan.contains("Kembalian " + c.change), !c.change.isEmpty());
@@ -152,7 +152,7 @@ TEST_F(ReceiptPageTest, EachCallerHandsOverWhatTheCardAndBothPrintsShow) {
 
         state->printPdf();
         ASSERT_EQ(env.printDialog().documents.size(), 1u);
-        EXPECT_EQ(env.printDialog().documents[0].name, "Struk_" + c.handOver["invoiceNo"].toString());
+        EXPECT_EQ(env.printDialog().documents[0].name, "Struk_" + c.handOver.invoiceNo);
         const QStringList pdf = pdfLines();
         EXPECT_EQ(pdf.value(0), c.shop);
         EXPECT_TRUE(pdf.contains("2 pcs x Rp 15.000 Rp 30.000")) << pdf.join('\n').toStdString();
@@ -163,8 +163,8 @@ TEST_F(ReceiptPageTest, EachCallerHandsOverWhatTheCardAndBothPrintsShow) {
 
 TEST_F(ReceiptPageTest, AnEmptyCustomerNameIsShownButNotPrintedOnPaper) {
     autoPrint(false);
-    QVariantMap sale = cashSale();
-    sale["customer"] = "";
+    SaleReceipt sale = cashSale();
+    sale.customer = "";
     auto state = open(sale);
     ASSERT_TRUE(waitUntil([&] { return storeLoaded(*state); }));
     EXPECT_TRUE(state->hasCustomer()); // the row and the points note
@@ -176,7 +176,7 @@ TEST_F(ReceiptPageTest, AnEmptyCustomerNameIsShownButNotPrintedOnPaper) {
     state->printPdf();
     EXPECT_TRUE(pdfLines().contains("Pelanggan :")) << pdfLines().join('\n').toStdString();
 
-    sale.remove("customer");
+    sale.customer.reset();
     auto none = open(sale);
     EXPECT_FALSE(none->hasCustomer());
 }
@@ -190,8 +190,8 @@ TEST_F(ReceiptPageTest, TunaiCountsAsCash) {
                  {"transfer", "Transaksi TRANSFER telah tercatat."}};
     autoPrint(false);
     for (const auto &c : cases) {
-        QVariantMap sale = cashSale();
-        sale["method"] = c.method;
+        SaleReceipt sale = cashSale();
+        sale.method = c.method;
         EXPECT_EQ(open(sale)->subheading(), c.subheading) << c.method;
     }
 }

@@ -1,4 +1,5 @@
 // The sales history against a scripted store server and this device's queue of offline sales.
+#include "models/sale_receipt.h"
 #include "pages/sales_history_page.h"
 #include "services/sync_service.h"
 #include "support/sync_test_support.h"
@@ -48,11 +49,28 @@ public:
                               {"changeGiven", 50000.0 - total}, {"reprint", false}};
         ASSERT_TRUE(run(db().savePendingSale(QString::fromStdString(reference), payload, 1)).ok());
     }
-    QVariantMap lastReceipt() const {
+    // What a sale-detail sheet showed: its texts, and each line as quantity, name and amount.
+    struct Shown {
+        QString invoice, cashier, date, total, status;
+        QList<QStringList> lines;
+        static Shown of(SaleDetailController &sheet) {
+            Shown s{sheet.invoice(), sheet.cashier(), sheet.date(), sheet.total(), sheet.status(), {}};
+            ReceiptLinesModel &model = *sheet.lines();
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const QModelIndex at = model.index(row);
+                s.lines << QStringList{at.data(ReceiptLinesModel::QuantityRole).toString(),
+                                       at.data(ReceiptLinesModel::NameRole).toString(),
+                                       at.data(ReceiptLinesModel::AmountRole).toString()};
+            }
+            return s;
+        }
+    };
+    // The receipt the last receipt screen opened with; none when none opened.
+    std::optional<SaleReceipt> lastReceipt() const {
         for (auto it = env.ui.navigations.rbegin(); it != env.ui.navigations.rend(); ++it)
             if (it->target == "ReceiptPage")
-                return it->arguments;
-        return {};
+                return SaleReceipt::fromScreenArguments(it->arguments);
+        return std::nullopt;
     }
 };
 
@@ -120,22 +138,24 @@ TEST_F(SalesHistoryTest, TheDetailSheetShowsTheListedLinesAndReprints) {
     oddLine["items"] = Json::array({{{"product_name", "Gula"}, {"subtotal", "5000"}}});
     serve(Json::array({sale(1, "INV-1", "2026-12-17T08:00:00", 30000), noItems, oddLine}));
     run(state->loadHistory());
-    env.ui.answer = [](const DialogRequest &) -> std::optional<QVariant> { return std::nullopt; };
+    std::vector<Shown> shown;
+    env.ui.drive = [&shown](DialogController &controller) {
+        shown.push_back(Shown::of(static_cast<SaleDetailController &>(controller)));
+        controller.dismiss();
+    };
     for (int row = 0; row < 3; ++row)
         run(state->showDetail(row));
     ASSERT_EQ(env.ui.questions.size(), 3u);
-    const QVariantMap first = env.ui.questions[0].arguments;
+    ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(env.ui.questions[0].kind, DialogKind::SaleDetail);
-    EXPECT_EQ(first["invoice"], "INV-1");
-    EXPECT_EQ(first["cashier"], "Sari");
-    EXPECT_EQ(first["date"], "17/12/2026 08:00");
-    EXPECT_EQ(first["total"], "Rp 30.000");
-    const QVariantMap line = first["lines"].toList().value(0).toMap();
-    EXPECT_EQ(line["quantity"], "2x");
-    EXPECT_EQ(line["name"], "Kopi Susu");
-    EXPECT_EQ(line["amount"], "Rp 30.000");
-    EXPECT_TRUE(env.ui.questions[1].arguments["lines"].toList().isEmpty());
-    EXPECT_EQ(env.ui.questions[2].arguments["lines"].toList().value(0).toMap()["quantity"], "0x");
+    EXPECT_TRUE(env.ui.questions[0].sheet);
+    EXPECT_EQ(shown[0].invoice, "INV-1");
+    EXPECT_EQ(shown[0].cashier, "Sari");
+    EXPECT_EQ(shown[0].date, "17/12/2026 08:00");
+    EXPECT_EQ(shown[0].total, "Rp 30.000");
+    EXPECT_EQ(shown[0].lines.value(0), (QStringList{"2x", "Kopi Susu", "Rp 30.000"}));
+    EXPECT_TRUE(shown[1].lines.isEmpty());
+    EXPECT_EQ(shown[2].lines.value(0), (QStringList{"0x", "Gula", "Rp 5.000"}));
     EXPECT_TRUE(env.ui.navigations.empty());
     EXPECT_TRUE(server.requestsTo("/api/sales/1").empty()) << "the sheet makes no request";
 }
@@ -149,8 +169,8 @@ TEST_F(SalesHistoryTest, AReprintLoadsTheDetailAndOpensTheReceiptOnTop) {
     const struct {
         const char *name;
         Json detail;
-        QVariant cash;
-        QVariant change;
+        std::optional<double> cash;
+        std::optional<double> change;
     } cases[] = {
         {"with the money",
          {{"invoice_number", "INV-41"}, {"subtotal", 43500}, {"discount_amount", "1000"}, {"tax_amount", 0},
@@ -158,31 +178,32 @@ TEST_F(SalesHistoryTest, AReprintLoadsTheDetailAndOpensTheReceiptOnTop) {
           {"amount_paid", 50000}, {"change", 7500}, {"items", items}},
          50000.0, 7500.0},
         {"without it",
-         {{"invoice_number", "INV-41"}, {"subtotal", 43500}, {"total_amount", 43500}, {"items", items}}, QVariant(),
-         QVariant()},
+         {{"invoice_number", "INV-41"}, {"subtotal", 43500}, {"total_amount", 43500}, {"items", items}}, std::nullopt,
+         std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         env.ui.navigations.clear();
         server.on("GET", "/api/sales/41", 200, Json{{"status", "success"}, {"data", c.detail}}.dump());
         run(state->reprint(0));
-        const QVariantMap receipt = lastReceipt();
-        ASSERT_FALSE(receipt.isEmpty());
+        const std::optional<SaleReceipt> receipt = lastReceipt();
+        ASSERT_TRUE(receipt);
         EXPECT_EQ(env.ui.navigations.back().operation, "push");
-        EXPECT_TRUE(receipt["reprint"].toBool());
-        EXPECT_EQ(receipt["invoiceNo"], "INV-41");
-        EXPECT_EQ(receipt.value("cashReceived"), c.cash);
-        EXPECT_EQ(receipt.value("changeGiven"), c.change);
-        const QVariantList lines = receipt["lines"].toList();
+        EXPECT_TRUE(receipt->reprint);
+        EXPECT_FALSE(receipt->queued);
+        EXPECT_EQ(receipt->invoiceNo, "INV-41");
+        EXPECT_EQ(receipt->cashReceived, c.cash);
+        EXPECT_EQ(receipt->changeGiven, c.change);
+        const QList<ReceiptLine> &lines = receipt->lines;
         ASSERT_EQ(lines.size(), 3);
-        EXPECT_EQ(lines[0].toMap()["price"].toDouble(), 15000.0);
-        EXPECT_EQ(lines[1].toMap()["quantity"].toInt(), 1);
-        EXPECT_EQ(lines[2].toMap()["name"], "-");
-        EXPECT_EQ(lines[2].toMap()["quantity"].toInt(), 1);
-        EXPECT_EQ(lines[2].toMap()["unitName"], "pcs");
+        EXPECT_EQ(lines[0].price, 15000.0);
+        EXPECT_EQ(lines[1].quantity, 1);
+        EXPECT_EQ(lines[2].name, "-");
+        EXPECT_EQ(lines[2].quantity, 1);
+        EXPECT_EQ(lines[2].unitName, "pcs");
     }
-    EXPECT_EQ(lastReceipt()["method"], "-");
-    EXPECT_FALSE(lastReceipt()["customer"].isValid() && !lastReceipt()["customer"].isNull());
+    EXPECT_EQ(lastReceipt()->method, "-");
+    EXPECT_FALSE(lastReceipt()->customer);
     EXPECT_FALSE(state->isLoadingReceipt());
 
     // A detail that fails: said, and the screen stays.
@@ -215,10 +236,12 @@ TEST_F(SalesHistoryTest, ASaleWithoutAWholeNumberIdIsNotReprinted) {
 }
 
 TEST_F(SalesHistoryTest, QueuedSalesAreShownReprintedAndGoneOnceSent) {
-    serve(Json::array({sale(1, "INV-1", "2026-12-17T08:00:00", 30000)}));
+    // The queue is dated by the clock, so the server's sale is dated now too: both are today's on any day.
+    const std::string justNow = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+    serve(Json::array({sale(1, "INV-1", justNow.c_str(), 30000)}));
     queueWithReceipt("OFF-1", 25000);
     queueWithReceipt("OFF-2", 10000);
-    state->now = [] { return QDateTime::currentDateTime(); }; // the queue is dated now
+    state->now = [] { return QDateTime::currentDateTime(); };
     run(state->loadHistory());
     EXPECT_EQ(invoices(), (QStringList{"INV-OFFLINE", "INV-OFFLINE", "INV-1"}));
     EXPECT_EQ(state->sales()->entries()[0].status, "Menunggu sinkron");
@@ -227,17 +250,23 @@ TEST_F(SalesHistoryTest, QueuedSalesAreShownReprintedAndGoneOnceSent) {
     EXPECT_EQ(state->queuedText(), "2 transaksi menunggu sinkron (Rp 35.000), belum masuk total");
 
     // Its lines in the sheet, and its first receipt again.
-    env.ui.answer = [](const DialogRequest &) -> std::optional<QVariant> { return QStringLiteral("reprint"); };
+    std::optional<Shown> detail;
+    env.ui.drive = [&detail](DialogController &controller) {
+        auto &sheet = static_cast<SaleDetailController &>(controller);
+        detail = Shown::of(sheet);
+        sheet.reprint();
+    };
     run(state->showDetail(0));
-    const QVariantMap detail = env.ui.questions.back().arguments;
-    EXPECT_EQ(detail["status"], "Menunggu sinkron");
-    EXPECT_EQ(detail["lines"].toList().value(0).toMap()["name"], "Teh Botol");
-    const QVariantMap receipt = lastReceipt();
-    EXPECT_EQ(receipt["invoiceNo"], "INV-OFFLINE");
-    EXPECT_TRUE(receipt["reprint"].toBool());
-    EXPECT_EQ(receipt["cashReceived"].toDouble(), 50000.0);
-    EXPECT_EQ(receipt["changeGiven"].toDouble(), 25000.0);
-    EXPECT_EQ(receipt["lines"].toList().value(0).toMap()["name"], "Teh Botol");
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->status, "Menunggu sinkron");
+    EXPECT_EQ(detail->lines.value(0).value(1), "Teh Botol");
+    const SaleReceipt receipt = lastReceipt().value_or(SaleReceipt{});
+    EXPECT_EQ(receipt.invoiceNo, "INV-OFFLINE");
+    EXPECT_TRUE(receipt.queued);
+    EXPECT_TRUE(receipt.reprint);
+    EXPECT_EQ(receipt.cashReceived, 50000.0);
+    EXPECT_EQ(receipt.changeGiven, 25000.0);
+    EXPECT_EQ(receipt.lines.value(0).name, "Teh Botol");
     EXPECT_TRUE(server.requestsTo("/api/sales/1").empty());
 
     // One is refused by the server, the other sent: the first shows as failed, the second is gone.

@@ -1,4 +1,5 @@
 // The daily report and the settings screen against a scripted store server and the fake ports.
+#include "pages/terms_privacy_page.h"
 #include "pages/sales_report_page.h"
 #include "pages/settings_page.h"
 #include "services/preference_keys.h"
@@ -113,7 +114,10 @@ TEST(SettingsPage, ReadsTheSwitchesAndAppliesTheThemeAtOnce) {
     settings.openPrinterSetup();
     settings.openPrivacyPolicy();
     EXPECT_EQ(env.ui.navigationTargets(), (QStringList{"/printer-setup", "TermsPrivacyPage"}));
-    EXPECT_EQ(env.ui.navigations.back().arguments["tab"], "privacy");
+    TermsPrivacyPageState opened;
+    opened.setArguments(env.ui.navigations.back().arguments);
+    EXPECT_EQ(opened.firstDocument(), TermsPrivacyPageState::Document::Privacy);
+    EXPECT_EQ(opened.firstTab(), 1);
 }
 
 } // namespace

@@ -9,46 +9,50 @@
 
 namespace {
 
-QStringList rowTexts(const ZReportPageState &report) {
+using Json = nlohmann::ordered_json;
+using Tone = ZReportRowsModel::Tone;
+
+QStringList rowTexts(ZReportPageState &report) {
     QStringList lines;
-    for (const QVariant &row : report.rows()) {
-        const QVariantMap r = row.toMap();
-        lines << r["label"].toString() + ": " + r["value"].toString();
-    }
+    for (const ZReportRowsModel::Row &row : report.rows()->rows())
+        lines << row.label + ": " + row.value;
     return lines;
 }
 
-QString differenceTone(const ZReportPageState &report) { return report.rows().last().toMap()["tone"].toString(); }
+Tone differenceTone(ZReportPageState &report) { return report.rows()->rows().last().tone; }
+
+void show(ZReportPageState &report, const Json &summary) { report.setSummary(ZReportSummary::fromJson(summary)); }
 
 TEST(ZReportPage, ShowsAbsentAndTextualAmountsAsNumbers) {
     ScopedTimeZone wib("WIB-7");
     TestEnv env;
     ZReportPageState report(env.ui, env.printDialog());
-    report.setSummary({{"opened_at", "2025-03-05T01:00:00Z"},
-                       {"closed_at", "kemarin sore"},
-                       {"opening_balance", 500000},
-                       {"cash_sales", "250000.00"},
-                       {"non_cash_sales", QVariant()},
-                       {"transaction_count", 7.9},
-                       {"expected_cash", "750000"},
-                       {"closing_balance", 600000},
-                       {"difference", -150000}});
+    show(report, {{"opened_at", "2025-03-05T01:00:00Z"},
+                  {"closed_at", "kemarin sore"},
+                  {"opening_balance", 500000},
+                  {"cash_sales", "250000.00"},
+                  {"non_cash_sales", nullptr},
+                  {"transaction_count", 7.9},
+                  {"expected_cash", "750000"},
+                  {"closing_balance", 600000},
+                  {"difference", -150000}});
     EXPECT_EQ(rowTexts(report),
               (QStringList{"Dibuka: 05/03/2025 08:00", "Ditutup: kemarin sore", "Modal Awal: Rp 500.000",
                            "Penjualan Tunai: Rp 250.000", "Penjualan Non-Tunai: Rp 0", "Jumlah Transaksi: 7",
                            "Uang Seharusnya: Rp 750.000", "Uang Fisik: Rp 600.000", "Selisih: Rp -150.000"}));
-    EXPECT_EQ(differenceTone(report), "danger");
+    EXPECT_EQ(differenceTone(report), Tone::Danger);
 
     const struct {
-        QVariant difference;
-        const char *tone;
-    } tones[] = {{0, "success"}, {"0.00", "success"}, {QVariant(), "success"}, {25000, "danger"}, {"abc", "success"}};
+        Json difference;
+        Tone tone;
+    } tones[] = {{0, Tone::Success}, {"0.00", Tone::Success}, {nullptr, Tone::Success}, {25000, Tone::Danger},
+                 {"abc", Tone::Success}};
     for (const auto &t : tones) {
-        report.setSummary({{"difference", t.difference}});
-        EXPECT_EQ(differenceTone(report), t.tone) << t.difference.toString().toStdString();
+        show(report, {{"difference", t.difference}});
+        EXPECT_EQ(differenceTone(report), t.tone) << t.difference.dump();
     }
 
-    report.setSummary({});
+    show(report, Json::object());
     EXPECT_EQ(rowTexts(report),
               (QStringList{"Dibuka: -", "Ditutup: -", "Modal Awal: Rp 0", "Penjualan Tunai: Rp 0",
                            "Penjualan Non-Tunai: Rp 0", "Jumlah Transaksi: 0", "Uang Seharusnya: Rp 0",
@@ -59,8 +63,8 @@ TEST(ZReportPage, PrintsThePdfThroughTheDialogAndWaitsForIt) {
     TestEnv env;
     env.ui.stack = {Screen::Products, Screen::ZReport};
     ZReportPageState report(env.ui, env.printDialog());
-    report.setSummary({{"opening_balance", 500000}, {"cash_sales", 125000}, {"transaction_count", 3},
-                       {"expected_cash", 625000}, {"closing_balance", 625000}, {"difference", 0}});
+    show(report, {{"opening_balance", 500000}, {"cash_sales", 125000}, {"transaction_count", 3},
+                  {"expected_cash", 625000}, {"closing_balance", 625000}, {"difference", 0}});
     env.printDialog().hold = true;
     report.printPdf();
     EXPECT_TRUE(report.isPrinting());

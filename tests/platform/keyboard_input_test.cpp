@@ -1,4 +1,4 @@
-#include "core/widgets/keyboard_shortcuts.h"
+#include "platform/screen_shortcuts.h"
 #include "platform/keyboard_input.h"
 #include "support/fake_ui.h"
 #include "support/test_env.h"
@@ -25,8 +25,8 @@ protected:
     QQuickItem *root = nullptr;
     QObject *field = nullptr;
     std::vector<std::string> done;
-    std::unique_ptr<PosShortcuts> catalogue;
-    std::unique_ptr<PosShortcuts> cart;
+    std::unique_ptr<ScreenShortcuts> catalogue;
+    std::unique_ptr<ScreenShortcuts> cart;
     quint64 clock = 1000;
 
     void SetUp() override {
@@ -47,7 +47,7 @@ protected:
         field = root->findChild<QObject *>("field");
         ASSERT_TRUE(waitUntil([this] { return QGuiApplication::focusObject() == field; }));
 
-        catalogue = std::make_unique<PosShortcuts>(keyboard, ui, Screen::Products);
+        catalogue = std::make_unique<ScreenShortcuts>(keyboard, ui, Screen::Products);
         catalogue->onF1 = [this] { done.push_back("catalogue F1"); };
         catalogue->onF5 = [this] { done.push_back("catalogue F5"); };
         catalogue->onScannedCode = [this](const QString &code) { done.push_back("catalogue code " + code.toStdString()); };
@@ -100,7 +100,7 @@ TEST_F(KeyboardInputTest, FastTypingWithoutEnterReachesTheFieldOnceItIsQuiet) {
 }
 
 TEST_F(KeyboardInputTest, EnterIsTheScreensShortcutOnlyWhenNoFieldHoldsText) {
-    cart = std::make_unique<PosShortcuts>(keyboard, ui, Screen::Products);
+    cart = std::make_unique<ScreenShortcuts>(keyboard, ui, Screen::Products);
     cart->onEnter = [this] { done.push_back("enter"); };
     press(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(done, (std::vector<std::string>{"enter"}));

@@ -14,7 +14,7 @@ void actAsCashier(DialogController &controller, bool qris) {
     else if (auto *cash = qobject_cast<CashPaymentController *>(&controller))
         cash->confirm(cash->chipDigits().last());
     else if (auto *session = qobject_cast<CashSessionController *>(&controller))
-        (void)session->choose(QStringLiteral("close"), QStringLiteral("600000"));
+        session->close(QStringLiteral("600000"));
     if (!ended)
         controller.dismiss();
 }

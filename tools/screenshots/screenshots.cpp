@@ -8,12 +8,15 @@
 #include "dialogs/failed_sales_controller.h"
 #include "dialogs/held_carts_controller.h"
 #include "dialogs/qris_controller.h"
+#include "dialogs/sale_detail_controller.h"
 #include "main/app_entry.h"
 #include "main/app_services.h"
 #include "main/qml_ui.h"
-#include "main/screens.h"
+#include "models/sale_receipt.h"
+#include "models/z_report_summary.h"
+#include "core/screens.h"
 #include "pages/cart_page.h"
-#include "pages/customer_flow.h"
+#include "flows/customer_flow.h"
 #include "pages/printer_setup_page.h"
 #include "platform/os_services.h"
 #include "services/theme_service.h"
@@ -265,42 +268,45 @@ void withSales(AppServices &services) { services.preferences().setString("base_u
 
 void noPrinter(AppServices &services) { services.preferences().remove(QStringLiteral("printer_host")); }
 
-QVariantMap saleLine(const char *name, int quantity, const char *unit, double price) {
-    return {{"name", name}, {"quantity", quantity}, {"unitName", unit}, {"price", price}, {"lineTotal", price * quantity}};
+ReceiptLine saleLine(const char *name, int quantity, const char *unit, double price) {
+    return {QString::fromUtf8(name), quantity, price, price * quantity, QString::fromUtf8(unit)};
 }
 
-QVariantMap receiptSale() {
-    return {{"invoiceNo", "INV-20261217-0007"},
-            {"subtotal", 56500},
-            {"discount", 2000},
-            {"tax", 5995},
-            {"total", 60495},
-            {"lines", QVariantList{saleLine("Kopi Sachet Kapal Api Special Mix 25 g", 3, "pcs", 1500),
-                                   saleLine("Gula Pasir Gulaku 1 kg", 1, "pcs", 14000),
-                                   saleLine("Teh Botol Sosro 450 ml", 2, "btl", 5500),
-                                   saleLine("Beras Pandan Wangi 5 kg", 1, "krg", 27000)}},
-            {"method", "CASH"},
-            {"customer", "Budi Santoso"},
-            {"cashReceived", 100000},
-            {"changeGiven", 39505},
-            {"reprint", false}};
+SaleReceipt saleReceipt() {
+    SaleReceipt sale;
+    sale.invoiceNo = QStringLiteral("INV-20261217-0007");
+    sale.subtotal = 56500;
+    sale.discount = 2000;
+    sale.tax = 5995;
+    sale.total = 60495;
+    sale.lines = {saleLine("Kopi Sachet Kapal Api Special Mix 25 g", 3, "pcs", 1500),
+                  saleLine("Gula Pasir Gulaku 1 kg", 1, "pcs", 14000), saleLine("Teh Botol Sosro 450 ml", 2, "btl", 5500),
+                  saleLine("Beras Pandan Wangi 5 kg", 1, "krg", 27000)};
+    sale.method = QStringLiteral("CASH");
+    sale.customer = QStringLiteral("Budi Santoso");
+    sale.cashReceived = 100000;
+    sale.changeGiven = 39505;
+    return sale;
 }
+
+QVariantMap receiptSale() { return saleReceipt().asScreenArguments(); }
 
 QVariantMap receiptOffline() {
-    QVariantMap sale = receiptSale();
-    sale["invoiceNo"] = "INV-OFFLINE";
-    sale["customer"] = QVariant();
-    return sale;
+    SaleReceipt sale = saleReceipt();
+    sale.invoiceNo = SaleReceipt::queuedInvoiceText();
+    sale.queued = true;
+    sale.customer.reset();
+    return sale.asScreenArguments();
 }
 
 QVariantMap receiptReprint() {
-    QVariantMap sale = receiptSale();
-    sale["invoiceNo"] = "INV-20261216-0031";
-    sale["method"] = "QRIS";
-    sale["reprint"] = true;
-    sale.remove("cashReceived");
-    sale.remove("changeGiven");
-    return sale;
+    SaleReceipt sale = saleReceipt();
+    sale.invoiceNo = QStringLiteral("INV-20261216-0031");
+    sale.method = QStringLiteral("QRIS");
+    sale.reprint = true;
+    sale.cashReceived.reset();
+    sale.changeGiven.reset();
+    return sale.asScreenArguments();
 }
 
 /// Types an address into the printer setup screen and runs "Tes Koneksi".
@@ -329,8 +335,8 @@ QList<Shot> shots() {
         {"cart-full", Screen::Cart, {}, {}, {}, {}, fillCart},
         {"cart-empty", Screen::Cart, {}, {}, {}, {}},
         {"cart-customer", Screen::Cart, {}, {}, {}, {}, fillCart, false, true},
-        {"cart-only-full", Screen::Cart, {{"cartOnlyMode", true}}, {}, {}, {}, fillCart},
-        {"cart-only-empty", Screen::Cart, {{"cartOnlyMode", true}}, {}, {}, {}},
+        {"cart-only-full", Screen::Cart, CartPageState::arguments(true), {}, {}, {}, fillCart},
+        {"cart-only-empty", Screen::Cart, CartPageState::arguments(true), {}, {}, {}},
         {"dialog-discount-tax", Screen::Cart, {}, DialogKind::DiscountTax, {}, {}, fillCart},
         {"dialog-hold-cart", Screen::Cart, {}, DialogKind::HoldCart, {}, {}, fillCart},
         {"dialog-held-carts", Screen::Cart, {}, DialogKind::HeldCarts, {}, {}, fillHeldCarts},
@@ -359,10 +365,11 @@ QList<Shot> shots() {
         {"dialog-warning", Screen::Products, {}, DialogKind::Warning,
          {{"title", "Peringatan"}, {"message", "Nominal tidak boleh kosong!"}}, {}},
         {"z-report", Screen::ZReport,
-         {{"summary", QVariantMap{{"opened_at", "2026-12-17 07:58:00"}, {"closed_at", "2026-12-17 21:04:00"},
-                                  {"opening_balance", 500000}, {"cash_sales", 1245500}, {"non_cash_sales", 386000},
-                                  {"transaction_count", 47}, {"expected_cash", 1745500}, {"closing_balance", 1740500},
-                                  {"difference", -5000}}}},
+         ZReportSummary::fromJson({{"opened_at", "2026-12-17 07:58:00"}, {"closed_at", "2026-12-17 21:04:00"},
+                                   {"opening_balance", 500000}, {"cash_sales", 1245500}, {"non_cash_sales", 386000},
+                                   {"transaction_count", 47}, {"expected_cash", 1745500}, {"closing_balance", 1740500},
+                                   {"difference", -5000}})
+             .asScreenArguments(),
          {}, {}, {}},
         {"receipt-sale", Screen::Receipt, receiptSale(), {}, {}, {QSize(900, 1400)}, storeAnswers(false)},
         {"receipt-offline", Screen::Receipt, receiptOffline(), {}, {}, {}, storeAnswers(false)},
@@ -374,14 +381,7 @@ QList<Shot> shots() {
          {}, storeAnswers(false)},
         {"history", Screen::SalesHistory, {}, {}, {}, {}, withSales},
         {"history-queued", Screen::SalesHistory, {}, {}, {}, {}, historyWithQueue},
-        {"dialog-sale-detail", Screen::SalesHistory, {}, DialogKind::SaleDetail,
-         {{"invoice", "INV-20261217-0012"}, {"cashier", "Sari Wulandari"}, {"date", "17/12/2026 14:32"},
-          {"lines", QVariantList{QVariantMap{{"quantity", "3x"}, {"name", "Kopi Sachet Kapal Api Special Mix 25 g"},
-                                             {"amount", "Rp 4.500"}},
-                                 QVariantMap{{"quantity", "1x"}, {"name", "Gula Pasir Gulaku 1 kg"}, {"amount", "Rp 14.000"}},
-                                 QVariantMap{{"quantity", "2x"}, {"name", "Teh Botol Sosro 450 ml"}, {"amount", "Rp 11.000"}}}},
-          {"total", "Rp 60.495"}, {"status", ""}},
-         {}, withSales},
+        {"dialog-sale-detail", Screen::SalesHistory, {}, DialogKind::SaleDetail, {}, {}, withSales},
         {"report", Screen::SalesReport, {}, {}, {}, {}, withSales},
         {"report-offline", Screen::SalesReport, {}, {}, {}, {}, withSales, false, false, {}, true},
         {"settings", Screen::Settings, {}, {}, {}, {}},
@@ -776,6 +776,12 @@ int main(int argc, char **argv) {
                     QStringLiteral("Buka Kasir"),
                     QStringLiteral("Belum ada sesi kasir aktif. Masukkan modal awal untuk membuka kasir."),
                     QStringLiteral("Modal Awal"), QStringLiteral("Buka Kasir"));
+                SaleDetailController saleDetail(SaleDetailController::Sale{
+                    QStringLiteral("INV-20261217-0012"), QStringLiteral("Sari Wulandari"),
+                    QStringLiteral("17/12/2026 14:32"), QStringLiteral("Rp 60.495"), QString(),
+                    {saleLine("Kopi Sachet Kapal Api Special Mix 25 g", 3, "pcs", 1500),
+                     saleLine("Gula Pasir Gulaku 1 kg", 1, "pcs", 14000),
+                     saleLine("Teh Botol Sosro 450 ml", 2, "btl", 5500)}});
                 if (shot.dialog && *shot.dialog == DialogKind::SaleDetail)
                     settle(800); // the list behind the sheet
                 if (shot.dialog) {
@@ -804,6 +810,8 @@ int main(int argc, char **argv) {
                         request.controller = &addCustomer;
                     else if (request.kind == DialogKind::RedeemPoints)
                         request.controller = &redeemPoints;
+                    else if (request.kind == DialogKind::SaleDetail)
+                        request.controller = &saleDetail;
                     request.sheet = request.kind == DialogKind::PaymentMethod || request.kind == DialogKind::SaleDetail;
                     (void)ui->ask(std::move(request));
                     waitFrames(view, 2);

@@ -3,10 +3,10 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Kasir
 
-// One sale's lines, as a bottom sheet. Arguments: invoice, cashier, date, lines (each quantity "2x", name,
-// amount), total, status. "Cetak Ulang Struk" answers "reprint".
+// One sale's lines, as a bottom sheet, from its controller. "Cetak Ulang Struk" asks for the receipt again.
 AppDialog {
     id: dialog
+    required property SaleDetailController controller
     objectName: "saleDetailDialog"
     asSheet: true
     onOpened: reprintButton.forceActiveFocus()
@@ -31,7 +31,7 @@ AppDialog {
                 }
                 AppText {
                     objectName: "detailInvoice"
-                    text: dialog.args.invoice || "-"
+                    text: dialog.controller.invoice
                     textStyle: AppTypography.titleMedium
                     font.weight: Font.Bold
                     color: AppColors.textPrimary
@@ -44,20 +44,20 @@ AppDialog {
             anchors.verticalCenter: parent.verticalCenter
             iconName: "close"
             tooltip: "Tutup"
-            onClicked: dialog.answered(undefined)
+            onClicked: dialog.controller.dismiss()
         }
     }
 
     InfoBox {
-        visible: (dialog.args.status || "").length > 0
+        visible: dialog.controller.status.length > 0
         width: parent.width
         tone: "warning"
         iconName: "cloud_upload"
-        text: (dialog.args.status || "") + ": transaksi ini tersimpan di perangkat dan belum masuk ke server."
+        text: dialog.controller.status + ": transaksi ini tersimpan di perangkat dan belum masuk ke server."
     }
 
     Repeater {
-        model: [{ label: "Kasir", value: dialog.args.cashier || "-" }, { label: "Tanggal", value: dialog.args.date || "-" }]
+        model: [{ label: "Kasir", value: dialog.controller.cashier }, { label: "Tanggal", value: dialog.controller.date }]
         delegate: Item {
             id: infoRow
             required property var modelData
@@ -99,14 +99,16 @@ AppDialog {
             width: parent.width
             spacing: AppMetrics.gapSmall
             Repeater {
-                model: dialog.args.lines || []
+                model: dialog.controller.lines
                 delegate: Row {
                     id: lineRow
-                    required property var modelData
+                    required property string quantity
+                    required property string name
+                    required property string amount
                     width: parent.width
                     spacing: AppMetrics.gapMedium
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: lineRow.modelData.quantity + " " + lineRow.modelData.name + " " + lineRow.modelData.amount
+                    Accessible.name: lineRow.quantity + " " + lineRow.name + " " + lineRow.amount
                     Rectangle {
                         width: 40
                         height: 28
@@ -114,7 +116,7 @@ AppDialog {
                         color: AppColors.surfaceAlt
                         AppText {
                             anchors.centerIn: parent
-                            text: lineRow.modelData.quantity
+                            text: lineRow.quantity
                             textStyle: AppTypography.labelMedium
                             font.weight: Font.Bold
                             Accessible.ignored: true
@@ -126,7 +128,7 @@ AppDialog {
                         maximumLineCount: 2
                         wrapMode: Text.Wrap
                         elide: Text.ElideRight
-                        text: lineRow.modelData.name
+                        text: lineRow.name
                         textStyle: AppTypography.bodyMedium
                         color: AppColors.textPrimary
                         Accessible.ignored: true
@@ -134,7 +136,7 @@ AppDialog {
                     AppText {
                         id: amountText
                         anchors.verticalCenter: parent.verticalCenter
-                        text: lineRow.modelData.amount
+                        text: lineRow.amount
                         textStyle: AppTypography.bodyMedium
                         font.weight: Font.DemiBold
                         color: AppColors.textPrimary
@@ -151,7 +153,7 @@ AppDialog {
         radius: AppMetrics.radiusControl
         color: AppColors.primarySurface
         Accessible.role: Accessible.StaticText
-        Accessible.name: "TOTAL " + (dialog.args.total || "")
+        Accessible.name: "TOTAL " + dialog.controller.total
         AppText {
             anchors.left: parent.left
             anchors.leftMargin: AppMetrics.gapMedium
@@ -166,7 +168,7 @@ AppDialog {
             anchors.right: parent.right
             anchors.rightMargin: AppMetrics.gapMedium
             anchors.verticalCenter: parent.verticalCenter
-            text: dialog.args.total || ""
+            text: dialog.controller.total
             textStyle: AppTypography.amountMedium
             color: AppColors.primaryDark
             Accessible.ignored: true
@@ -179,6 +181,6 @@ AppDialog {
         width: parent.width
         iconName: "print"
         text: "Cetak Ulang Struk"
-        onClicked: dialog.answered("reprint")
+        onClicked: dialog.controller.reprint()
     }
 }

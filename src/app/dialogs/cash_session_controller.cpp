@@ -3,9 +3,8 @@
 #include "services/cash_session_opener.h"
 
 #include <QPointer>
-#include <QVariantMap>
 
-QCoro::Task<> CashSessionController::choose(QString action, QString typed) {
+QCoro::Task<> CashSessionController::choose(CashSessionChoice::Action action, QString typed) {
     QPointer<CashSessionController> self(this);
     if (typed.trimmed().isEmpty()) {
         co_await ui.warn(QStringLiteral("Peringatan"), QStringLiteral("Nominal tidak boleh kosong!"));
@@ -17,5 +16,5 @@ QCoro::Task<> CashSessionController::choose(QString action, QString typed) {
         co_return;
     }
     if (self)
-        finish(QVariantMap{{QStringLiteral("action"), action}, {QStringLiteral("amount"), *amount}});
+        answerWith(CashSessionChoice{action, *amount});
 }

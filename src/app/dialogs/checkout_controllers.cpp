@@ -10,12 +10,12 @@
 
 PaymentSheetController::PaymentSheetController(double total, Connectivity &connectivity, Haptics &haptics, Ui &ui,
                                                QObject *parent)
-    : DialogController(parent), total(QStringLiteral("Total: ") + Rupiah::format(total)), connectivity(connectivity),
+    : DialogController(parent), AnswersWith(this), total(QStringLiteral("Total: ") + Rupiah::format(total)), connectivity(connectivity),
       haptics(haptics), ui(ui) {}
 
 void PaymentSheetController::chooseCash() {
     haptics.light();
-    finish(QStringLiteral("cash"));
+    answerWith(PaymentMethod::Cash);
 }
 
 void PaymentSheetController::chooseQris() {
@@ -24,11 +24,11 @@ void PaymentSheetController::chooseQris() {
         return;
     }
     haptics.light();
-    finish(QStringLiteral("qris"));
+    answerWith(PaymentMethod::Qris);
 }
 
 CashPaymentController::CashPaymentController(double total, Ui &ui, QObject *parent)
-    : DialogController(parent), total(total), options(quickCashOptions(total)), ui(ui) {}
+    : DialogController(parent), AnswersWith(this), total(total), options(quickCashOptions(total)), ui(ui) {}
 
 QList<qint64> CashPaymentController::quickCashOptions(double total) {
     const double whole = std::isfinite(total) ? std::trunc(total) : 0;
@@ -68,18 +68,18 @@ void CashPaymentController::confirm(const QString &text) {
         ui.showSnack(QStringLiteral("Uang diterima kurang dari total tagihan!"), SnackKind::Error);
         return;
     }
-    finish(*amount);
+    answerWith(*amount);
 }
 
 AmountController::AmountController(QString title, QString message, QString fieldLabel, QString confirmText,
                                    QObject *parent)
-    : DialogController(parent), heading(std::move(title)), text(std::move(message)), label(std::move(fieldLabel)),
+    : DialogController(parent), AnswersWith(this), heading(std::move(title)), text(std::move(message)), label(std::move(fieldLabel)),
       confirmation(std::move(confirmText)) {}
 
 bool AmountController::submit(const QString &typed) {
     const auto amount = CashSessionOpener::readAmount(typed);
     if (!amount)
         return false;
-    finish(*amount);
+    answerWith(*amount);
     return true;
 }

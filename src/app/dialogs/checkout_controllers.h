@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/ui.h"
+#include "core/ui.h"
+#include "models/payment_method.h"
 
 #include <QList>
 #include <QStringList>
@@ -8,9 +9,9 @@
 class Connectivity;
 class Haptics;
 
-/// The payment method sheet: cash always, QRIS only while the device has a connection. Closes with
-/// "cash" or "qris".
-class PaymentSheetController : public DialogController {
+/// The payment method sheet: cash always, QRIS only while the device has a connection. Answers with the
+/// method chosen.
+class PaymentSheetController : public DialogController, public AnswersWith<PaymentMethod> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the checkout")
@@ -32,8 +33,8 @@ private:
 };
 
 /// The cash dialog: the total, the suggested amounts as chips ("Uang Pas" for the exact amount) and the
-/// amount received. Closes with the amount when it covers the total.
-class CashPaymentController : public DialogController {
+/// amount received. Answers with the amount when it covers the total.
+class CashPaymentController : public DialogController, public AnswersWith<double> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the checkout")
@@ -68,7 +69,7 @@ private:
 
 /// A dialog that asks for one amount of money (the opening balance): closes with a typed amount above 0;
 /// anything else keeps it open.
-class AmountController : public DialogController {
+class AmountController : public DialogController, public AnswersWith<double> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the screen that asks")

@@ -41,7 +41,7 @@ void CustomerListModel::setCustomers(Json customers) {
 }
 
 CustomerPickerController::CustomerPickerController(ApiService &api, bool hasCustomer, QObject *parent)
-    : DialogController(parent), api(api), selected(hasCustomer) {}
+    : DialogController(parent), AnswersWith(this), api(api), selected(hasCustomer) {}
 
 QCoro::Task<> CustomerPickerController::runSearch(QString text) {
     if (text.size() < 2)
@@ -68,15 +68,15 @@ QCoro::Task<> CustomerPickerController::runSearch(QString text) {
 
 void CustomerPickerController::choose(int row) {
     if (row >= 0 && row < list.rowCount())
-        finish(QVariantMap{{QStringLiteral("action"), QStringLiteral("choose")}, {QStringLiteral("row"), row}});
+        answerWith(CustomerChoice{CustomerChoice::Action::Choose, row});
 }
 
 void CustomerPickerController::clearCustomer() {
-    finish(QVariantMap{{QStringLiteral("action"), QStringLiteral("clear")}});
+    answerWith(CustomerChoice{CustomerChoice::Action::Clear});
 }
 
 void CustomerPickerController::addCustomer() {
-    finish(QVariantMap{{QStringLiteral("action"), QStringLiteral("add")}});
+    answerWith(CustomerChoice{CustomerChoice::Action::Add});
 }
 
 Json CustomerPickerController::customerAt(int row) const {
@@ -107,12 +107,12 @@ QCoro::Task<> AddCustomerController::runSave(QString name, QString phone, QStrin
     }
     record = JsonRead::valueOr(result, "data", Json::object());
     emit changed();
-    finish(true);
+    answerWith(record);
 }
 
 RedeemPointsController::RedeemPointsController(qint64 available, qint64 maximum, double pointValue, qint64 current,
                                                QObject *parent)
-    : DialogController(parent), available(available), maximum(maximum), pointValue(pointValue), current(current) {}
+    : DialogController(parent), AnswersWith(this), available(available), maximum(maximum), pointValue(pointValue), current(current) {}
 
 QString RedeemPointsController::availableText() const {
     return QStringLiteral("Poin tersedia: ") + QString::number(available);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/customer_record.h"
-#include "platform/ui.h"
+#include "core/ui.h"
 
 #include <QAbstractListModel>
 #include <QCoro/QCoroTask>
@@ -28,9 +28,16 @@ private:
     nlohmann::ordered_json records = nlohmann::ordered_json::array();
 };
 
+/// What "Pilih Pelanggan" was closed with: a customer of the results (by row), no customer, or a new one.
+struct CustomerChoice {
+    enum class Action { Choose, Clear, Add };
+    Action action = Action::Choose;
+    int row = -1; // for Choose
+};
+
 /// "Pilih Pelanggan": searches as the cashier types (from 2 characters, the newest query's answer shown),
-/// and closes with {"action": "choose", "row"}, {"action": "clear"} or {"action": "add"}.
-class CustomerPickerController : public DialogController {
+/// and answers with the cashier's choice.
+class CustomerPickerController : public DialogController, public AnswersWith<CustomerChoice> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the cart screen")
@@ -66,15 +73,16 @@ private:
 };
 
 /// "Tambah Pelanggan": the name is required; saving registers the customer on the server, or on the device
-/// when the server cannot be reached, and closes with the new record (`created`).
-class AddCustomerController : public DialogController {
+/// when the server cannot be reached, and answers with the new record (also kept as `created`).
+class AddCustomerController : public DialogController, public AnswersWith<nlohmann::ordered_json> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the cart screen")
     Q_PROPERTY(bool saving READ isSaving NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
 public:
-    explicit AddCustomerController(ApiService &api, QObject *parent = nullptr) : DialogController(parent), api(api) {}
+    explicit AddCustomerController(ApiService &api, QObject *parent = nullptr)
+        : DialogController(parent), AnswersWith(this), api(api) {}
     [[nodiscard]] bool isSaving() const { return saving; }
     [[nodiscard]] QString errorText() const { return error; }
     Q_INVOKABLE void save(const QString &name, const QString &phone, const QString &email, const QString &address) {
@@ -93,9 +101,9 @@ private:
     nlohmann::ordered_json record;
 };
 
-/// "Tukar Poin": how many of the customer's points become a discount, at most `maximum`. Closes with the
+/// "Tukar Poin": how many of the customer's points become a discount, at most `maximum`. Answers with the
 /// number ("Terapkan") or 0 ("Batal").
-class RedeemPointsController : public DialogController {
+class RedeemPointsController : public DialogController, public AnswersWith<qint64> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the cart screen")
@@ -114,8 +122,8 @@ public:
     [[nodiscard]] Q_INVOKABLE int pointsFor(const QString &typed) const;
     /// "Potongan: Rp 9.900"
     [[nodiscard]] Q_INVOKABLE QString discountText(const QString &typed) const;
-    Q_INVOKABLE void apply(const QString &typed) { finish(pointsFor(typed)); }
-    Q_INVOKABLE void cancelRedeem() { finish(0); }
+    Q_INVOKABLE void apply(const QString &typed) { answerWith(pointsFor(typed)); }
+    Q_INVOKABLE void cancelRedeem() { answerWith(0); }
 
 private:
     qint64 available;

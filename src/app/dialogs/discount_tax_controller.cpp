@@ -13,7 +13,7 @@ QString wholeNumber(double value) {
 } // namespace
 
 DiscountTaxController::DiscountTaxController(CartService &cart, QObject *parent)
-    : DialogController(parent), cart(cart), discountStart(wholeNumber(cart.discount())),
+    : DialogController(parent), AnswersWith(this), cart(cart), discountStart(wholeNumber(cart.discount())),
       taxStart(wholeNumber(cart.taxPercentage())) {}
 
 std::optional<double> DiscountTaxController::readDiscount(const QString &text) {
@@ -51,6 +51,6 @@ bool DiscountTaxController::apply(const QString &discountText, const QString &ta
         return false;
     cart.setDiscount(*discount);
     cart.setTaxPercentage(*tax);
-    finish(true);
+    answerWith(true);
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui.h"
+#include "core/ui.h"
 
 #include <QString>
 #include <optional>
@@ -10,7 +10,7 @@ class CartService;
 /// The live side of the discount and tax dialog: the fields start from the cart's discount and tax rate
 /// (each cut to a whole number), and "Terapkan" writes both to the cart, or keeps the dialog open with the
 /// reason a value was refused. An empty field counts as 0.
-class DiscountTaxController : public DialogController {
+class DiscountTaxController : public DialogController, public AnswersWith<bool> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the cart screen")
@@ -26,7 +26,7 @@ public:
     [[nodiscard]] QString discountError() const { return discountProblem; }
     [[nodiscard]] QString taxError() const { return taxProblem; }
 
-    /// Checks both texts; when both are sound, sets them on the cart and closes the dialog with true.
+    /// Checks both texts; when both are sound, sets them on the cart and answers true.
     Q_INVOKABLE bool apply(const QString &discountText, const QString &taxText);
 
     /// A discount in Rupiah: digits, optionally grouped by "." as the Rupiah format writes them

@@ -78,7 +78,7 @@ void FailedSalesModel::removeRow(int row) {
 
 FailedSalesController::FailedSalesController(LocalDbService &db, const Json &failedSales, int unreadable,
                                              QObject *parent)
-    : DialogController(parent), db(db), model(this), unreadable(unreadable) {
+    : DialogController(parent), AnswersWith(this), db(db), model(this), unreadable(unreadable) {
     model.setSales(failedSales);
 }
 
@@ -93,11 +93,11 @@ QString FailedSalesController::unreadableText() const {
 
 QString FailedSalesController::title() const { return QStringLiteral("Transaksi gagal (%1)").arg(model.rowCount()); }
 
-void FailedSalesController::retry(int row) { (void)act(QStringLiteral("retry"), row); }
+void FailedSalesController::retry(int row) { (void)act(FailedSaleChange::Action::Retry, row); }
 
-void FailedSalesController::remove(int row) { (void)act(QStringLiteral("delete"), row); }
+void FailedSalesController::remove(int row) { (void)act(FailedSaleChange::Action::Delete, row); }
 
-QCoro::Task<> FailedSalesController::act(QString action, int row) {
+QCoro::Task<> FailedSalesController::act(FailedSaleChange::Action action, int row) {
     if (busy || row < 0 || row >= model.rowCount())
         co_return;
     QPointer<FailedSalesController> self(this);
@@ -106,7 +106,7 @@ QCoro::Task<> FailedSalesController::act(QString action, int row) {
     error.clear();
     emit changed();
     Status done;
-    if (action == QLatin1String("delete"))
+    if (action == FailedSaleChange::Action::Delete)
         done = co_await db.deletePendingSale(reference);
     else
         done = co_await db.retryFailedSale(reference);
@@ -120,5 +120,5 @@ QCoro::Task<> FailedSalesController::act(QString action, int row) {
     }
     model.removeRow(row);
     emit changed();
-    finish(QVariantMap{{QStringLiteral("action"), action}, {QStringLiteral("reference"), reference}});
+    answerWith(FailedSaleChange{action, reference});
 }

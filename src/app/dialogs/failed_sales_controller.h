@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui.h"
+#include "core/ui.h"
 
 #include <QAbstractListModel>
 #include <QCoro/QCoroTask>
@@ -34,11 +34,17 @@ private:
     QList<Row> items;
 };
 
+/// What the failed-sales dialog did to the queue before it closed: a sale put back to be sent, or deleted.
+struct FailedSaleChange {
+    enum class Action { Retry, Delete };
+    Action action = Action::Retry;
+    QString reference;
+};
+
 /// The live side of the failed-sales dialog: the list, and the two things a cashier does with a row.
-/// Tapping a row puts the sale back in the queue; its bin deletes it. Either closes the dialog with
-/// {"action": "retry" | "delete", "reference": ...} once the queue has changed; a failure keeps the dialog
-/// open and says why.
-class FailedSalesController : public DialogController {
+/// Tapping a row puts the sale back in the queue; its bin deletes it. Either answers with the change once
+/// the queue has changed; a failure keeps the dialog open and says why.
+class FailedSalesController : public DialogController, public AnswersWith<FailedSaleChange> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the sync indicator")
@@ -66,7 +72,7 @@ public:
     /// The row's delete button: the sale leaves the queue.
     Q_INVOKABLE void remove(int row);
 
-    [[nodiscard]] QCoro::Task<> act(QString action, int row);
+    [[nodiscard]] QCoro::Task<> act(FailedSaleChange::Action action, int row);
 
 signals:
     void changed();

@@ -5,13 +5,13 @@
 #include <QPointer>
 
 HeldCartsController::HeldCartsController(CartService &cart, Ui &ui, QObject *parent)
-    : DialogController(parent), cart(cart), ui(ui) {}
+    : DialogController(parent), AnswersWith(this), cart(cart), ui(ui) {}
 
 HeldCartsModel *HeldCartsController::held() const { return cart.heldModel(); }
 
 void HeldCartsController::choose(int row) {
     if (row >= 0 && row < cart.heldCount())
-        finish(row);
+        answerWith(row);
 }
 
 QCoro::Task<> HeldCartsController::removeHeld(int row) {

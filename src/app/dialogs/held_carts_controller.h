@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/held_carts_model.h"
-#include "platform/ui.h"
+#include "core/ui.h"
 
 #include <QCoro/QCoroTask>
 
@@ -10,7 +10,7 @@ class CartService;
 /// The live side of the held-carts list: the carts put aside, one row each. Choosing a row closes the
 /// list with its row number (the cart screen brings it back); its bin throws it away after a question,
 /// and the list stays open.
-class HeldCartsController : public DialogController {
+class HeldCartsController : public DialogController, public AnswersWith<int> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the cart screen")

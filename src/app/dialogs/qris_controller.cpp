@@ -7,7 +7,7 @@
 #include <QPointer>
 
 QrisController::QrisController(ApiService &api, QString invoice, QString qrUrl, double total, QObject *parent)
-    : DialogController(parent), api(api), invoice(std::move(invoice)), address(std::move(qrUrl)), total(total) {
+    : DialogController(parent), AnswersWith(this), api(api), invoice(std::move(invoice)), address(std::move(qrUrl)), total(total) {
     connect(&timer, &QTimer::timeout, this, [this] { (void)checkStatus(); });
 }
 
@@ -19,14 +19,14 @@ void QrisController::start() {
     timer.start(pollInterval);
 }
 
-void QrisController::cancel() { settle(QStringLiteral("cancel")); }
+void QrisController::cancel() { settle(QrisOutcome::Cancelled); }
 
-void QrisController::settle(const QString &outcome) {
+void QrisController::settle(QrisOutcome outcome) {
     if (finished)
         return;
     finished = true;
     timer.stop();
-    finish(outcome);
+    answerWith(outcome);
 }
 
 QCoro::Task<> QrisController::checkStatus() {
@@ -49,7 +49,7 @@ QCoro::Task<> QrisController::checkStatus() {
     const QString status =
         JsonRead::textOr(JsonRead::valueOr(answer, "data", nlohmann::ordered_json::object()), "status", QString());
     if (status == QLatin1String("completed") || status == QLatin1String("paid"))
-        settle(QStringLiteral("paid"));
+        settle(QrisOutcome::Paid);
     else if (status == QLatin1String("cancelled") || status == QLatin1String("expired"))
-        settle(QStringLiteral("ended"));
+        settle(QrisOutcome::Ended);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui.h"
+#include "core/ui.h"
 
 #include <QCoro/QCoroTask>
 #include <QTimer>
@@ -8,11 +8,13 @@
 
 class ApiService;
 
+/// How a QRIS payment ended: paid, ended on the server (cancelled or expired), or cancelled here on "Batal".
+enum class QrisOutcome { Paid, Ended, Cancelled };
+
 /// The QRIS dialog while the customer pays: the QR image, the total and the invoice, and a status check
-/// every 3 seconds. It closes with "paid", with "ended" (cancelled or expired on the server) or, on "Batal",
-/// with "cancel"; the first outcome settles it and every later answer is ignored. A check still unanswered
-/// when the next tick comes is not joined by another.
-class QrisController : public DialogController {
+/// every 3 seconds. It answers with the outcome; the first one settles it and every later one is ignored. A
+/// check still unanswered when the next tick comes is not joined by another.
+class QrisController : public DialogController, public AnswersWith<QrisOutcome> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the checkout")
@@ -40,7 +42,7 @@ public:
     std::chrono::milliseconds pollInterval{3000};
 
 private:
-    void settle(const QString &outcome);
+    void settle(QrisOutcome outcome);
 
     ApiService &api;
     QString invoice;

@@ -20,7 +20,7 @@ constexpr char engineRootProperty[] = "_kasirServices";
 } // namespace
 
 AppServices::AppServices(Ports ports, QObject *parent)
-    : QObject(parent), prefs(ports.preferences ? std::move(ports.preferences) : std::make_unique<Preferences>()),
+    : ViewStateWiring(parent), prefs(ports.preferences ? std::move(ports.preferences) : std::make_unique<Preferences>()),
       secure(ports.secureStorage ? std::move(ports.secureStorage) : std::make_unique<KeychainSecureStorage>()),
       connectivityPort(ports.connectivity ? std::move(ports.connectivity) : std::make_unique<QtConnectivity>()),
       launcher(ports.urlLauncher ? std::move(ports.urlLauncher) : std::make_unique<QtUrlLauncher>()),

@@ -6,6 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
+#include "core/view_state.h"
 #include "main/qml_ui.h"
 #include "platform/app_lifecycle.h"
 #include "platform/audio_player.h"
@@ -15,7 +16,7 @@
 #include "platform/os_services.h"
 #include "platform/print_dialog.h"
 #include "platform/secure_storage.h"
-#include "platform/ui.h"
+#include "core/ui.h"
 #include "services/api/api_service.h"
 #include "services/cart_service.h"
 #include "services/cash_session_cache.h"
@@ -37,7 +38,7 @@ class ImageCacheFactory;
 /// them. The application makes one at start-up; each test makes its own with fakes. Views reach it as the
 /// QML singleton `App` of the engine it is attached to, and hand it (or parts of it) to their state
 /// objects; C++ never looks it up.
-class AppServices : public QObject {
+class AppServices : public ViewStateWiring {
     Q_OBJECT
     QML_NAMED_ELEMENT(App)
     QML_SINGLETON
@@ -72,6 +73,10 @@ public:
     void attachTo(QQmlEngine &engine);
     /// The singleton factory: the root attached to the engine that asks.
     static AppServices *create(QQmlEngine *engine, QJSEngine *);
+
+    /// Builds a state its view made, from the services this root holds (view_wiring.cpp): the one place
+    /// that knows what each screen and widget takes.
+    void wire(ViewState &state) override;
 
     /// Starts what runs for the application's whole life: the synchronisation of queued sales whenever
     /// the connection returns. Tests that do not want it never call this.

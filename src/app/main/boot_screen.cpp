@@ -1,21 +1,19 @@
 #include "main/boot_screen.h"
 
-#include "main/app_services.h"
-#include "pages/printer_setup_page.h"
-#include "platform/ui.h"
+#include "core/ui.h"
 #include "services/api/api_service.h"
 
 #include "core/util/pause.h"
 
-BootScreenState::BootScreenState(QObject *parent) : ScreenState(parent) {}
+BootScreenState::BootScreenState(QObject *parent) : ViewState(parent) {}
 
-BootScreenState::BootScreenState(ApiService &api, Ui &ui, QObject *parent)
-    : ScreenState(parent), api(&api), ui(&ui) {}
+BootScreenState::BootScreenState(ApiService &api, Ui &ui, QObject *parent) : ViewState(parent) {
+    build(Deps{api, ui});
+}
 
-void BootScreenState::wire(AppServices &services) {
-    api = &services.api();
-    ui = &services.ui();
-    ensurePrinterSetup = PrinterSetupStep::hook(services.printer(), services.ui(), Screen::Boot);
+void BootScreenState::build(const Deps &deps) {
+    api = &deps.api;
+    ui = &deps.ui;
 }
 
 void BootScreenState::start() {

@@ -7,14 +7,14 @@
 #include <chrono>
 #include <functional>
 
-#include "main/screen_state.h"
+#include "core/view_state.h"
 
 class ApiService;
 class Ui;
 
 /// The start-up screen's logic: after a short pause it decides where the user must go first
 /// (consent, server settings, login or the catalogue) and replaces itself with that screen.
-class BootScreenState : public ScreenState {
+class BootScreenState : public ViewState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool checking READ isChecking NOTIFY checkingChanged)
@@ -22,6 +22,12 @@ public:
     /// For QML, which sets `services`.
     explicit BootScreenState(QObject *parent = nullptr);
     BootScreenState(ApiService &api, Ui &ui, QObject *parent = nullptr);
+    struct Deps {
+        ApiService &api;
+        Ui &ui;
+    };
+    /// Takes its dependencies; the composition root calls it for a state its view made.
+    void build(const Deps &deps);
 
     /// Starts the decision chain; the view calls it when the screen is created.
     Q_INVOKABLE void start();
@@ -40,7 +46,6 @@ signals:
     void checkingChanged();
 
 private:
-    void wire(AppServices &services) override;
 
     ApiService *api = nullptr;
     Ui *ui = nullptr;

@@ -1,7 +1,6 @@
 #include "main/my_app.h"
 
 #include "core/theme/app_colors.h"
-#include "main/app_services.h"
 #include "services/theme_service.h"
 
 #include <QGuiApplication>
@@ -11,13 +10,11 @@ namespace {
 int systemDarkOverride = -1;
 }
 
-MyAppState::MyAppState(QObject *parent) : ScreenState(parent) {}
+MyAppState::MyAppState(QObject *parent) : ViewState(parent) {}
 
-MyAppState::MyAppState(ThemeService &theme, QObject *parent) : ScreenState(parent) { setTheme(theme); }
+MyAppState::MyAppState(ThemeService &theme, QObject *parent) : ViewState(parent) { build(theme); }
 
-void MyAppState::wire(AppServices &services) { setTheme(services.theme()); }
-
-void MyAppState::setTheme(ThemeService &theme) {
+void MyAppState::build(ThemeService &theme) {
     themeService = &theme;
     connect(themeService, &ThemeService::changed, this, &MyAppState::applyTheme);
     applyTheme();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/screen_state.h"
+#include "core/view_state.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -10,7 +10,7 @@ class ThemeService;
 /// The root of the screen tree: its title, and the palette that matches the theme mode in effect.
 /// Whenever the theme service notifies a change the palette is switched before the screens rebind,
 /// so every open screen takes the new colours at once.
-class MyAppState : public ScreenState {
+class MyAppState : public ViewState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString title READ title CONSTANT)
@@ -20,6 +20,8 @@ public:
     /// For QML, which sets `services`.
     explicit MyAppState(QObject *parent = nullptr);
     explicit MyAppState(ThemeService &theme, QObject *parent = nullptr);
+    /// Follows `theme`; the composition root calls it for the state its view made.
+    void build(ThemeService &theme);
 
     [[nodiscard]] QString title() const { return QStringLiteral("Selvaro Kasir"); }
     [[nodiscard]] bool isDark() const { return dark; }
@@ -35,8 +37,6 @@ signals:
     void darkChanged();
 
 private:
-    void wire(AppServices &services) override;
-    void setTheme(ThemeService &theme);
     void applyTheme();
     ThemeService *themeService = nullptr;
     bool dark = false;

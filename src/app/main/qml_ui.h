@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui.h"
+#include "core/ui.h"
 
 #include <QHash>
 #include <QObject>

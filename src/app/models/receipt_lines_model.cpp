@@ -20,15 +20,17 @@ QVariant ReceiptLinesModel::data(const QModelIndex &index, int role) const {
     case NameRole:
     case Qt::DisplayRole:
         return line.name;
+    case QuantityRole:
+        return QStringLiteral("%1x").arg(line.quantity);
     case DetailRole:
         return QStringLiteral("%1 %2 x %3").arg(line.quantity).arg(line.unitName, Rupiah::format(line.price));
     case AmountRole:
-        return Rupiah::format(line.price * line.quantity);
+        return Rupiah::format(line.totalPrice);
     default:
         return {};
     }
 }
 
 QHash<int, QByteArray> ReceiptLinesModel::roleNames() const {
-    return {{NameRole, "name"}, {DetailRole, "detail"}, {AmountRole, "amount"}};
+    return {{NameRole, "name"}, {QuantityRole, "quantity"}, {DetailRole, "detail"}, {AmountRole, "amount"}};
 }

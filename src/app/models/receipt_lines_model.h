@@ -1,19 +1,19 @@
 #pragma once
 
-#include "services/windows_printer_service.h"
+#include "models/receipt_data.h"
 
 #include <QAbstractListModel>
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
-/// The sold lines of one receipt, fixed once the receipt is shown: the name, "2 pcs x Rp 15.000" and the
-/// line's amount (unit price × quantity).
+/// The sold lines of one receipt or sale, fixed once shown: the name, "2x", "2 pcs x Rp 15.000" and the
+/// line's amount (its total price).
 class ReceiptLinesModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The lines come with the receipt")
 public:
-    enum Role { NameRole = Qt::UserRole + 1, DetailRole, AmountRole };
+    enum Role { NameRole = Qt::UserRole + 1, QuantityRole, DetailRole, AmountRole };
     Q_ENUM(Role)
 
     using QAbstractListModel::QAbstractListModel;

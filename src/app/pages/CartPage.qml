@@ -12,7 +12,7 @@ AppPage {
     CartPageState {
         id: state
         services: App
-        cartOnlyMode: page.routeArguments.cartOnlyMode === true
+        arguments: page.routeArguments
         onScanFieldReset: {
             if (scanBar.visible) {
                 scanField.text = "";

@@ -12,7 +12,7 @@ AppPage {
     ReceiptPageState {
         id: state
         services: App
-        receipt: page.routeArguments
+        arguments: page.routeArguments
     }
     Component.onCompleted: {
         state.start();

@@ -11,6 +11,7 @@ AppPage {
     TermsPrivacyPageState {
         id: state
         services: App
+        arguments: page.routeArguments
     }
     focus: true
     Keys.onEscapePressed: state.back()
@@ -43,7 +44,7 @@ AppPage {
         clip: true
         currentIndex: tabs.currentIndex
         // Opened for the privacy policy (from the settings): that tab first.
-        Component.onCompleted: if (page.routeArguments.tab === "privacy") setCurrentIndex(1)
+        Component.onCompleted: setCurrentIndex(state.firstTab)
 
         Repeater {
             model: [state.termsText, state.privacyText]

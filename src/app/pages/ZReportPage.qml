@@ -12,7 +12,7 @@ AppPage {
     ZReportPageState {
         id: state
         services: App
-        summary: page.routeArguments.summary || ({})
+        arguments: page.routeArguments
     }
     Component.onCompleted: doneButton.forceActiveFocus()
     Keys.onEscapePressed: state.done()
@@ -55,14 +55,18 @@ AppPage {
                         model: state.rows
                         delegate: Column {
                             id: row
-                            required property var modelData
-                            readonly property color tone: row.modelData.tone === "success" ? AppColors.success
-                                                        : row.modelData.tone === "danger" ? AppColors.danger
-                                                        : AppColors.textPrimary
+                            required property string label
+                            required property string value
+                            required property bool strong
+                            required property int tone
+                            required property bool dividerBefore
+                            readonly property color toneColor: row.tone === ZReportRowsModel.Success ? AppColors.success
+                                                             : row.tone === ZReportRowsModel.Danger ? AppColors.danger
+                                                             : AppColors.textPrimary
                             width: parent.width
                             spacing: AppMetrics.gapSmall
                             Rectangle {
-                                visible: row.modelData.dividerBefore
+                                visible: row.dividerBefore
                                 width: parent.width
                                 height: 1
                                 color: AppColors.divider
@@ -71,11 +75,11 @@ AppPage {
                                 width: parent.width
                                 height: 26
                                 Accessible.role: Accessible.StaticText
-                                Accessible.name: row.modelData.label + " " + row.modelData.value
+                                Accessible.name: row.label + " " + row.value
                                 AppText {
                                     anchors.left: parent.left
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: row.modelData.label
+                                    text: row.label
                                     textStyle: AppTypography.bodyMedium
                                     color: AppColors.textSecondary
                                     Accessible.ignored: true
@@ -83,10 +87,10 @@ AppPage {
                                 AppText {
                                     anchors.right: parent.right
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: row.modelData.value
+                                    text: row.value
                                     textStyle: AppTypography.bodyMedium
-                                    font.weight: row.modelData.strong ? Font.Bold : Font.Normal
-                                    color: row.tone
+                                    font.weight: row.strong ? Font.Bold : Font.Normal
+                                    color: row.toneColor
                                     Accessible.ignored: true
                                 }
                             }

@@ -3,10 +3,9 @@
 #include "core/input/barcode_reader.h"
 #include "core/util/json_readers.h"
 #include "core/util/pause.h"
-#include "main/app_services.h"
 #include "platform/barcode_camera.h"
 #include "platform/os_services.h"
-#include "platform/ui.h"
+#include "core/ui.h"
 #include "services/api/api_service.h"
 #include "services/cart_service.h"
 #include "services/sale_draft.h"
@@ -26,9 +25,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 } // namespace
 
-BarcodeScannerPageState::BarcodeScannerPageState(QObject *parent) : ScreenState(parent) {}
+BarcodeScannerPageState::BarcodeScannerPageState(QObject *parent) : ViewState(parent) {}
 
-BarcodeScannerPageState::BarcodeScannerPageState(const Deps &deps, QObject *parent) : ScreenState(parent) {
+BarcodeScannerPageState::BarcodeScannerPageState(const Deps &deps, QObject *parent) : ViewState(parent) {
     build(deps);
 }
 
@@ -39,10 +38,6 @@ BarcodeScannerPageState::~BarcodeScannerPageState() {
     }
 }
 
-void BarcodeScannerPageState::wire(AppServices &services) {
-    build(Deps{services.api(), services.cart(), services.saleDraft(), services.sound(), services.haptics(),
-               services.ui(), services.camera()});
-}
 
 void BarcodeScannerPageState::build(const Deps &given) {
     deps = std::make_unique<Deps>(given);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/screen_state.h"
+#include "core/view_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QImage>
@@ -22,7 +22,7 @@ class Ui;
 /// The camera scanner: every newly seen barcode is looked up on the server and its product goes straight
 /// into the cart with a beep. The same code is taken again only once its outcome has been shown, and one
 /// lookup runs at a time; frames that arrive meanwhile are dropped before they are read.
-class BarcodeScannerPageState : public ScreenState {
+class BarcodeScannerPageState : public ViewState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool busy READ isBusy NOTIFY changed)
@@ -46,6 +46,8 @@ public:
     /// For QML, which sets `services`.
     explicit BarcodeScannerPageState(QObject *parent = nullptr);
     explicit BarcodeScannerPageState(const Deps &deps, QObject *parent = nullptr);
+    /// Takes its dependencies; the composition root calls it for a state its view made.
+    void build(const Deps &deps);
     /// Releases the camera.
     ~BarcodeScannerPageState() override;
 
@@ -80,8 +82,6 @@ signals:
     void viewSizeChanged();
 
 private:
-    void wire(AppServices &services) override;
-    void build(const Deps &deps);
     void showSnack(const QString &message, bool isError);
     /// The outcome has been shown: after the pause the code may be taken again.
     QCoro::Task<> releaseCodeAfterPause();

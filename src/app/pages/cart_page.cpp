@@ -1,16 +1,15 @@
 #include "pages/cart_page.h"
 
 #include "core/util/json_readers.h"
-#include "core/widgets/keyboard_shortcuts.h"
+#include "platform/screen_shortcuts.h"
 #include "dialogs/discount_tax_controller.h"
 #include "dialogs/held_carts_controller.h"
-#include "pages/checkout_flow.h"
-#include "pages/customer_flow.h"
-#include "main/app_services.h"
+#include "flows/checkout_flow.h"
+#include "flows/customer_flow.h"
 #include "platform/connectivity.h"
 #include "platform/keyboard_input.h"
 #include "platform/os_services.h"
-#include "platform/ui.h"
+#include "core/ui.h"
 #include "services/api/api_service.h"
 #include "services/cart_service.h"
 #include "services/sale_draft.h"
@@ -25,9 +24,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 } // namespace
 
-CartPageState::CartPageState(QObject *parent) : ScreenState(parent) {}
+CartPageState::CartPageState(QObject *parent) : ViewState(parent) {}
 
-CartPageState::CartPageState(const Deps &deps, QObject *parent) : ScreenState(parent) { build(deps); }
+CartPageState::CartPageState(const Deps &deps, QObject *parent) : ViewState(parent) { build(deps); }
 
 CartPageState::~CartPageState() {
     // The customer and the points belong to this visit of the cart screen. A sale still in flight keeps
@@ -36,11 +35,6 @@ CartPageState::~CartPageState() {
         deps->draft.forgetBuyer();
 }
 
-void CartPageState::wire(AppServices &services) {
-    build(Deps{services.api(), services.cart(), services.sound(), services.connectivity(), services.haptics(),
-               services.ui(), services.keyboard(), services.localDb(), services.preferences(),
-               services.cashSession(), services.saleDraft()});
-}
 
 void CartPageState::build(const Deps &given) {
     deps = std::make_unique<Deps>(given);
@@ -51,7 +45,7 @@ void CartPageState::build(const Deps &given) {
     connect(flow.get(), &CheckoutFlow::processingChanged, this, &CartPageState::changed);
     customerFlow = std::make_unique<CustomerFlow>(deps->api, deps->cart, deps->draft, deps->ui);
     connect(customerFlow.get(), &CustomerFlow::changed, this, &CartPageState::changed);
-    shortcuts = std::make_unique<PosShortcuts>(deps->keyboard, deps->ui, Screen::Cart);
+    shortcuts = std::make_unique<ScreenShortcuts>(deps->keyboard, deps->ui, Screen::Cart);
     shortcuts->onF2 = [this] { startCheckout(); };
     shortcuts->onEnter = [this] { startCheckout(); };
     shortcuts->onF3 = [this] { showDiscountTaxDialog(); };
@@ -65,6 +59,16 @@ void CartPageState::build(const Deps &given) {
 CartService *CartPageState::cart() const { return deps ? &deps->cart : nullptr; }
 
 bool CartPageState::isProcessing() const { return flow && flow->isProcessing(); }
+
+namespace {
+const QString cartOnlyKey = QStringLiteral("cartOnly");
+} // namespace
+
+QVariantMap CartPageState::arguments(bool cartOnly) { return {{cartOnlyKey, cartOnly}}; }
+
+void CartPageState::setArguments(const QVariantMap &arguments) {
+    setCartOnlyMode(arguments.value(cartOnlyKey).toBool());
+}
 
 void CartPageState::setCartOnlyMode(bool on) {
     if (cartOnly == on)
@@ -258,7 +262,7 @@ QCoro::Task<> CartPageState::runHeldCarts() {
     if (!self || !answer || refusedInFlight())
         co_return;
     const QList<HeldCart> carts = deps->cart.heldCarts();
-    const int row = answer->toInt();
+    const int row = *answer;
     if (row < 0 || row >= carts.size())
         co_return;
     const HeldCart chosen = carts.at(row);

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "main/screen_state.h"
-#include "models/cart_totals.h"
+#include "core/view_state.h"
+#include "widgets/cart_totals.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -19,7 +20,7 @@ class LocalDbService;
 class Preferences;
 class Haptics;
 class KeyboardInput;
-class PosShortcuts;
+class ScreenShortcuts;
 class SaleDraft;
 class SoundService;
 class Ui;
@@ -29,12 +30,13 @@ class Ui;
 /// scanner's code reaches the same look-up wherever the focus is. F2 and Enter start checkout, F3 opens the
 /// discount and tax dialog, Escape closes the screen. While a sale is in flight nothing here changes the
 /// cart, the customer or the points, and the screen stays.
-class CartPageState : public ScreenState {
+class CartPageState : public ViewState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(CartService *cart READ cart NOTIFY wired)
     Q_PROPERTY(CartTotals *totals READ totals CONSTANT)
     Q_PROPERTY(bool cartOnlyMode READ isCartOnlyMode WRITE setCartOnlyMode NOTIFY cartOnlyModeChanged)
+    Q_PROPERTY(QVariantMap arguments READ arguments WRITE setArguments NOTIFY cartOnlyModeChanged)
     Q_PROPERTY(bool processing READ isProcessing NOTIFY changed)
     Q_PROPERTY(bool soundEnabled READ isSoundEnabled NOTIFY changed)
     Q_PROPERTY(bool online READ isOnline NOTIFY changed)
@@ -59,10 +61,17 @@ public:
     /// For QML, which sets `services`.
     explicit CartPageState(QObject *parent = nullptr);
     explicit CartPageState(const Deps &deps, QObject *parent = nullptr);
+    /// Takes its dependencies; the composition root calls it for a state its view made.
+    void build(const Deps &deps);
     ~CartPageState() override;
 
     [[nodiscard]] CartService *cart() const;
     [[nodiscard]] CartTotals *totals() { return &amounts; }
+    /// The screen's arguments: the cart alone (opened from the side panel's "Keranjang", without the
+    /// catalogue beside it) or the whole sale screen.
+    [[nodiscard]] static QVariantMap arguments(bool cartOnly);
+    [[nodiscard]] QVariantMap arguments() const { return arguments(cartOnly); }
+    void setArguments(const QVariantMap &arguments);
     [[nodiscard]] bool isCartOnlyMode() const { return cartOnly; }
     void setCartOnlyMode(bool on);
     [[nodiscard]] bool isProcessing() const;
@@ -120,14 +129,12 @@ signals:
     void scanFieldReset();
 
 private:
-    void wire(AppServices &services) override;
-    void build(const Deps &deps);
     void setOnline(bool value);
     /// A sale in flight changes nothing: true, with the cashier told, when the action is refused.
     [[nodiscard]] bool refusedInFlight() const;
 
     std::unique_ptr<Deps> deps;
-    std::unique_ptr<PosShortcuts> shortcuts;
+    std::unique_ptr<ScreenShortcuts> shortcuts;
     std::unique_ptr<CheckoutFlow> flow;
     std::unique_ptr<CustomerFlow> customerFlow;
     CartTotals amounts;

@@ -1,18 +1,22 @@
 #include "pages/consent_page.h"
 
-#include "main/app_services.h"
+#include "core/ui.h"
+
 #include "services/api/api_service.h"
 
 #include <QPointer>
 
-ConsentPageState::ConsentPageState(QObject *parent) : ScreenState(parent) {}
+ConsentPageState::ConsentPageState(QObject *parent) : ViewState(parent) {}
 
-ConsentPageState::ConsentPageState(ApiService &api, Ui &ui, QObject *parent) : ScreenState(parent), api(&api), ui(&ui) {}
-
-void ConsentPageState::wire(AppServices &services) {
-    api = &services.api();
-    ui = &services.ui();
+ConsentPageState::ConsentPageState(ApiService &api, Ui &ui, QObject *parent) : ViewState(parent) {
+    build(Deps{api, ui});
 }
+
+void ConsentPageState::build(const Deps &deps) {
+    api = &deps.api;
+    ui = &deps.ui;
+}
+
 
 void ConsentPageState::setAgreed(bool value) {
     if (agreed == value || saving)

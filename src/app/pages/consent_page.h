@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
-#include "main/screen_state.h"
+#include "core/view_state.h"
 
 #include <QObject>
 
@@ -10,16 +10,23 @@ class Ui;
 #include <QtQml/qqmlregistration.h>
 
 /// The one-time request to accept the terms of use and the privacy policy.
-class ConsentPageState : public ScreenState {
+class ConsentPageState : public ViewState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool agreed READ isAgreed WRITE setAgreed NOTIFY changed)
     Q_PROPERTY(bool saving READ isSaving NOTIFY changed)
     Q_PROPERTY(bool canContinue READ canContinue NOTIFY changed)
 public:
+    struct Deps {
+        ApiService &api;
+        Ui &ui;
+    };
+
     /// For QML, which sets `services`.
     explicit ConsentPageState(QObject *parent = nullptr);
     ConsentPageState(ApiService &api, Ui &ui, QObject *parent = nullptr);
+    /// Takes its dependencies; the composition root calls it for a state its view made.
+    void build(const Deps &deps);
 
     [[nodiscard]] bool isAgreed() const { return agreed; }
     [[nodiscard]] bool isSaving() const { return saving; }
@@ -37,7 +44,6 @@ signals:
     void changed();
 
 private:
-    void wire(AppServices &services) override;
 
     ApiService *api = nullptr;
     Ui *ui = nullptr;

@@ -1,9 +1,8 @@
 #include "pages/login_page.h"
 
 #include "core/util/text_form.h"
-#include "main/app_services.h"
 #include "pages/printer_setup_page.h"
-#include "platform/ui.h"
+#include "core/ui.h"
 #include "services/api/api_service.h"
 
 #include <QPointer>
@@ -21,15 +20,17 @@ bool isTrue(const Json &map, const char *key) {
 }
 } // namespace
 
-LoginPageState::LoginPageState(QObject *parent) : ScreenState(parent) {}
+LoginPageState::LoginPageState(QObject *parent) : ViewState(parent) {}
 
-LoginPageState::LoginPageState(ApiService &api, Ui &ui, QObject *parent) : ScreenState(parent), api(&api), ui(&ui) {}
-
-void LoginPageState::wire(AppServices &services) {
-    api = &services.api();
-    ui = &services.ui();
-    ensurePrinterSetup = PrinterSetupStep::hook(services.printer(), services.ui(), Screen::Login);
+LoginPageState::LoginPageState(ApiService &api, Ui &ui, QObject *parent) : ViewState(parent) {
+    build(Deps{api, ui});
 }
+
+void LoginPageState::build(const Deps &deps) {
+    api = &deps.api;
+    ui = &deps.ui;
+}
+
 
 void LoginPageState::setLogin(const QString &text) {
     if (loginText == text)

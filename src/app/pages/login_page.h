@@ -2,7 +2,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
-#include "main/screen_state.h"
+#include "core/view_state.h"
 
 #include <QObject>
 
@@ -12,7 +12,7 @@ class Ui;
 #include <functional>
 
 /// Sign-in with the shop account, including the second factor and moving a session from another device.
-class LoginPageState : public ScreenState {
+class LoginPageState : public ViewState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString login READ login WRITE setLogin NOTIFY loginChanged)
@@ -22,9 +22,16 @@ class LoginPageState : public ScreenState {
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(QString loginHint READ loginHint CONSTANT)
 public:
+    struct Deps {
+        ApiService &api;
+        Ui &ui;
+    };
+
     /// For QML, which sets `services`.
     explicit LoginPageState(QObject *parent = nullptr);
     LoginPageState(ApiService &api, Ui &ui, QObject *parent = nullptr);
+    /// Takes its dependencies; the composition root calls it for a state its view made.
+    void build(const Deps &deps);
 
     [[nodiscard]] QString login() const { return loginText; }
     [[nodiscard]] QString password() const { return passwordText; }
@@ -53,7 +60,6 @@ signals:
     void changed();
 
 private:
-    void wire(AppServices &services) override;
 
     ApiService *api = nullptr;
     Ui *ui = nullptr;

@@ -1,7 +1,6 @@
 #include "pages/printer_setup_page.h"
 
-#include "main/app_services.h"
-#include "platform/ui.h"
+#include "core/ui.h"
 #include "services/windows_printer_service.h"
 
 #include <QPointer>
@@ -17,16 +16,16 @@ QString onlyMatching(const QString &text, const QString &allowed) {
 }
 } // namespace
 
-PrinterSetupPageState::PrinterSetupPageState(QObject *parent) : ScreenState(parent) {}
+PrinterSetupPageState::PrinterSetupPageState(QObject *parent) : ViewState(parent) {}
 
 PrinterSetupPageState::PrinterSetupPageState(WindowsPrinterService &printer, Ui &ui, QObject *parent)
-    : ScreenState(parent), printer(&printer), ui(&ui) {}
+    : ViewState(parent) {
+    build(Deps{printer, ui});
+}
 
-void PrinterSetupPageState::wire(AppServices &services) {
-    printer = &services.printer();
-    ui = &services.ui();
-    const AppServices::PrinterAddress example = services.examplePrinter();
-    setExample(example.host, example.port);
+void PrinterSetupPageState::build(const Deps &deps) {
+    printer = &deps.printer;
+    ui = &deps.ui;
 }
 
 void PrinterSetupPageState::setExample(const QString &host, int port) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "main/screen_state.h"
-#include "main/screens.h"
+#include "core/view_state.h"
+#include "core/screens.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -18,7 +18,7 @@ class WindowsPrinterService;
 /// stored by a test.
 ///
 /// A test that reached the printer offers a test page: paper comes out, and an attached cash drawer opens.
-class PrinterSetupPageState : public ScreenState {
+class PrinterSetupPageState : public ViewState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString address READ address WRITE setAddress NOTIFY addressChanged)
@@ -30,9 +30,16 @@ class PrinterSetupPageState : public ScreenState {
     Q_PROPERTY(bool canPrintTestPage READ canPrintTestPage NOTIFY changed)
     Q_PROPERTY(QString exampleText READ exampleText NOTIFY changed)
 public:
+    struct Deps {
+        WindowsPrinterService &printer;
+        Ui &ui;
+    };
+
     /// For QML, which sets `services`.
     explicit PrinterSetupPageState(QObject *parent = nullptr);
     PrinterSetupPageState(WindowsPrinterService &printer, Ui &ui, QObject *parent = nullptr);
+    /// Takes its dependencies; the composition root calls it for a state its view made.
+    void build(const Deps &deps);
 
     /// The address typed; only digits and dots are kept, as the field accepts.
     [[nodiscard]] QString address() const { return addressText; }
@@ -77,7 +84,6 @@ signals:
     void portChanged();
 
 private:
-    void wire(AppServices &services) override;
     void setMessage(const QString &text, bool isError);
     void setBusy(bool on, bool test = false);
     /// The address and port ready for use; none (with the message set) when they are not.

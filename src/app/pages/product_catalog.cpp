@@ -3,7 +3,7 @@
 #include "core/logging.h"
 #include "core/util/json_readers.h"
 #include "core/util/memory.h"
-#include "platform/ui.h"
+#include "core/ui.h"
 #include "services/api/api_service.h"
 #include "services/cart_service.h"
 #include "services/local_db_service.h"

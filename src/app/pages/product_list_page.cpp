@@ -1,17 +1,18 @@
 #include "pages/product_list_page.h"
 
+#include "pages/cart_page.h"
+
 #include "core/theme/app_spacing.h"
 #include "core/util/json_readers.h"
-#include "core/widgets/keyboard_shortcuts.h"
-#include "pages/cash_session_flow.h"
+#include "platform/screen_shortcuts.h"
+#include "flows/cash_session_flow.h"
 #include "services/cart_service.h"
 #include "services/sale_draft.h"
-#include "main/app_services.h"
 #include "platform/app_lifecycle.h"
 #include "platform/keyboard_input.h"
 #include "platform/connectivity.h"
 #include "platform/os_services.h"
-#include "platform/ui.h"
+#include "core/ui.h"
 #include "services/api/api_service.h"
 #include "services/cash_session_cache.h"
 #include "services/preference_keys.h"
@@ -51,7 +52,7 @@ CatalogLayout CatalogLayout::skeletonFor(qreal windowWidth) {
     return layout;
 }
 
-ProductListPageState::ProductListPageState(QObject *parent) : ScreenState(parent) {
+ProductListPageState::ProductListPageState(QObject *parent) : ViewState(parent) {
     quitApplication = [] { QCoreApplication::quit(); };
 }
 
@@ -61,12 +62,6 @@ ProductListPageState::ProductListPageState(const Deps &deps, QObject *parent) : 
 
 ProductListPageState::~ProductListPageState() = default;
 
-void ProductListPageState::wire(AppServices &services) {
-    build(Deps{services.api(), services.localDb(), services.cart(), services.saleDraft(), services.preferences(),
-               services.connectivity(),
-               services.ui(), services.printer(), services.cashSession(), services.sync(), services.urlLauncher(),
-               services.lifecycle(), services.keyboard(), services.dashboardUrl()});
-}
 
 void ProductListPageState::build(const Deps &given) {
     deps = std::make_unique<Deps>(given);
@@ -75,7 +70,7 @@ void ProductListPageState::build(const Deps &given) {
     connect(catalogPart.get(), &ProductCatalog::focusSearchRequested, this, &ProductListPageState::focusSearchRequested);
     sessionFlow = std::make_unique<CashSessionFlow>(
         CashSessionFlow::Deps{deps->api, deps->cashSession, deps->sync, deps->connectivity, deps->ui});
-    shortcuts = std::make_unique<PosShortcuts>(deps->keyboard, deps->ui, Screen::Products);
+    shortcuts = std::make_unique<ScreenShortcuts>(deps->keyboard, deps->ui, Screen::Products);
     shortcuts->onF1 = [this] { emit focusSearchRequested(); };
     shortcuts->onF5 = [this] { catalogPart->reload(); };
     // A hand scanner's code goes where a code typed into the search field goes, wherever the focus is.
@@ -377,8 +372,7 @@ void ProductListPageState::increaseLine(int row) {
 
 QCoro::Task<> ProductListPageState::runCart(bool cartOnly) {
     QPointer<ProductListPageState> self(this);
-    QVariantMap arguments;
-    arguments.insert(QStringLiteral("cartOnlyMode"), cartOnly);
+    const QVariantMap arguments = CartPageState::arguments(cartOnly);
     co_await deps->ui.push(Screen::Cart, arguments);
     if (!self)
         co_return;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "main/screen_state.h"
-#include "main/screens.h"
+#include "core/view_state.h"
+#include "core/screens.h"
 #include "models/setup_checklist_model.h"
 #include "pages/product_catalog.h"
 
@@ -23,7 +23,7 @@ class CashSessionCache;
 class Connectivity;
 class KeyboardInput;
 class LocalDbService;
-class PosShortcuts;
+class ScreenShortcuts;
 class Preferences;
 class SyncService;
 class Ui;
@@ -54,7 +54,7 @@ public:
 /// The cashier's home screen: the catalogue (ProductCatalog), the setup checklist, and the watch over the
 /// session and the connection while it is open: a heartbeat every minute, a session check on returning to the
 /// foreground, a single sign-out when the session has expired.
-class ProductListPageState : public ScreenState {
+class ProductListPageState : public ViewState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ProductCatalog *catalog READ catalog NOTIFY wired)
@@ -85,6 +85,8 @@ public:
     /// For QML, which sets `services`.
     explicit ProductListPageState(QObject *parent = nullptr);
     explicit ProductListPageState(const Deps &deps, QObject *parent = nullptr);
+    /// Takes its dependencies; the composition root calls it for a state its view made.
+    void build(const Deps &deps);
     ~ProductListPageState() override;
 
     [[nodiscard]] ProductCatalog *catalog() const { return catalogPart.get(); }
@@ -148,8 +150,6 @@ signals:
     void focusSearchRequested();
 
 private:
-    void wire(AppServices &services) override;
-    void build(const Deps &deps);
     QCoro::Task<> syncQueuedSales();
     QCoro::Task<> cashSessionStep();
     QCoro::Task<> confirmExit();
@@ -161,7 +161,7 @@ private:
 
     std::unique_ptr<Deps> deps;
     std::unique_ptr<ProductCatalog> catalogPart;
-    std::unique_ptr<PosShortcuts> shortcuts;
+    std::unique_ptr<ScreenShortcuts> shortcuts;
     std::unique_ptr<CashSessionFlow> sessionFlow;
     SetupChecklistModel steps;
     QTimer heartbeatTimer;

@@ -4,9 +4,8 @@
 #include "core/util/date_format.h"
 #include "core/util/json_readers.h"
 #include "core/util/rupiah.h"
-#include "main/app_services.h"
 #include "platform/print_dialog.h"
-#include "platform/ui.h"
+#include "core/ui.h"
 #include "services/api/api_service.h"
 #include "services/preference_keys.h"
 #include "services/preferences.h"
@@ -18,22 +17,9 @@ namespace {
 
 const QString storePlaceholder = QStringLiteral("Memuat...");
 
-// Amounts of the hand-over are numbers; a text that reads as one is taken too, anything else counts as 0.
-double amount(const QVariantMap &values, const char *key) {
-    return Rupiah::readNumber(values.value(QLatin1String(key))).value_or(0);
-}
-
-// An amount the caller may not know (the money handed over of an old sale): none when absent or null.
-std::optional<double> optionalAmount(const QVariantMap &values, const char *key) {
-    const QVariant value = values.value(QLatin1String(key));
-    if (!value.isValid() || value.isNull())
-        return std::nullopt;
-    return Rupiah::readNumber(value).value_or(0);
-}
-
 } // namespace
 
-ReceiptPageState::ReceiptPageState(QObject *parent) : ScreenState(parent) {
+ReceiptPageState::ReceiptPageState(QObject *parent) : ViewState(parent) {
     finishTimer.setSingleShot(true);
     connect(&finishTimer, &QTimer::timeout, this, &ReceiptPageState::finishAndBack);
     data.shopName = storePlaceholder;
@@ -45,49 +31,38 @@ ReceiptPageState::ReceiptPageState(const Deps &deps, QObject *parent) : ReceiptP
 
 ReceiptPageState::~ReceiptPageState() = default;
 
-void ReceiptPageState::wire(AppServices &services) {
-    deps.emplace(Deps{services.api(), services.printer(), services.preferences(), services.printDialog(),
-                      services.ui()});
+
+void ReceiptPageState::setArguments(const QVariantMap &arguments) {
+    setReceipt(SaleReceipt::fromScreenArguments(arguments).value_or(SaleReceipt{}));
 }
 
-void ReceiptPageState::setReceipt(const QVariantMap &receipt) {
-    values = receipt;
-    reprintMode = receipt.value(QStringLiteral("reprint")).toBool();
-    data.invoiceNo = receipt.value(QStringLiteral("invoiceNo")).toString();
-    data.method = receipt.value(QStringLiteral("method")).toString();
-    const QVariant customer = receipt.value(QStringLiteral("customer"));
-    data.customer = customer.isValid() && !customer.isNull() ? std::optional<QString>(customer.toString())
-                                                             : std::nullopt;
-    QList<ReceiptLine> lines;
-    for (const QVariant &entry : receipt.value(QStringLiteral("lines")).toList()) {
-        const QVariantMap line = entry.toMap();
-        const double price = amount(line, "price");
-        const int quantity = static_cast<int>(amount(line, "quantity"));
-        lines.append({line.value(QStringLiteral("name")).toString(), quantity, price, price * quantity,
-                      line.value(QStringLiteral("unitName")).toString()});
-    }
-    data.lines = lines;
-    lineModel.setLines(lines);
-    data.subtotal = amount(receipt, "subtotal");
-    data.discount = amount(receipt, "discount");
-    data.tax = amount(receipt, "tax");
-    data.total = amount(receipt, "total");
-    data.cashReceived = optionalAmount(receipt, "cashReceived");
-    data.changeGiven = optionalAmount(receipt, "changeGiven");
+void ReceiptPageState::setReceipt(const SaleReceipt &receipt) {
+    shown = receipt;
+    data.invoiceNo = receipt.invoiceNo;
+    data.method = receipt.method;
+    data.customer = receipt.customer;
+    data.lines = receipt.lines;
+    lineModel.setLines(receipt.lines);
+    data.subtotal = receipt.subtotal;
+    data.discount = receipt.discount;
+    data.tax = receipt.tax;
+    data.total = receipt.total;
+    data.cashReceived = receipt.cashReceived;
+    data.changeGiven = receipt.changeGiven;
     builtAt = QDateTime::currentDateTime();
     emit changed();
 }
 
 QString ReceiptPageState::title() const {
-    return reprintMode ? QStringLiteral("Cetak Ulang Struk") : QStringLiteral("Struk Transaksi");
+    return shown.reprint ? QStringLiteral("Cetak Ulang Struk") : QStringLiteral("Struk Transaksi");
 }
 
 QString ReceiptPageState::heading() const {
-    return reprintMode ? QStringLiteral("Struk Berhasil Dimuat") : QStringLiteral("Pembayaran Berhasil");
+    return shown.reprint ? QStringLiteral("Struk Berhasil Dimuat") : QStringLiteral("Pembayaran Berhasil");
 }
 
 QString ReceiptPageState::subheading() const {
-    if (reprintMode)
+    if (shown.reprint)
         return QStringLiteral("Data transaksi siap dicetak ulang.");
     if (isCash())
         return QStringLiteral("Transaksi tunai telah tercatat.");
@@ -98,7 +73,7 @@ QString ReceiptPageState::shopPhoneText() const {
     return data.shopPhone.isEmpty() ? QString() : QStringLiteral("Telp: ") + data.shopPhone;
 }
 
-bool ReceiptPageState::isQueuedOffline() const { return data.invoiceNo == QLatin1String("INV-OFFLINE"); }
+bool ReceiptPageState::isQueuedOffline() const { return shown.queued; }
 
 QString ReceiptPageState::dateText() const { return DateFormat::yearMonthDayTime(builtAt); }
 
@@ -138,7 +113,7 @@ void ReceiptPageState::start() {
     if (started || !deps)
         return;
     started = true;
-    if (!reprintMode)
+    if (!shown.reprint)
         finishTimer.start(finishDelay);
     (void)loadStoreInfo();
 }
@@ -161,7 +136,7 @@ QCoro::Task<> ReceiptPageState::loadStoreInfo() {
 }
 
 QCoro::Task<> ReceiptPageState::maybeAutoPrint() {
-    if (reprintMode || autoPrintTried)
+    if (shown.reprint || autoPrintTried)
         co_return;
     autoPrintTried = true;
     if (!deps->prefs.getBool(QString::fromLatin1(PrefKeys::autoPrintEnabled)).value_or(true))

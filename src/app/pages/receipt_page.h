@@ -1,7 +1,8 @@
 #pragma once
 
-#include "main/screen_state.h"
+#include "core/view_state.h"
 #include "models/receipt_lines_model.h"
+#include "models/sale_receipt.h"
 #include "services/windows_printer_service.h"
 
 #include <QCoro/QCoroTask>
@@ -25,10 +26,10 @@ class Ui;
 ///
 /// The sale was recorded (or queued) before this screen opened; nothing here can change or lose it. A
 /// print that fails or is cancelled leaves both print buttons ready for another try.
-class ReceiptPageState : public ScreenState {
+class ReceiptPageState : public ViewState {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantMap receipt READ receipt WRITE setReceipt NOTIFY changed)
+    Q_PROPERTY(QVariantMap arguments READ arguments WRITE setArguments NOTIFY changed)
     Q_PROPERTY(bool reprint READ isReprint NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString heading READ heading NOTIFY changed)
@@ -62,15 +63,18 @@ public:
     /// For QML, which sets `services`.
     explicit ReceiptPageState(QObject *parent = nullptr);
     explicit ReceiptPageState(const Deps &deps, QObject *parent = nullptr);
+    /// Takes its dependencies; the composition root calls it for a state its view made.
+    void build(const Deps &deps) { this->deps.emplace(deps); }
     ~ReceiptPageState() override;
 
-    /// The hand-over of the screen that opened this one: "invoiceNo", "subtotal", "discount", "tax", "total",
-    /// "lines" (each "name", "quantity", "unitName", "price"), "method", "customer" (text; absent or null
-    /// when there is none), "cashReceived" and "changeGiven" (absent or null when unknown), "reprint".
-    [[nodiscard]] QVariantMap receipt() const { return values; }
-    void setReceipt(const QVariantMap &receipt);
+    /// The receipt the screen that opened this one handed over.
+    [[nodiscard]] SaleReceipt receipt() const { return shown; }
+    void setReceipt(const SaleReceipt &receipt);
+    /// The screen's arguments as navigation carries them (SaleReceipt::asScreenArguments).
+    [[nodiscard]] QVariantMap arguments() const { return shown.asScreenArguments(); }
+    void setArguments(const QVariantMap &arguments);
 
-    [[nodiscard]] bool isReprint() const { return reprintMode; }
+    [[nodiscard]] bool isReprint() const { return shown.reprint; }
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString heading() const;
     [[nodiscard]] QString subheading() const;
@@ -128,7 +132,6 @@ signals:
     void printingChanged();
 
 private:
-    void wire(AppServices &services) override;
     QCoro::Task<> maybeAutoPrint();
     QCoro::Task<> showPrinterSetupDialog();
     /// Back to the catalogue `returnDelay` after a print went through.
@@ -141,10 +144,9 @@ private:
     [[nodiscard]] bool isShown() const { return !returned; }
 
     std::optional<Deps> deps;
-    QVariantMap values;
+    SaleReceipt shown;
     ReceiptData data;
     ReceiptLinesModel lineModel;
-    bool reprintMode = false;
     QDateTime builtAt;
     bool started = false;
     bool printing = false;

@@ -1,11 +1,11 @@
 #include "pages/sales_history_page.h"
 
+#include "models/sale_receipt.h"
+
 #include "core/util/date_format.h"
 #include "core/util/json_readers.h"
-#include "core/util/json_variant.h"
 #include "core/util/rupiah.h"
-#include "main/app_services.h"
-#include "platform/ui.h"
+#include "core/ui.h"
 #include "services/api/api_service.h"
 #include "services/local_db_service.h"
 #include "services/preference_keys.h"
@@ -47,17 +47,14 @@ QString statusText(const Json &row) {
 
 } // namespace
 
-SalesHistoryPageState::SalesHistoryPageState(QObject *parent) : ScreenState(parent) {}
+SalesHistoryPageState::SalesHistoryPageState(QObject *parent) : ViewState(parent) {}
 
-SalesHistoryPageState::SalesHistoryPageState(const Deps &deps, QObject *parent) : ScreenState(parent) {
+SalesHistoryPageState::SalesHistoryPageState(const Deps &deps, QObject *parent) : ViewState(parent) {
     this->deps.emplace(deps);
 }
 
 SalesHistoryPageState::~SalesHistoryPageState() = default;
 
-void SalesHistoryPageState::wire(AppServices &services) {
-    deps.emplace(Deps{services.api(), services.localDb(), services.preferences(), services.ui()});
-}
 
 std::optional<QDateTime> SalesHistoryPageState::since(const QString &filter, const QDateTime &now) {
     const QDateTime midnight(now.toLocalTime().date(), QTime(0, 0));
@@ -144,7 +141,7 @@ QCoro::Task<> SalesHistoryPageState::loadHistory() {
         SaleEntry sale;
         sale.source = SaleEntry::Source::Queued;
         sale.index = static_cast<int>(queued.size());
-        sale.invoice = QStringLiteral("INV-OFFLINE");
+        sale.invoice = SaleReceipt::queuedInvoiceText();
         sale.cashier = cashier.isEmpty() ? QStringLiteral("-") : cashier;
         const Dated created = datedOf(JsonRead::valueOr(row, "created_at", Json()));
         sale.dateText = created.text;
@@ -219,49 +216,44 @@ void SalesHistoryPageState::applyFilter() {
     emit changed();
 }
 
-QVariantMap SalesHistoryPageState::detailOf(const SaleEntry &entry) const {
-    QVariantList lines;
+SaleDetailController::Sale SalesHistoryPageState::detailOf(const SaleEntry &entry) const {
+    SaleDetailController::Sale detail{entry.invoice, entry.cashier, entry.dateText, Rupiah::format(entry.total),
+                                      entry.status, {}};
     if (entry.source == SaleEntry::Source::Server) {
         const Json &sale = allSales[static_cast<size_t>(entry.index)];
         const Json items = JsonRead::valueOr(sale, "items", Json::array());
         for (const Json &item : items.is_array() ? items : Json::array()) {
             if (!item.is_object())
                 continue;
-            const qint64 quantity = JsonRead::integer(item, "quantity").value_or(0);
-            lines << QVariantMap{{QStringLiteral("quantity"), QStringLiteral("%1x").arg(quantity)},
-                                 {QStringLiteral("name"), JsonRead::textOr(item, "product_name", QStringLiteral("-"))},
-                                 {QStringLiteral("amount"), Rupiah::format(JsonRead::realOr(item, "subtotal", 0))}};
+            ReceiptLine line;
+            line.quantity = SaleReceipt::wholeQuantity(static_cast<double>(JsonRead::integer(item, "quantity").value_or(0)));
+            line.name = JsonRead::textOr(item, "product_name", QStringLiteral("-"));
+            line.totalPrice = JsonRead::realOr(item, "subtotal", 0);
+            detail.lines.append(line);
         }
     } else {
         const Json &payload = queued[static_cast<size_t>(entry.index)]["payload"];
         const Json *receipt = JsonRead::member(payload, "receipt");
         const Json receiptLines = receipt ? JsonRead::valueOr(*receipt, "lines", Json::array()) : Json::array();
-        for (const Json &line : receiptLines.is_array() ? receiptLines : Json::array()) {
-            const double quantity = JsonRead::realOr(line, "quantity", 0);
-            lines << QVariantMap{
-                {QStringLiteral("quantity"), QStringLiteral("%1x").arg(static_cast<qint64>(quantity))},
-                {QStringLiteral("name"), JsonRead::textOr(line, "name", QStringLiteral("-"))},
-                {QStringLiteral("amount"), Rupiah::format(JsonRead::realOr(line, "price", 0) * quantity)}};
+        for (const Json &row : receiptLines.is_array() ? receiptLines : Json::array()) {
+            ReceiptLine line;
+            line.quantity = SaleReceipt::wholeQuantity(JsonRead::realOr(row, "quantity", 0));
+            line.name = JsonRead::textOr(row, "name", QStringLiteral("-"));
+            line.price = JsonRead::realOr(row, "price", 0);
+            line.totalPrice = line.price * JsonRead::realOr(row, "quantity", 0);
+            detail.lines.append(line);
         }
     }
-    return {{QStringLiteral("invoice"), entry.invoice},
-            {QStringLiteral("cashier"), entry.cashier},
-            {QStringLiteral("date"), entry.dateText},
-            {QStringLiteral("lines"), lines},
-            {QStringLiteral("total"), Rupiah::format(entry.total)},
-            {QStringLiteral("status"), entry.status}};
+    return detail;
 }
 
 QCoro::Task<> SalesHistoryPageState::showDetail(int row) {
     if (!deps || row < 0 || row >= model.entries().size())
         co_return;
     QPointer<SalesHistoryPageState> self(this);
-    DialogRequest request;
-    request.kind = DialogKind::SaleDetail;
-    request.arguments = detailOf(model.entries().at(row));
-    request.sheet = true;
-    const auto answer = co_await deps->ui.ask(std::move(request));
-    if (self && answer && answer->toString() == QLatin1String("reprint"))
+    SaleDetailController detail(detailOf(model.entries().at(row)));
+    const auto reprintAsked = co_await deps->ui.askLive(DialogKind::SaleDetail, &detail, {}, true, true);
+    if (self && reprintAsked && *reprintAsked)
         co_await reprint(row);
 }
 
@@ -304,33 +296,34 @@ QCoro::Task<> SalesHistoryPageState::reprintFromServer(const Json &sale) {
         co_return;
     }
     const Json &d = *data;
-    QVariantList lines;
+    SaleReceipt receipt;
     const Json items = JsonRead::valueOr(d, "items", Json::array());
     for (const Json &item : items.is_array() ? items : Json::array()) {
         if (!item.is_object())
             continue;
         const qint64 quantity = JsonRead::isPresent(item, "quantity") ? JsonRead::truncated(item, "quantity").value_or(0) : 1;
-        lines << QVariantMap{{QStringLiteral("name"), JsonRead::textOr(item, "product_name", QStringLiteral("-"))},
-                             {QStringLiteral("quantity"), quantity},
-                             {QStringLiteral("unitName"), QStringLiteral("pcs")},
-                             {QStringLiteral("price"), JsonRead::realOr(item, "selling_price", 0)}};
+        ReceiptLine line;
+        line.name = JsonRead::textOr(item, "product_name", QStringLiteral("-"));
+        line.quantity = SaleReceipt::wholeQuantity(static_cast<double>(quantity));
+        line.unitName = QStringLiteral("pcs");
+        line.price = JsonRead::realOr(item, "selling_price", 0);
+        line.totalPrice = line.price * line.quantity;
+        receipt.lines.append(line);
     }
-    QVariantMap receipt{{QStringLiteral("invoiceNo"), JsonRead::textOr(d, "invoice_number", QStringLiteral("-"))},
-                        {QStringLiteral("subtotal"), JsonRead::realOr(d, "subtotal", 0)},
-                        {QStringLiteral("discount"), JsonRead::realOr(d, "discount_amount", 0)},
-                        {QStringLiteral("tax"), JsonRead::realOr(d, "tax_amount", 0)},
-                        {QStringLiteral("total"), JsonRead::realOr(d, "total_amount", 0)},
-                        {QStringLiteral("lines"), lines},
-                        {QStringLiteral("method"), JsonRead::textOr(d, "payment_method", QStringLiteral("-"))},
-                        {QStringLiteral("reprint"), true}};
+    receipt.invoiceNo = JsonRead::textOr(d, "invoice_number", QStringLiteral("-"));
+    receipt.subtotal = JsonRead::realOr(d, "subtotal", 0);
+    receipt.discount = JsonRead::realOr(d, "discount_amount", 0);
+    receipt.tax = JsonRead::realOr(d, "tax_amount", 0);
+    receipt.total = JsonRead::realOr(d, "total_amount", 0);
+    receipt.method = JsonRead::textOr(d, "payment_method", QStringLiteral("-"));
+    receipt.reprint = true;
     const Json *customer = JsonRead::member(d, "customer");
-    const auto customerName = customer && customer->is_object() ? JsonRead::text(*customer, "name") : std::nullopt;
-    receipt.insert(QStringLiteral("customer"), customerName ? QVariant(*customerName) : QVariant());
+    receipt.customer = customer && customer->is_object() ? JsonRead::text(*customer, "name") : std::nullopt;
     if (JsonRead::isPresent(d, "amount_paid"))
-        receipt.insert(QStringLiteral("cashReceived"), JsonRead::realOr(d, "amount_paid", 0));
+        receipt.cashReceived = JsonRead::realOr(d, "amount_paid", 0);
     if (JsonRead::isPresent(d, "change"))
-        receipt.insert(QStringLiteral("changeGiven"), JsonRead::realOr(d, "change", 0));
-    (void)deps->ui.push(Screen::Receipt, receipt);
+        receipt.changeGiven = JsonRead::realOr(d, "change", 0);
+    (void)deps->ui.push(Screen::Receipt, receipt.asScreenArguments());
 }
 
 void SalesHistoryPageState::reprintQueued(const Json &payload) {
@@ -340,8 +333,9 @@ void SalesHistoryPageState::reprintQueued(const Json &payload) {
                            SnackKind::Error);
         return;
     }
-    QVariantMap handOver = JsonVariant::toMap(*receipt);
-    handOver.insert(QStringLiteral("invoiceNo"), QStringLiteral("INV-OFFLINE"));
-    handOver.insert(QStringLiteral("reprint"), true);
-    (void)deps->ui.push(Screen::Receipt, handOver);
+    SaleReceipt handOver = SaleReceipt::fromJson(*receipt);
+    handOver.invoiceNo = SaleReceipt::queuedInvoiceText();
+    handOver.queued = true;
+    handOver.reprint = true;
+    (void)deps->ui.push(Screen::Receipt, handOver.asScreenArguments());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "main/screen_state.h"
+#include "core/view_state.h"
+#include "dialogs/sale_detail_controller.h"
 #include "models/sales_history_model.h"
 
 #include <QCoro/QCoroTask>
@@ -22,7 +23,7 @@ class Ui;
 /// Cash sales made offline and not sent yet come first, marked "Menunggu sinkron" (or "Gagal sinkron"),
 /// read from this device's queue: they can be looked at and reprinted as their first receipt
 /// ("INV-OFFLINE"), and are counted apart from the server's sums until they are sent.
-class SalesHistoryPageState : public ScreenState {
+class SalesHistoryPageState : public ViewState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY changed)
@@ -48,6 +49,8 @@ public:
     /// For QML, which sets `services`.
     explicit SalesHistoryPageState(QObject *parent = nullptr);
     explicit SalesHistoryPageState(const Deps &deps, QObject *parent = nullptr);
+    /// Takes its dependencies; the composition root calls it for a state its view made.
+    void build(const Deps &deps) { this->deps.emplace(deps); }
     ~SalesHistoryPageState() override;
 
     /// "today", "last7", "last30" or "all".
@@ -94,9 +97,8 @@ signals:
     void changed();
 
 private:
-    void wire(AppServices &services) override;
     void applyFilter();
-    [[nodiscard]] QVariantMap detailOf(const SaleEntry &entry) const;
+    [[nodiscard]] SaleDetailController::Sale detailOf(const SaleEntry &entry) const;
     QCoro::Task<> reprintFromServer(const Json &sale);
     void reprintQueued(const Json &payload);
 

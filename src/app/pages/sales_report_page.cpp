@@ -2,28 +2,29 @@
 
 #include "core/util/json_readers.h"
 #include "core/util/rupiah.h"
-#include "main/app_services.h"
 #include "platform/connectivity.h"
-#include "platform/ui.h"
+#include "core/ui.h"
 #include "services/api/api_service.h"
 
 #include <QPointer>
 
-SalesReportPageState::SalesReportPageState(QObject *parent) : ScreenState(parent) {}
+SalesReportPageState::SalesReportPageState(QObject *parent) : ViewState(parent) {}
 
-SalesReportPageState::SalesReportPageState(ApiService &api, Connectivity &connectivity, Ui &ui, QObject *parent)
-    : ScreenState(parent), api(&api), ui(&ui), connectivity(&connectivity) {}
+SalesReportPageState::SalesReportPageState(ApiService &api, Connectivity &connectivity, Ui &ui, QObject *parent) : ViewState(parent) {
+    build(Deps{api, connectivity, ui});
+}
+
+void SalesReportPageState::build(const Deps &deps) {
+    api = &deps.api;
+    connectivity = &deps.connectivity;
+    ui = &deps.ui;
+}
 
 void SalesReportPageState::back() {
     if (ui)
         ui->pop();
 }
 
-void SalesReportPageState::wire(AppServices &services) {
-    api = &services.api();
-    ui = &services.ui();
-    connectivity = &services.connectivity();
-}
 
 bool SalesReportPageState::isConnectionError(const QString &text) {
     const QString lower = text.toLower();

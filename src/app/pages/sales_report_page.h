@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/screen_state.h"
+#include "core/view_state.h"
 #include "models/recent_sales_model.h"
 
 #include <QCoro/QCoroTask>
@@ -14,7 +14,7 @@ class Ui;
 
 /// Today's sales as the store server sums them up: the turnover, the number of sales and the list of
 /// today's sales. Without any network it says so and asks nothing.
-class SalesReportPageState : public ScreenState {
+class SalesReportPageState : public ViewState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loading READ isLoading NOTIFY changed)
@@ -24,9 +24,17 @@ class SalesReportPageState : public ScreenState {
     Q_PROPERTY(QString transactionsText READ transactionsText NOTIFY changed)
     Q_PROPERTY(RecentSalesModel *recentSales READ recentSales CONSTANT)
 public:
+    struct Deps {
+        ApiService &api;
+        Connectivity &connectivity;
+        Ui &ui;
+    };
+
     /// For QML, which sets `services`.
     explicit SalesReportPageState(QObject *parent = nullptr);
     SalesReportPageState(ApiService &api, Connectivity &connectivity, Ui &ui, QObject *parent = nullptr);
+    /// Takes its dependencies; the composition root calls it for a state its view made.
+    void build(const Deps &deps);
 
     [[nodiscard]] bool isLoading() const { return loading; }
     [[nodiscard]] QString errorText() const { return error; }
@@ -48,7 +56,6 @@ signals:
     void changed();
 
 private:
-    void wire(AppServices &services) override;
 
     ApiService *api = nullptr;
     Ui *ui = nullptr;

@@ -1,20 +1,24 @@
 #include "pages/server_settings_page.h"
 
-#include "main/app_services.h"
+#include "core/ui.h"
+
 #include "services/api/api_service.h"
 
 #include "core/util/pause.h"
 #include <QPointer>
 #include <QUrl>
 
-ServerSettingsPageState::ServerSettingsPageState(QObject *parent) : ScreenState(parent) {}
+ServerSettingsPageState::ServerSettingsPageState(QObject *parent) : ViewState(parent) {}
 
-ServerSettingsPageState::ServerSettingsPageState(ApiService &api, Ui &ui, QObject *parent) : ScreenState(parent), api(&api), ui(&ui) {}
-
-void ServerSettingsPageState::wire(AppServices &services) {
-    api = &services.api();
-    ui = &services.ui();
+ServerSettingsPageState::ServerSettingsPageState(ApiService &api, Ui &ui, QObject *parent) : ViewState(parent) {
+    build(Deps{api, ui});
 }
+
+void ServerSettingsPageState::build(const Deps &deps) {
+    api = &deps.api;
+    ui = &deps.ui;
+}
+
 
 QString ServerSettingsPageState::onlineServerUrl() { return ApiService::defaultBaseUrl(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
-#include "main/screen_state.h"
+#include "core/view_state.h"
 
 #include <QObject>
 
@@ -11,7 +11,7 @@ class Ui;
 #include <chrono>
 
 /// Choice of the store server: the default online server or a server on the shop's own network.
-class ServerSettingsPageState : public ScreenState {
+class ServerSettingsPageState : public ViewState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loading READ isLoading NOTIFY changed)
@@ -21,9 +21,16 @@ class ServerSettingsPageState : public ScreenState {
     Q_PROPERTY(QString onlineServerUrl READ onlineServerUrl CONSTANT)
     Q_PROPERTY(QString onlineInfo READ onlineInfo CONSTANT)
 public:
+    struct Deps {
+        ApiService &api;
+        Ui &ui;
+    };
+
     /// For QML, which sets `services`.
     explicit ServerSettingsPageState(QObject *parent = nullptr);
     ServerSettingsPageState(ApiService &api, Ui &ui, QObject *parent = nullptr);
+    /// Takes its dependencies; the composition root calls it for a state its view made.
+    void build(const Deps &deps);
 
     [[nodiscard]] bool isLoading() const { return loading; }
     [[nodiscard]] bool isSaving() const { return saving; }
@@ -47,7 +54,6 @@ signals:
     void addressChanged();
 
 private:
-    void wire(AppServices &services) override;
 
     ApiService *api = nullptr;
     Ui *ui = nullptr;

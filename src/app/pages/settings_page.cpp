@@ -1,25 +1,26 @@
 #include "pages/settings_page.h"
 
-#include "main/app_services.h"
-#include "platform/ui.h"
+#include "pages/terms_privacy_page.h"
+
+#include "core/ui.h"
 #include "services/preference_keys.h"
 #include "services/preferences.h"
 #include "services/sound_service.h"
 #include "services/theme_service.h"
 
-SettingsPageState::SettingsPageState(QObject *parent) : ScreenState(parent) {}
+SettingsPageState::SettingsPageState(QObject *parent) : ViewState(parent) {}
 
 SettingsPageState::SettingsPageState(ThemeService &theme, Preferences &prefs, SoundService &sound, Ui &ui,
                                      QObject *parent)
-    : ScreenState(parent), theme(&theme), prefs(&prefs), sound(&sound), ui(&ui) {
-    connect(&theme, &ThemeService::changed, this, &SettingsPageState::changed);
+    : ViewState(parent) {
+    build(Deps{theme, prefs, sound, ui});
 }
 
-void SettingsPageState::wire(AppServices &services) {
-    theme = &services.theme();
-    prefs = &services.preferences();
-    sound = &services.sound();
-    ui = &services.ui();
+void SettingsPageState::build(const Deps &deps) {
+    theme = &deps.theme;
+    prefs = &deps.prefs;
+    sound = &deps.sound;
+    ui = &deps.ui;
     // A change of mode from anywhere selects its chip here too.
     connect(theme, &ThemeService::changed, this, &SettingsPageState::changed);
     load();
@@ -71,7 +72,8 @@ void SettingsPageState::openPrinterSetup() {
 
 void SettingsPageState::openPrivacyPolicy() {
     if (ui)
-        (void)ui->push(Screen::TermsPrivacy, {{QStringLiteral("tab"), QStringLiteral("privacy")}});
+        (void)ui->push(Screen::TermsPrivacy,
+                       TermsPrivacyPageState::arguments(TermsPrivacyPageState::Document::Privacy));
 }
 
 void SettingsPageState::back() {

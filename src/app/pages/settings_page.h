@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/screen_state.h"
+#include "core/view_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -13,7 +13,7 @@ class Ui;
 
 /// The few settings a cashier may change on the till: the colour theme (applied at once everywhere), the
 /// printer, automatic printing after a payment and the sounds; and the version of this build.
-class SettingsPageState : public ScreenState {
+class SettingsPageState : public ViewState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString themeMode READ themeMode WRITE setThemeMode NOTIFY changed)
@@ -21,9 +21,18 @@ class SettingsPageState : public ScreenState {
     Q_PROPERTY(bool soundEnabled READ isSoundEnabled WRITE setSoundEnabled NOTIFY changed)
     Q_PROPERTY(QString version READ version CONSTANT)
 public:
+    struct Deps {
+        ThemeService &theme;
+        Preferences &prefs;
+        SoundService &sound;
+        Ui &ui;
+    };
+
     /// For QML, which sets `services`.
     explicit SettingsPageState(QObject *parent = nullptr);
     SettingsPageState(ThemeService &theme, Preferences &prefs, SoundService &sound, Ui &ui, QObject *parent = nullptr);
+    /// Takes its dependencies; the composition root calls it for a state its view made.
+    void build(const Deps &deps);
 
     /// "system", "light" or "dark", as the theme holds it.
     [[nodiscard]] QString themeMode() const;
@@ -49,7 +58,6 @@ signals:
     void changed();
 
 private:
-    void wire(AppServices &services) override;
 
     ThemeService *theme = nullptr;
     Preferences *prefs = nullptr;

@@ -1,17 +1,34 @@
 #include "pages/terms_privacy_page.h"
 
-#include "main/app_services.h"
+#include "core/ui.h"
 
 #include <QFile>
 
-TermsPrivacyPageState::TermsPrivacyPageState(Ui &ui, const QString &dataDir, QObject *parent)
-    : ScreenState(parent), ui(&ui) {
-    load(dataDir);
+TermsPrivacyPageState::TermsPrivacyPageState(Ui &ui, const QString &dataDir, QObject *parent) : ViewState(parent) {
+    build(Deps{ui, dataDir});
 }
 
-void TermsPrivacyPageState::wire(AppServices &services) {
-    ui = &services.ui();
-    load(services.dataDir());
+void TermsPrivacyPageState::build(const Deps &deps) {
+    ui = &deps.ui;
+    load(deps.dataDir);
+}
+
+namespace {
+const QString firstDocumentKey = QStringLiteral("document");
+} // namespace
+
+QVariantMap TermsPrivacyPageState::arguments(Document first) {
+    return {{firstDocumentKey, QVariant::fromValue(static_cast<int>(first))}};
+}
+
+void TermsPrivacyPageState::setArguments(const QVariantMap &arguments) {
+    const Document first = arguments.value(firstDocumentKey).toInt() == static_cast<int>(Document::Privacy)
+                               ? Document::Privacy
+                               : Document::Terms;
+    if (first == opening)
+        return;
+    opening = first;
+    emit changed();
 }
 
 void TermsPrivacyPageState::load(const QString &dataDir) {

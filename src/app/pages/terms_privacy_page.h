@@ -1,8 +1,9 @@
 #pragma once
 
-#include "main/screen_state.h"
+#include "core/view_state.h"
 
 #include <QObject>
+#include <QVariantMap>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
@@ -10,19 +11,36 @@ class Ui;
 
 /// The terms of use and the privacy policy, shown in two tabs. The texts are files installed with the
 /// program (data/assets/legal/), read when the screen opens, so a change of wording touches no code.
-class TermsPrivacyPageState : public ScreenState {
+class TermsPrivacyPageState : public ViewState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString termsText READ termsText NOTIFY changed)
     Q_PROPERTY(QString privacyText READ privacyText NOTIFY changed)
     Q_PROPERTY(QStringList tabTitles READ tabTitles CONSTANT)
+    Q_PROPERTY(QVariantMap arguments READ arguments WRITE setArguments NOTIFY changed)
+    Q_PROPERTY(int firstTab READ firstTab NOTIFY changed)
 public:
     enum class Document { Terms, Privacy };
+    Q_ENUM(Document)
+    struct Deps {
+        Ui &ui;
+        QString dataDir; // where the texts are installed
+    };
 
     /// For QML, which sets `services`.
-    explicit TermsPrivacyPageState(QObject *parent = nullptr) : ScreenState(parent) {}
+    explicit TermsPrivacyPageState(QObject *parent = nullptr) : ViewState(parent) {}
     /// Reads both texts from `dataDir`.
     TermsPrivacyPageState(Ui &ui, const QString &dataDir, QObject *parent = nullptr);
+    /// Takes its dependencies and reads both texts; the composition root calls it for a state its view made.
+    void build(const Deps &deps);
+
+    /// The screen's arguments: which document is shown first.
+    [[nodiscard]] static QVariantMap arguments(Document first);
+    [[nodiscard]] QVariantMap arguments() const { return arguments(opening); }
+    void setArguments(const QVariantMap &arguments);
+    [[nodiscard]] Document firstDocument() const { return opening; }
+    /// The tab shown first, in the order of tabTitles.
+    [[nodiscard]] int firstTab() const { return opening == Document::Privacy ? 1 : 0; }
 
     [[nodiscard]] QString termsText() const { return terms; }
     [[nodiscard]] QString privacyText() const { return privacy; }
@@ -40,9 +58,9 @@ signals:
     void changed();
 
 private:
-    void wire(AppServices &services) override;
     void load(const QString &dataDir);
 
+    Document opening = Document::Terms;
     Ui *ui = nullptr;
     QString terms;
     QString privacy;

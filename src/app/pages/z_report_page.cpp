@@ -1,49 +1,34 @@
 #include "pages/z_report_page.h"
 
-#include "core/util/json_variant.h"
-#include "main/app_services.h"
+#include "core/ui.h"
+#include "core/util/json_readers.h"
 #include "platform/print_dialog.h"
-#include "platform/ui.h"
+#include "services/receipt_pdf.h"
 
 #include <QDateTime>
 #include <QPointer>
 
-ZReportPageState::ZReportPageState(QObject *parent) : ScreenState(parent) {}
+ZReportPageState::ZReportPageState(QObject *parent) : ViewState(parent) { rowModel.setSummary(summaryTexts); }
 
-ZReportPageState::ZReportPageState(Ui &ui, PrintDialog &printDialog, QObject *parent)
-    : ScreenState(parent), ui(&ui), printDialog(&printDialog) {}
-
-void ZReportPageState::wire(AppServices &services) {
-    ui = &services.ui();
-    printDialog = &services.printDialog();
+ZReportPageState::ZReportPageState(Ui &ui, PrintDialog &printDialog, QObject *parent) : ViewState(parent) {
+    rowModel.setSummary(summaryTexts);
+    build(Deps{ui, printDialog});
 }
 
-void ZReportPageState::setSummary(const QVariantMap &summary) {
-    values = summary;
-    summaryTexts = ZReportSummary::fromJson(JsonVariant::fromMap(summary));
+void ZReportPageState::build(const Deps &deps) {
+    ui = &deps.ui;
+    printDialog = &deps.printDialog;
+}
+
+
+void ZReportPageState::setArguments(const QVariantMap &arguments) {
+    setSummary(ZReportSummary::fromScreenArguments(arguments).value_or(ZReportSummary::fromJson(Json::object())));
+}
+
+void ZReportPageState::setSummary(const ZReportSummary &summary) {
+    summaryTexts = summary;
+    rowModel.setSummary(summary);
     emit changed();
-}
-
-QVariantList ZReportPageState::rows() const {
-    const auto row = [](const QString &label, const QString &value, bool strong = false,
-                        const QString &tone = QString(), bool dividerBefore = false) {
-        return QVariantMap{{QStringLiteral("label"), label},
-                           {QStringLiteral("value"), value},
-                           {QStringLiteral("strong"), strong},
-                           {QStringLiteral("tone"), tone},
-                           {QStringLiteral("dividerBefore"), dividerBefore}};
-    };
-    const ZReportSummary &s = summaryTexts;
-    return {row(QStringLiteral("Dibuka"), s.openedAt),
-            row(QStringLiteral("Ditutup"), s.closedAt),
-            row(QStringLiteral("Modal Awal"), s.openingBalance, false, {}, true),
-            row(QStringLiteral("Penjualan Tunai"), s.cashSales),
-            row(QStringLiteral("Penjualan Non-Tunai"), s.nonCashSales),
-            row(QStringLiteral("Jumlah Transaksi"), s.transactionCount),
-            row(QStringLiteral("Uang Seharusnya"), s.expectedCash, true, {}, true),
-            row(QStringLiteral("Uang Fisik"), s.closingBalance, true),
-            row(QStringLiteral("Selisih"), s.difference, true,
-                s.differenceIsZero ? QStringLiteral("success") : QStringLiteral("danger"))};
 }
 
 QCoro::Task<> ZReportPageState::printReport() {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "main/screen_state.h"
-#include "services/receipt_pdf.h"
+#include "core/view_state.h"
+#include "models/z_report_rows_model.h"
+#include "models/z_report_summary.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
@@ -15,23 +15,30 @@ class Ui;
 
 /// The Z-report of the cash session just closed, as the server summed it up: shown as a card and printed
 /// as an 80 mm PDF through the system print dialog. It makes no request of its own.
-class ZReportPageState : public ScreenState {
+class ZReportPageState : public ViewState {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantMap summary READ summary WRITE setSummary NOTIFY changed)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    Q_PROPERTY(QVariantMap arguments READ arguments WRITE setArguments NOTIFY changed)
+    Q_PROPERTY(ZReportRowsModel *rows READ rows CONSTANT)
     Q_PROPERTY(bool printing READ isPrinting NOTIFY changed)
 public:
+    struct Deps {
+        Ui &ui;
+        PrintDialog &printDialog;
+    };
+
     /// For QML, which sets `services`.
     explicit ZReportPageState(QObject *parent = nullptr);
     ZReportPageState(Ui &ui, PrintDialog &printDialog, QObject *parent = nullptr);
+    /// Takes its dependencies; the composition root calls it for a state its view made.
+    void build(const Deps &deps);
 
-    /// The server's summary map ("opened_at", "cash_sales", ...); numbers may come as numeric texts.
-    [[nodiscard]] QVariantMap summary() const { return values; }
-    void setSummary(const QVariantMap &summary);
-    /// The report's rows in order, each {"label", "value", "strong", "tone", "dividerBefore"} ("tone": "",
-    /// "success" or "danger").
-    [[nodiscard]] QVariantList rows() const;
+    /// The screen's arguments as navigation carries them (ZReportSummary::asScreenArguments).
+    [[nodiscard]] QVariantMap arguments() const { return summaryTexts.asScreenArguments(); }
+    void setArguments(const QVariantMap &arguments);
+    void setSummary(const ZReportSummary &summary);
+    /// The report's rows in order.
+    [[nodiscard]] ZReportRowsModel *rows() { return &rowModel; }
     [[nodiscard]] const ZReportSummary &report() const { return summaryTexts; }
     [[nodiscard]] bool isPrinting() const { return printing; }
 
@@ -46,11 +53,10 @@ signals:
     void changed();
 
 private:
-    void wire(AppServices &services) override;
 
     Ui *ui = nullptr;
     PrintDialog *printDialog = nullptr;
-    QVariantMap values;
     ZReportSummary summaryTexts = ZReportSummary::fromJson(nlohmann::ordered_json::object());
+    ZReportRowsModel rowModel;
     bool printing = false;
 };

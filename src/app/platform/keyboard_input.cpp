@@ -1,8 +1,8 @@
 #include "platform/keyboard_input.h"
 
 #include "core/logging.h"
-#include "core/widgets/keyboard_shortcuts.h"
-#include "platform/ui.h"
+#include "platform/screen_shortcuts.h"
+#include "core/ui.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -20,18 +20,18 @@ void KeyboardInput::watch(QCoreApplication &app) {
     app.installEventFilter(this);
 }
 
-void KeyboardInput::add(PosShortcuts *shortcuts) {
+void KeyboardInput::add(ScreenShortcuts *shortcuts) {
     screens.append(shortcuts);
 }
 
-void KeyboardInput::remove(PosShortcuts *shortcuts) {
+void KeyboardInput::remove(ScreenShortcuts *shortcuts) {
     screens.removeAll(shortcuts);
     screens.removeAll(nullptr);
 }
 
 bool KeyboardInput::takesScans() const {
     return std::any_of(screens.cbegin(), screens.cend(),
-                       [](const QPointer<PosShortcuts> &screen) { return screen && screen->onScannedCode; });
+                       [](const QPointer<ScreenShortcuts> &screen) { return screen && screen->onScannedCode; });
 }
 
 bool KeyboardInput::eventFilter(QObject *watched, QEvent *event) {

@@ -8,13 +8,13 @@
 #include <QTimer>
 #include <QWindow>
 
-class PosShortcuts;
+class ScreenShortcuts;
 class QCoreApplication;
 class Ui;
 
 /// Every key press of the application passes here before the focused element sees it. Two things happen:
 /// hand-scanner bursts are told apart from typing (ScanBurstDetector) and go to the code look-up of the
-/// screen on top, and shortcut keys go to that screen's PosShortcuts.
+/// screen on top, and shortcut keys go to that screen's ScreenShortcuts.
 ///
 /// Enter is reconciled this way: in a focused text field that holds text it submits that text (the field
 /// gets it); otherwise it is the screen's shortcut. A scanner's Enter ends its code and is neither.
@@ -28,8 +28,8 @@ public:
     /// Starts seeing the key presses of every window of `app`.
     void watch(QCoreApplication &app);
 
-    void add(PosShortcuts *shortcuts);
-    void remove(PosShortcuts *shortcuts);
+    void add(ScreenShortcuts *shortcuts);
+    void remove(ScreenShortcuts *shortcuts);
 
     /// Takes one key press meant for `window`, as the platform delivers it; true when it was handled here
     /// (or is held for a moment) and must not be delivered by Qt.
@@ -54,6 +54,6 @@ private:
     ScanBurstDetector detector;
     QTimer expiry;
     QPointer<QWindow> target;
-    QList<QPointer<PosShortcuts>> screens;
+    QList<QPointer<ScreenShortcuts>> screens;
     bool delivering = false;
 };

@@ -257,33 +257,7 @@ Document zReportDocument(const ZReportSummary &s) {
     return d;
 }
 
-double number(const Json &summary, const char *key) {
-    return JsonRead::realOr(summary, key, 0);
-}
-
-QString date(const Json &summary, const char *key) {
-    return DateFormat::serverDayMonthYearTime(JsonRead::text(summary, key).value_or(QString()));
-}
-
 } // namespace
-
-ZReportSummary ZReportSummary::fromJson(const Json &summary) {
-    const Json &map = summary;
-    const double count = std::trunc(number(map, "transaction_count")) + 0.0; // no "-0"
-    const double difference = number(map, "difference");
-    return {
-        .openedAt = date(map, "opened_at"),
-        .closedAt = date(map, "closed_at"),
-        .openingBalance = Rupiah::format(number(map, "opening_balance")),
-        .cashSales = Rupiah::format(number(map, "cash_sales")),
-        .nonCashSales = Rupiah::format(number(map, "non_cash_sales")),
-        .transactionCount = QString::number(count, 'f', 0),
-        .expectedCash = Rupiah::format(number(map, "expected_cash")),
-        .closingBalance = Rupiah::format(number(map, "closing_balance")),
-        .difference = Rupiah::format(difference),
-        .differenceIsZero = difference == 0,
-    };
-}
 
 PrintDocument ReceiptPdf::receiptDocument(const ReceiptData &receipt, const QDateTime &printedAt) {
     return printable(::receiptDocument(receipt, printedAt), QStringLiteral("Struk_") + receipt.invoiceNo);

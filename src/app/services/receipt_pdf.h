@@ -2,32 +2,14 @@
 
 #include "core/util/result.h"
 #include "platform/print_dialog.h"
-#include "services/windows_printer_service.h"
+#include "models/receipt_data.h"
+#include "models/z_report_summary.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <nlohmann/json.hpp>
-
-/// The closing summary of a cash session as the Z-report shows it: every value already written out.
-struct ZReportSummary {
-    QString openedAt; // "05/03/2025 09:07", "-" when absent, the server's text when unreadable
-    QString closedAt;
-    QString openingBalance; // Rupiah; "Rp 0" for an absent or non-numeric value
-    QString cashSales;
-    QString nonCashSales;
-    QString transactionCount; // whole number, "0" when absent
-    QString expectedCash;
-    QString closingBalance;
-    QString difference;
-    bool differenceIsZero = true; // the screen colours the difference by it
-
-    /// Reads the server's summary map ("opened_at", "closed_at", "opening_balance", "cash_sales",
-    /// "non_cash_sales", "transaction_count", "expected_cash", "closing_balance", "difference").
-    /// Numbers may come as JSON numbers or numeric texts.
-    [[nodiscard]] static ZReportSummary fromJson(const nlohmann::ordered_json &summary);
-};
 
 /// The printable 80 mm documents: the sale receipt and the Z-report. Each is one page 226.77 pt wide and
 /// exactly as long as its content, with 10 pt margins and the fonts embedded.

@@ -1,10 +1,9 @@
 #include "services/sale_draft.h"
 
 #include "core/util/json_readers.h"
-#include "core/util/json_variant.h"
 #include "models/customer_record.h"
 #include "platform/connectivity.h"
-#include "platform/ui.h"
+#include "core/ui.h"
 #include "services/cart_service.h"
 #include "services/local_db_service.h"
 #include "services/preference_keys.h"
@@ -18,7 +17,6 @@
 namespace {
 Q_LOGGING_CATEGORY(saleLog, "kasir.sale")
 
-const QString offlineInvoice = QStringLiteral("INV-OFFLINE");
 // A write to the device's own database ends within moments; a close never waits longer than this.
 constexpr std::chrono::milliseconds queueWriteWait{10000};
 } // namespace
@@ -139,27 +137,23 @@ void SaleDraft::forgetReference() {
     referenceMethod.clear();
 }
 
-QVariantMap SaleDraft::receipt(const QString &invoice, const QString &method, double cashReceived,
+SaleReceipt SaleDraft::receipt(const QString &invoice, const QString &method, double cashReceived,
                                double change) const {
-    QVariantList lines;
+    SaleReceipt receipt;
+    receipt.invoiceNo = invoice;
     for (const CartItem &line : deps.cart.items())
-        lines << QVariantMap{{QStringLiteral("name"), line.name},
-                             {QStringLiteral("quantity"), line.quantity},
-                             {QStringLiteral("unitName"), line.unitName},
-                             {QStringLiteral("price"), line.price},
-                             {QStringLiteral("lineTotal"), line.lineTotal()}};
+        receipt.lines.append(ReceiptLine::fromCartItem(line));
+    receipt.subtotal = deps.cart.subtotalAmount();
+    receipt.discount = deps.cart.discount();
+    receipt.tax = deps.cart.taxAmount();
+    receipt.total = deps.cart.totalAmount();
+    receipt.method = method;
     const QString name = customerName();
-    return {{QStringLiteral("invoiceNo"), invoice},
-            {QStringLiteral("subtotal"), deps.cart.subtotalAmount()},
-            {QStringLiteral("discount"), deps.cart.discount()},
-            {QStringLiteral("tax"), deps.cart.taxAmount()},
-            {QStringLiteral("total"), deps.cart.totalAmount()},
-            {QStringLiteral("lines"), lines},
-            {QStringLiteral("method"), method},
-            {QStringLiteral("customer"), name.isEmpty() ? QVariant() : QVariant(name)},
-            {QStringLiteral("cashReceived"), cashReceived},
-            {QStringLiteral("changeGiven"), change},
-            {QStringLiteral("reprint"), false}};
+    if (!name.isEmpty())
+        receipt.customer = name;
+    receipt.cashReceived = cashReceived;
+    receipt.changeGiven = change;
+    return receipt;
 }
 
 QCoro::Task<SaleDraft::Recorded> SaleDraft::recordCash(double amountPaid) {
@@ -168,7 +162,8 @@ QCoro::Task<SaleDraft::Recorded> SaleDraft::recordCash(double amountPaid) {
     const double total = sale.totalAmount;
     // Taken now: nothing can change the cart while the sale is in flight, and the receipt shows the sale
     // exactly as it was sent.
-    QVariantMap shown = receipt(offlineInvoice, QStringLiteral("CASH"), amountPaid, amountPaid - total);
+    SaleReceipt shown = receipt(SaleReceipt::queuedInvoiceText(), QStringLiteral("CASH"), amountPaid, amountPaid - total);
+    shown.queued = true;
 
     if (!Connectivity::isConnected(deps.connectivity.current())) {
         const std::optional<qint64> store = deps.api.getStoreId();
@@ -178,7 +173,7 @@ QCoro::Task<SaleDraft::Recorded> SaleDraft::recordCash(double amountPaid) {
         // The queue keeps the receipt as the customer got it, so the history can print it again before the
         // sale is sent; the server never sees it.
         Json payload = ApiService::queuedSaleBody(sale, sale.clientReferenceId);
-        payload["receipt"] = JsonVariant::fromMap(shown);
+        payload["receipt"] = shown.toJson();
         const Status saved = co_await deps.db.savePendingSale(sale.clientReferenceId, payload, *store);
         mark.release();
         // Nothing may say the sale was kept when the device could not keep it.
@@ -202,9 +197,10 @@ QCoro::Task<SaleDraft::Recorded> SaleDraft::recordCash(double amountPaid) {
     double change = JsonRead::real(data, "change").value_or(paid - total);
     if (change < 0 || change > paid)
         change = paid - total;
-    shown.insert(QStringLiteral("invoiceNo"), JsonRead::textOr(data, "invoice_number", QString()));
-    shown.insert(QStringLiteral("cashReceived"), paid);
-    shown.insert(QStringLiteral("changeGiven"), change);
+    shown.queued = false;
+    shown.invoiceNo = JsonRead::textOr(data, "invoice_number", QString());
+    shown.cashReceived = paid;
+    shown.changeGiven = change;
     finish();
     co_return Recorded{Recorded::Outcome::Recorded, shown, {}};
 }
@@ -265,8 +261,10 @@ QCoro::Task<> SaleDraft::keepForLater() {
         co_return;
     }
     Json payload = ApiService::queuedSaleBody(sale, sale.clientReferenceId);
-    payload["receipt"] = JsonVariant::fromMap(
-        receipt(offlineInvoice, QStringLiteral("CASH"), sale.amountPaid, sale.amountPaid - sale.totalAmount));
+    SaleReceipt kept = receipt(SaleReceipt::queuedInvoiceText(), QStringLiteral("CASH"), sale.amountPaid,
+                               sale.amountPaid - sale.totalAmount);
+    kept.queued = true;
+    payload["receipt"] = kept.toJson();
     const Status saved = co_await deps.db.savePendingSale(sale.clientReferenceId, payload, *store);
     if (!saved)
         qCWarning(saleLog) << "A sale in flight could not be kept:" << saved.error();

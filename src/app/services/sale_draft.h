@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/sale_receipt.h"
 #include "services/api/api_service.h"
 
 #include <QCoro/QCoroTask>
@@ -79,8 +80,8 @@ public:
     [[nodiscard]] QString referenceFor(const ApiService::Sale &sale);
     /// The sale was settled one way or another (a QRIS code was made): a new attempt is a new sale.
     void forgetReference();
-    /// The receipt screen's inputs for the cart as it is now.
-    [[nodiscard]] QVariantMap receipt(const QString &invoice, const QString &method, double cashReceived,
+    /// The receipt of the cart as it is now.
+    [[nodiscard]] SaleReceipt receipt(const QString &invoice, const QString &method, double cashReceived,
                                       double change) const;
 
     /// What recording a cash sale came to. `receipt` is set for a recorded or queued sale: the sale as it
@@ -88,7 +89,7 @@ public:
     struct Recorded {
         enum class Outcome { Recorded, Queued, Failed, NoStore };
         Outcome outcome = Outcome::Failed;
-        QVariantMap receipt;
+        SaleReceipt receipt;
         /// Why it failed, for the cashier.
         QString message;
     };

@@ -322,16 +322,6 @@ QString sendFailure(const QAbstractSocket *socket, const QString &host, int port
 
 } // namespace
 
-ReceiptLine ReceiptLine::fromCartItem(const CartItem &item) {
-    return {
-        .name = item.name,
-        .quantity = item.quantity,
-        .price = item.price,
-        .totalPrice = item.price * item.quantity,
-        .unitName = item.unitName,
-    };
-}
-
 WindowsPrinterService::WindowsPrinterService(Preferences &prefs, QObject *parent) : QObject(parent), prefs(prefs) {}
 
 std::optional<QString> WindowsPrinterService::getHost() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/util/result.h"
-#include "models/cart_item.h"
+#include "models/receipt_data.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -16,36 +16,6 @@
 #include <optional>
 
 class QTcpSocket;
-
-/// One sold line of a receipt. `unitName` is shown on the PDF receipt, not on the LAN one.
-struct ReceiptLine {
-    QString name;
-    int quantity = 0;
-    double price = 0;      // one unit
-    double totalPrice = 0; // price × quantity
-    QString unitName;
-
-    /// The receipt line of a cart line: its name, quantity, unit price, price × quantity and unit name.
-    [[nodiscard]] static ReceiptLine fromCartItem(const CartItem &item);
-};
-
-/// Everything a sale receipt shows, LAN or PDF.
-struct ReceiptData {
-    QString shopName;
-    QString shopAddress;
-    QString shopPhone;
-    QString invoiceNo;
-    QString method;
-    std::optional<QString> customer;
-    QList<ReceiptLine> lines;
-    double subtotal = 0;
-    double discount = 0;
-    double tax = 0;
-    double total = 0;
-    std::optional<double> cashReceived;
-    std::optional<double> changeGiven;
-};
-
 
 class Preferences;
 

@@ -1,7 +1,7 @@
 #include "dialogs/checkout_controllers.h"
 #include "dialogs/qris_controller.h"
-#include "pages/cash_session_flow.h"
-#include "pages/checkout_flow.h"
+#include "flows/cash_session_flow.h"
+#include "flows/checkout_flow.h"
 #include "services/cart_service.h"
 #include "services/cash_session_cache.h"
 #include "services/preference_keys.h"
@@ -99,11 +99,12 @@ public:
             bodies.push_back(Json::parse(request.body));
         return bodies;
     }
-    QVariantMap receipt() {
+    // The receipt the last receipt screen opened with; none when none opened.
+    std::optional<SaleReceipt> receipt() {
         for (auto it = env.ui.navigations.rbegin(); it != env.ui.navigations.rend(); ++it)
             if (it->operation == "replace" && it->target == "ReceiptPage")
-                return it->arguments;
-        return {};
+                return SaleReceipt::fromScreenArguments(it->arguments);
+        return std::nullopt;
     }
     std::optional<DialogRequest> asked(DialogKind kind) {
         for (auto it = env.ui.questions.rbegin(); it != env.ui.questions.rend(); ++it)
@@ -152,10 +153,8 @@ TEST(CashAmount, IsTakenOnlyWhenItCoversTheTotal) {
         SCOPED_TRACE(c.typed);
         FakeUi ui;
         CashPaymentController dialog(12000, ui);
-        std::optional<double> taken;
-        QObject::connect(&dialog, &DialogController::finishRequested, [&](const QVariant &v) { taken = v.toDouble(); });
         dialog.confirm(QString::fromUtf8(c.typed));
-        EXPECT_EQ(taken, c.taken);
+        EXPECT_EQ(dialog.answer(), c.taken);
         EXPECT_EQ(ui.snackTexts(), c.short_ ? QStringList{"Uang diterima kurang dari total tagihan!"} : QStringList());
     }
 }
@@ -181,13 +180,14 @@ TEST_F(CheckoutTest, AnOnlineCashSaleTrustsTheServersChangeOnlyWhenItIsSound) {
             fillCart();
         sold(c.data);
         run(flow->showPaymentMethodSheet());
-        const QVariantMap r = receipt();
-        EXPECT_EQ(r["invoiceNo"].toString(), QString::fromStdString(c.data["invoice_number"].get<std::string>()));
-        EXPECT_DOUBLE_EQ(r["cashReceived"].toDouble(), c.paid);
-        EXPECT_DOUBLE_EQ(r["changeGiven"].toDouble(), c.change);
-        EXPECT_DOUBLE_EQ(r["total"].toDouble(), 25000);
-        EXPECT_EQ(r["method"].toString(), "CASH");
-        EXPECT_EQ(r["lines"].toList().size(), 2);
+        const SaleReceipt r = receipt().value_or(SaleReceipt{});
+        EXPECT_EQ(r.invoiceNo, QString::fromStdString(c.data["invoice_number"].get<std::string>()));
+        EXPECT_FALSE(r.queued);
+        EXPECT_DOUBLE_EQ(r.cashReceived.value_or(-1), c.paid);
+        EXPECT_DOUBLE_EQ(r.changeGiven.value_or(-1), c.change);
+        EXPECT_DOUBLE_EQ(r.total, 25000);
+        EXPECT_EQ(r.method, "CASH");
+        EXPECT_EQ(r.lines.size(), 2);
         EXPECT_TRUE(cart().isEmpty());
         EXPECT_FALSE(flow->isProcessing());
     }
@@ -217,7 +217,7 @@ TEST_F(CheckoutTest, ARetryAfterAnUnknownOutcomeIsTheSameSale) {
     const std::vector<Json> bodies = checkoutBodies();
     ASSERT_EQ(bodies.size(), 2u);
     EXPECT_EQ(bodies[0]["client_reference_id"], bodies[1]["client_reference_id"]);
-    EXPECT_EQ(receipt()["invoiceNo"].toString(), "INV-9");
+    EXPECT_EQ(receipt().value_or(SaleReceipt{}).invoiceNo, "INV-9");
 
     // A changed cart is another sale.
     fillCart();
@@ -268,11 +268,14 @@ TEST_F(CheckoutTest, OfflineTheSaleIsQueuedUnlessTheDeviceCannotKeepIt) {
     EXPECT_EQ(queued["items"].size(), 2u);
     // The queue keeps the receipt as printed, so the history can print it again before the sale is sent.
     EXPECT_EQ(queued["receipt"]["invoiceNo"], "INV-OFFLINE");
+    EXPECT_EQ(queued["receipt"]["queued"], true);
     EXPECT_EQ(queued["receipt"]["lines"].size(), 2u);
     EXPECT_EQ(queued["receipt"]["cashReceived"], 30000.0);
     EXPECT_EQ(queued["receipt"]["changeGiven"], 5000.0);
-    EXPECT_EQ(receipt()["invoiceNo"].toString(), "INV-OFFLINE");
-    EXPECT_DOUBLE_EQ(receipt()["changeGiven"].toDouble(), 5000);
+    ASSERT_TRUE(receipt());
+    EXPECT_TRUE(receipt()->queued);
+    EXPECT_EQ(receipt()->invoiceNo, "INV-OFFLINE"); // what the paper says until the server numbers it
+    EXPECT_DOUBLE_EQ(receipt()->changeGiven.value_or(-1), 5000);
     EXPECT_EQ(env.ui.snackTexts().back(), "Offline: Transaksi disimpan lokal & akan sinkron otomatis.");
     EXPECT_TRUE(env.audio().calls.isEmpty()) << "no sound for a queued sale";
 }
@@ -298,7 +301,7 @@ TEST_F(CheckoutTest, AQueueThatCannotBeWrittenIsACheckoutFailureNotASale) {
         << error->arguments["message"].toString().toStdString();
     EXPECT_FALSE(flow->isProcessing());
     EXPECT_FALSE(cart().isEmpty());
-    EXPECT_TRUE(receipt().isEmpty());
+    EXPECT_FALSE(receipt());
     EXPECT_FALSE(env.ui.snackTexts().contains("Offline: Transaksi disimpan lokal & akan sinkron otomatis."));
 }
 
@@ -429,10 +432,8 @@ TEST_F(CheckoutTest, TheOpeningDialogTakesOnlyAnAmountAboveZero) {
         EXPECT_FALSE(dialog.submit(QString::fromUtf8(typed)));
     }
     AmountController dialog(QStringLiteral("Buka Kasir"), QString(), QString(), QStringLiteral("Buka Kasir"));
-    std::optional<double> taken;
-    QObject::connect(&dialog, &DialogController::finishRequested, [&](const QVariant &v) { taken = v.toDouble(); });
     EXPECT_TRUE(dialog.submit(QStringLiteral("250000")));
-    EXPECT_EQ(taken, 250000.0);
+    EXPECT_EQ(dialog.answer(), 250000.0);
 }
 
 TEST_F(CheckoutTest, AQrisSaleWithoutACodeIsAFailureAndTheCartStays) {
@@ -479,17 +480,17 @@ TEST_F(CheckoutTest, EachQrisStatusEndsTheWaitOrKeepsIt) {
         run(flow->showPaymentMethodSheet());
         ASSERT_TRUE(asked(DialogKind::Qris).has_value());
         EXPECT_FALSE(asked(DialogKind::Qris)->dismissible) << "tapping outside does not close the code";
-        const QVariantMap r = receipt();
+        const SaleReceipt r = receipt().value_or(SaleReceipt{});
         if (c.paid) {
-            EXPECT_EQ(r["invoiceNo"].toString(), "INV-Q");
-            EXPECT_EQ(r["method"].toString(), "QRIS");
-            EXPECT_DOUBLE_EQ(r["cashReceived"].toDouble(), 25000);
-            EXPECT_DOUBLE_EQ(r["changeGiven"].toDouble(), 0);
-            EXPECT_DOUBLE_EQ(r["subtotal"].toDouble(), 25000);
+            EXPECT_EQ(r.invoiceNo, "INV-Q");
+            EXPECT_EQ(r.method, "QRIS");
+            EXPECT_DOUBLE_EQ(r.cashReceived.value_or(-1), 25000);
+            EXPECT_DOUBLE_EQ(r.changeGiven.value_or(-1), 0);
+            EXPECT_DOUBLE_EQ(r.subtotal, 25000);
             EXPECT_TRUE(cart().isEmpty());
             EXPECT_EQ(env.ui.snackTexts().back(), "Pembayaran QRIS Berhasil!");
         } else {
-            EXPECT_TRUE(r.isEmpty());
+            EXPECT_FALSE(receipt());
             ASSERT_TRUE(asked(DialogKind::CheckoutError).has_value());
             EXPECT_EQ(asked(DialogKind::CheckoutError)->arguments["message"].toString(),
                       "Pembayaran QRIS dibatalkan atau kedaluwarsa.");
@@ -534,7 +535,7 @@ TEST_F(CheckoutTest, BatalAsksTheServerToCancelAndAPaymentThatWentThroughIsNotCh
         EXPECT_EQ(Json::parse(server.requestsTo("/api/payment/qris/cancel").back().body)["invoice_number"], "INV-Q");
         EXPECT_EQ(env.ui.snackTexts().back(), c.snack);
         EXPECT_EQ(cart().isEmpty(), c.paid);
-        EXPECT_EQ(receipt().value("invoiceNo").toString(), c.paid ? "INV-Q" : "");
+        EXPECT_EQ(receipt().value_or(SaleReceipt{}).invoiceNo, c.paid ? "INV-Q" : "");
     }
 }
 
@@ -576,7 +577,7 @@ TEST_F(CheckoutTest, ALateQrisAnswerAfterBatalIsIgnoredAndChecksDoNotPileUp) {
     ASSERT_TRUE(waitUntil([&] { return replies.size() > repliesBefore; })) << "the late answer never came";
     QCoreApplication::processEvents();
     EXPECT_EQ(cart().lineCount(), 2) << "the sale was cancelled; a late answer does not finish it";
-    EXPECT_TRUE(receipt().isEmpty());
+    EXPECT_FALSE(receipt());
     EXPECT_EQ(env.ui.snackTexts().back(), "Pembayaran QRIS dibatalkan.");
 }
 

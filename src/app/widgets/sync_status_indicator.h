@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/screen_state.h"
+#include "core/view_state.h"
 #include "platform/connectivity.h"
 
 #include <QColor>
@@ -21,7 +21,7 @@ class Ui;
 ///
 /// The failed sales are shown in a live dialog (FailedSalesController), which puts a sale back in the
 /// queue or deletes it; after either the counts are refreshed, and after a retry a run starts.
-class SyncStatusIndicatorState : public ScreenState {
+class SyncStatusIndicatorState : public ViewState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool showLabel READ showLabel WRITE setShowLabel NOTIFY showLabelChanged)
@@ -41,7 +41,14 @@ public:
     explicit SyncStatusIndicatorState(QObject *parent = nullptr);
     SyncStatusIndicatorState(Connectivity &connectivity, Ui &ui, SyncService &sync, LocalDbService &db,
                              QObject *parent = nullptr);
-
+    struct Deps {
+        Connectivity &connectivity;
+        Ui &ui;
+        SyncService &sync;
+        LocalDbService &db;
+    };
+    /// Takes its dependencies and starts watching; the composition root calls it for a state its view made.
+    void build(const Deps &deps) { start(deps.connectivity, deps.ui, deps.sync, deps.db); }
 
     [[nodiscard]] bool showLabel() const { return labelShown; }
     void setShowLabel(bool show);
@@ -73,7 +80,6 @@ signals:
 
 private:
     void onConnectivityChanged(const QList<Connectivity::Kind> &kinds);
-    void wire(AppServices &services) override;
     void start(Connectivity &connectivity, Ui &ui, SyncService &sync, LocalDbService &db);
 
     Ui *ui = nullptr;

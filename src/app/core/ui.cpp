@@ -1,4 +1,4 @@
-#include "platform/ui.h"
+#include "core/ui.h"
 
 #include <QFile>
 #include <array>

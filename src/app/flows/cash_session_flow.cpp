@@ -1,11 +1,12 @@
-#include "pages/cash_session_flow.h"
+#include "flows/cash_session_flow.h"
+
+#include "models/z_report_summary.h"
 
 #include "core/util/json_readers.h"
-#include "core/util/json_variant.h"
 #include "core/util/rupiah.h"
 #include "dialogs/cash_session_controller.h"
 #include "platform/connectivity.h"
-#include "platform/ui.h"
+#include "core/ui.h"
 #include "services/api/api_service.h"
 #include "services/cash_session_cache.h"
 #include "services/cash_session_opener.h"
@@ -23,11 +24,9 @@ QCoro::Task<std::optional<bool>> CashSessionFlow::run() {
     const auto answer = co_await deps.ui.askLive(DialogKind::CashSession, &dialog);
     if (!self || !answer)
         co_return std::nullopt;
-    const QVariantMap chosen = answer->toMap();
-    const double amount = chosen.value(QStringLiteral("amount")).toDouble();
-    if (chosen.value(QStringLiteral("action")).toString() == QLatin1String("open"))
-        co_return co_await openSession(amount);
-    co_return co_await closeSession(amount);
+    if (answer->action == CashSessionChoice::Action::Open)
+        co_return co_await openSession(answer->amount);
+    co_return co_await closeSession(answer->amount);
 }
 
 QCoro::Task<std::optional<bool>> CashSessionFlow::openSession(double amount) {
@@ -115,7 +114,5 @@ QCoro::Task<std::optional<bool>> CashSessionFlow::closeSession(double amount) {
 }
 
 void CashSessionFlow::showZReport(const Json &summary) {
-    QVariantMap arguments;
-    arguments.insert(QStringLiteral("summary"), JsonVariant::toMap(summary));
-    (void)deps.ui.push(Screen::ZReport, arguments);
+    (void)deps.ui.push(Screen::ZReport, ZReportSummary::fromJson(summary).asScreenArguments());
 }

@@ -1,25 +1,20 @@
-#include "core/widgets/sync_status_indicator.h"
+#include "widgets/sync_status_indicator.h"
 
 #include "core/logging.h"
 #include "core/theme/app_colors.h"
 #include "dialogs/failed_sales_controller.h"
-#include "main/app_services.h"
-#include "platform/ui.h"
+#include "core/ui.h"
 #include "services/local_db_service.h"
 #include "services/sync_service.h"
 
 #include <QPointer>
 
-SyncStatusIndicatorState::SyncStatusIndicatorState(QObject *parent) : ScreenState(parent) {}
+SyncStatusIndicatorState::SyncStatusIndicatorState(QObject *parent) : ViewState(parent) {}
 
 SyncStatusIndicatorState::SyncStatusIndicatorState(Connectivity &connectivity, Ui &ui, SyncService &sync,
                                                    LocalDbService &db, QObject *parent)
-    : ScreenState(parent) {
+    : ViewState(parent) {
     start(connectivity, ui, sync, db);
-}
-
-void SyncStatusIndicatorState::wire(AppServices &services) {
-    start(services.connectivity(), services.ui(), services.sync(), services.localDb());
 }
 
 void SyncStatusIndicatorState::start(Connectivity &connectivity, Ui &uiPort, SyncService &sync,
@@ -165,6 +160,6 @@ QCoro::Task<> SyncStatusIndicatorState::showFailedSales() {
     if (!self)
         co_return;
     co_await refreshCounts();
-    if (self && answer && answer->toMap().value(QStringLiteral("action")).toString() == QLatin1String("retry"))
+    if (self && answer && answer->action == FailedSaleChange::Action::Retry)
         co_await sync();
 }

@@ -1,22 +1,22 @@
-#include "core/widgets/keyboard_shortcuts.h"
+#include "platform/screen_shortcuts.h"
 
 #include "platform/keyboard_input.h"
-#include "platform/ui.h"
+#include "core/ui.h"
 
-PosShortcuts::PosShortcuts(KeyboardInput &keyboard, Ui &ui, Screen screen, QObject *parent)
+ScreenShortcuts::ScreenShortcuts(KeyboardInput &keyboard, Ui &ui, Screen screen, QObject *parent)
     : QObject(parent), keyboard(keyboard), ui(ui), owner(screen) {
     keyboard.add(this);
 }
 
-PosShortcuts::~PosShortcuts() {
+ScreenShortcuts::~ScreenShortcuts() {
     keyboard.remove(this);
 }
 
-bool PosShortcuts::isCurrent() const {
+bool ScreenShortcuts::isCurrent() const {
     return ui.currentScreen() == owner && !ui.isDialogOpen();
 }
 
-bool PosShortcuts::handleKey(const KeyStroke &key) {
+bool ScreenShortcuts::handleKey(const KeyStroke &key) {
     if (key.autoRepeat || !isCurrent())
         return false;
     const auto run = [](const std::function<void()> &action) {
@@ -44,7 +44,7 @@ bool PosShortcuts::handleKey(const KeyStroke &key) {
     }
 }
 
-bool PosShortcuts::takeScannedCode(const QString &code) {
+bool ScreenShortcuts::takeScannedCode(const QString &code) {
     if (!onScannedCode || !isCurrent())
         return false;
     onScannedCode(code);

@@ -2,7 +2,7 @@
 #include "services/db/sqlite_db.h"
 #include "services/local_crypto.h"
 #include "dialogs/failed_sales_controller.h"
-#include "core/widgets/sync_status_indicator.h"
+#include "widgets/sync_status_indicator.h"
 #include "support/sync_test_support.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "pages/customer_flow.h"
+#include "flows/customer_flow.h"
 
 #include "core/util/json_readers.h"
 #include "dialogs/customer_controllers.h"
-#include "platform/ui.h"
+#include "core/ui.h"
 #include "services/api/api_service.h"
 #include "services/cart_service.h"
 #include "services/sale_draft.h"
@@ -56,14 +56,16 @@ QCoro::Task<> CustomerFlow::showCustomerDialog() {
     const auto answer = co_await ui.askLive(DialogKind::CustomerPicker, &picker);
     if (!self || !answer)
         co_return;
-    const QVariantMap chosen = answer->toMap();
-    const QString action = chosen.value(QStringLiteral("action")).toString();
-    if (action == QLatin1String("choose")) {
-        choose(picker.customerAt(chosen.value(QStringLiteral("row")).toInt()));
-    } else if (action == QLatin1String("clear")) {
+    switch (answer->action) {
+    case CustomerChoice::Action::Choose:
+        choose(picker.customerAt(answer->row));
+        break;
+    case CustomerChoice::Action::Clear:
         unselect();
-    } else if (action == QLatin1String("add")) {
+        break;
+    case CustomerChoice::Action::Add:
         co_await showAddCustomerDialog();
+        break;
     }
 }
 
@@ -71,9 +73,9 @@ QCoro::Task<> CustomerFlow::showAddCustomerDialog() {
     QPointer<CustomerFlow> self(this);
     AddCustomerController form(api);
     const auto answer = co_await ui.askLive(DialogKind::AddCustomer, &form);
-    if (!self || !answer || form.created().is_null())
+    if (!self || !answer || answer->is_null())
         co_return;
-    choose(form.created());
+    choose(*answer);
 }
 
 QCoro::Task<> CustomerFlow::showRedeemPointsDialog() {
@@ -99,5 +101,5 @@ QCoro::Task<> CustomerFlow::showRedeemPointsDialog() {
     const auto answer = co_await ui.askLive(DialogKind::RedeemPoints, &dialog);
     if (!self || !answer || refused())
         co_return;
-    draft.redeem(answer->toLongLong(), value);
+    draft.redeem(*answer, value);
 }

@@ -1,4 +1,4 @@
-#include "main/screens.h"
+#include "core/screens.h"
 
 #include <QFile>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/input/scan_burst.h"
-#include "main/screens.h"
+#include "core/screens.h"
 
 #include <QObject>
 #include <functional>
@@ -12,11 +12,11 @@ class Ui;
 /// The shortcut keys of one screen, heard application-wide but only while that screen is the topmost one
 /// and no dialog covers it. A state class makes one for its screen and fills in the keys it uses; the
 /// screen also takes codes from a hand scanner when it sets `onScannedCode`.
-class PosShortcuts : public QObject {
+class ScreenShortcuts : public QObject {
     Q_OBJECT
 public:
-    PosShortcuts(KeyboardInput &keyboard, Ui &ui, Screen screen, QObject *parent = nullptr);
-    ~PosShortcuts() override;
+    ScreenShortcuts(KeyboardInput &keyboard, Ui &ui, Screen screen, QObject *parent = nullptr);
+    ~ScreenShortcuts() override;
 
     std::function<void()> onF1;
     std::function<void()> onF2;

@@ -1,4 +1,4 @@
-#include "models/cart_totals.h"
+#include "widgets/cart_totals.h"
 
 #include "core/util/rupiah.h"
 #include "services/cart_service.h"

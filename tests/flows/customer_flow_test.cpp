@@ -1,6 +1,6 @@
 #include "dialogs/customer_controllers.h"
-#include "pages/checkout_flow.h"
-#include "pages/customer_flow.h"
+#include "flows/checkout_flow.h"
+#include "flows/customer_flow.h"
 #include "services/cart_service.h"
 #include "services/preference_keys.h"
 #include "support/addresses.h"

@@ -1,5 +1,6 @@
+#include "models/z_report_summary.h"
 #include "dialogs/cash_session_controller.h"
-#include "pages/cash_session_flow.h"
+#include "flows/cash_session_flow.h"
 #include "pages/z_report_page.h"
 #include "services/cash_session_cache.h"
 #include "services/preference_keys.h"
@@ -26,7 +27,8 @@ public:
             bool ended = false;
             QObject watch;
             QObject::connect(&controller, &DialogController::finishRequested, &watch, [&ended] { ended = true; });
-            (void)static_cast<CashSessionController &>(controller).choose(action, typed);
+            auto &dialog = static_cast<CashSessionController &>(controller);
+            action == QLatin1String("open") ? dialog.open(typed) : dialog.close(typed);
             if (!ended)
                 controller.dismiss();
         };
@@ -102,9 +104,10 @@ TEST_F(CashSessionFlowTest, ClosingClearsTheCacheAndOpensTheZReportWhenTheSummar
         EXPECT_EQ(env.ui.snackTexts().back(), "Berhasil Tutup Kasir. Uang Fisik: Rp 625.000");
         if (summaryReads) {
             ASSERT_EQ(env.ui.navigationTargets(), QStringList{"ZReportPage"});
-            const QVariantMap summary = env.ui.navigations.back().arguments["summary"].toMap();
-            EXPECT_EQ(summary["transaction_count"].toInt(), 3);
-            EXPECT_EQ(summary["cash_sales"].toDouble(), 125000);
+            const auto summary = ZReportSummary::fromScreenArguments(env.ui.navigations.back().arguments);
+            ASSERT_TRUE(summary);
+            EXPECT_EQ(summary->transactionCount, "3");
+            EXPECT_EQ(summary->cashSales, "Rp 125.000");
         } else {
             EXPECT_TRUE(env.ui.navigationTargets().isEmpty());
         }
@@ -144,7 +147,9 @@ TEST_F(CashSessionFlowTest, AFailedCloseShowsTheReportWhenTheServerHasTheSession
         if (c.report) {
             EXPECT_EQ(outcome, std::optional<bool>(false));
             ASSERT_EQ(env.ui.navigationTargets(), QStringList{"ZReportPage"});
-            EXPECT_EQ(env.ui.navigations.back().arguments["summary"].toMap()["transaction_count"].toInt(), 3);
+            const auto summary = ZReportSummary::fromScreenArguments(env.ui.navigations.back().arguments);
+            ASSERT_TRUE(summary);
+            EXPECT_EQ(summary->transactionCount, "3");
             EXPECT_FALSE(env.services->cashSession().isOpen());
             EXPECT_EQ(env.ui.snackTexts().back(), "Sesi kasir sudah ditutup. Ini laporannya.");
         } else {

@@ -1,4 +1,4 @@
-#include "pages/checkout_flow.h"
+#include "flows/checkout_flow.h"
 
 #include "core/util/json_readers.h"
 #include "core/util/rupiah.h"
@@ -7,7 +7,7 @@
 #include "core/util/text_form.h"
 #include "platform/connectivity.h"
 #include "platform/os_services.h"
-#include "platform/ui.h"
+#include "core/ui.h"
 #include "services/cart_service.h"
 #include "services/cash_session_cache.h"
 #include "services/cash_session_opener.h"
@@ -47,15 +47,15 @@ QCoro::Task<> CheckoutFlow::showPaymentMethodSheet() {
     const auto method = co_await deps.ui.askLive(DialogKind::PaymentMethod, &sheet, {}, true, true);
     if (!self || !method)
         co_return;
-    co_await processCheckout(method->toString());
+    co_await processCheckout(*method);
 }
 
-QCoro::Task<> CheckoutFlow::processCheckout(QString method) {
+QCoro::Task<> CheckoutFlow::processCheckout(PaymentMethod method) {
     QPointer<CheckoutFlow> self(this);
     const bool mayPay = co_await ensureCashSessionOpen();
     if (!self || !mayPay)
         co_return;
-    if (method == QLatin1String("qris")) {
+    if (method == PaymentMethod::Qris) {
         co_await executeCheckoutQris();
         co_return;
     }
@@ -63,7 +63,7 @@ QCoro::Task<> CheckoutFlow::processCheckout(QString method) {
     const auto amount = co_await deps.ui.askLive(DialogKind::CashPayment, &cash);
     if (!self || !amount)
         co_return;
-    co_await executeCheckout(amount->toDouble());
+    co_await executeCheckout(*amount);
 }
 
 QCoro::Task<bool> CheckoutFlow::ensureCashSessionOpen() {
@@ -88,7 +88,7 @@ QCoro::Task<bool> CheckoutFlow::ensureCashSessionOpen() {
     const auto amount = co_await deps.ui.askLive(DialogKind::OpeningBalance, &asked);
     if (!self || !amount)
         co_return false;
-    const double balance = amount->toDouble();
+    const double balance = *amount;
     CashSessionOpener opener(deps.api, deps.cashSession);
     const CashSessionOpener::Opened opened = co_await opener.open(balance, CashSessionOpener::Remember::InCache);
     if (!self)
@@ -109,7 +109,7 @@ QCoro::Task<> CheckoutFlow::openCashSession() {
     const auto amount = co_await deps.ui.askLive(DialogKind::OpeningBalance, &asked);
     if (!self || !amount)
         co_return;
-    const double balance = amount->toDouble();
+    const double balance = *amount;
     setOpening(true);
     // The device does not remember this session: the next payment check sees it on the server and does.
     CashSessionOpener opener(deps.api, deps.cashSession);
@@ -152,8 +152,8 @@ QCoro::Task<> CheckoutFlow::executeCheckout(double amountPaid) {
     }
 }
 
-void CheckoutFlow::showReceipt(const QVariantMap &receipt) {
-    deps.ui.replace(Screen::Receipt, receipt);
+void CheckoutFlow::showReceipt(const SaleReceipt &receipt) {
+    deps.ui.replace(Screen::Receipt, receipt.asScreenArguments());
     emit saleFinished();
 }
 
@@ -164,7 +164,7 @@ QCoro::Task<> CheckoutFlow::executeCheckoutQris() {
     deps.haptics.medium();
     const double total = deps.cart.totalAmount();
     // The cart stays as it is while the code is shown; the receipt is what it was when the code was made.
-    const QVariantMap receipt = deps.draft.receipt(QString(), QStringLiteral("QRIS"), total, 0);
+    const SaleReceipt receipt = deps.draft.receipt(QString(), QStringLiteral("QRIS"), total, 0);
     ApiService::Sale sale = deps.draft.currentSale(QStringLiteral("qris"), total);
     sale.clientReferenceId = deps.draft.referenceFor(sale);
     SaleDraft::FlightMark mark = deps.draft.markInFlight(SaleDraft::Flight::Qris, sale);
@@ -187,30 +187,30 @@ QCoro::Task<> CheckoutFlow::executeCheckoutQris() {
         co_await showErrorDialog(QStringLiteral("QR URL tidak ditemukan. Response Laravel: ") + textForm(data));
         co_return;
     }
-    QVariantMap paidReceipt = receipt;
-    paidReceipt.insert(QStringLiteral("invoiceNo"), invoice);
+    SaleReceipt paidReceipt = receipt;
+    paidReceipt.invoiceNo = invoice;
     QrisController waiting(deps.api, invoice, qrUrl, total);
     waiting.pollInterval = qrisPollInterval;
     const auto outcome = co_await deps.ui.askLive(DialogKind::Qris, &waiting, {}, false);
     if (!self)
         co_return;
-    const QString settled = outcome ? outcome->toString() : QStringLiteral("cancel");
-    if (settled == QLatin1String("paid"))
+    const QrisOutcome settled = outcome.value_or(QrisOutcome::Cancelled);
+    if (settled == QrisOutcome::Paid)
         finishQrisPaid(paidReceipt);
-    else if (settled == QLatin1String("ended"))
+    else if (settled == QrisOutcome::Ended)
         co_await showErrorDialog(QStringLiteral("Pembayaran QRIS dibatalkan atau kedaluwarsa."));
     else
         co_await cancelQris(invoice, paidReceipt);
 }
 
-void CheckoutFlow::finishQrisPaid(const QVariantMap &receipt) {
+void CheckoutFlow::finishQrisPaid(const SaleReceipt &receipt) {
     (void)deps.sound.playSuccessFromServer();
     deps.ui.showSnack(QStringLiteral("Pembayaran QRIS Berhasil!"));
     deps.draft.finish();
     showReceipt(receipt);
 }
 
-QCoro::Task<> CheckoutFlow::cancelQris(QString invoice, QVariantMap receipt) {
+QCoro::Task<> CheckoutFlow::cancelQris(QString invoice, SaleReceipt receipt) {
     QPointer<CheckoutFlow> self(this);
     // Until the server says whether it was paid, the cart is the sale that may have been paid.
     SaleDraft::FlightMark mark = deps.draft.markInFlight(SaleDraft::Flight::Qris);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/screens.h"
+#include "core/screens.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <concepts>
 #include <optional>
 
 enum class SnackKind { Normal, Error };
@@ -63,6 +64,35 @@ public:
 signals:
     void finishRequested(const QVariant &answer);
     void dismissRequested();
+};
+
+/// What makes a live dialog's controller answer with a type: a controller derives from DialogController
+/// and from AnswersWith<Answer>, and closes its dialog with `answerWith`. The answer stays with the
+/// controller in C++ (what travels through the view only says that there was one), and `Ui::askLive` given
+/// such a controller returns it typed. (A mixin rather than a template base class, so that the QML tools
+/// still see each controller as a DialogController.)
+template <class Answer> class AnswersWith {
+public:
+    using AnswerType = Answer;
+
+    /// The answer the dialog closed with; none until then, or when it closed without one.
+    [[nodiscard]] const std::optional<Answer> &answer() const { return given; }
+
+protected:
+    explicit AnswersWith(DialogController *dialog) : dialog(*dialog) {}
+    ~AnswersWith() = default;
+    AnswersWith(const AnswersWith &) = delete;
+    AnswersWith &operator=(const AnswersWith &) = delete;
+
+    /// Closes the dialog with `answer`.
+    void answerWith(Answer answer) {
+        given = std::move(answer);
+        dialog.finish(true);
+    }
+
+private:
+    DialogController &dialog;
+    std::optional<Answer> given;
 };
 
 /// A dialog or bottom sheet that C++ logic asks the user.
@@ -130,4 +160,19 @@ public:
     [[nodiscard]] QCoro::Task<std::optional<QVariant>> askLive(DialogKind kind, DialogController *controller,
                                                                QVariantMap arguments = {}, bool dismissible = true,
                                                                bool sheet = false);
+    /// The same for a controller with a typed answer: that answer, or none when the dialog was closed
+    /// without one.
+    template <class Controller>
+        requires std::derived_from<Controller, DialogController> &&
+                 std::derived_from<Controller, AnswersWith<typename Controller::AnswerType>>
+    [[nodiscard]] QCoro::Task<std::optional<typename Controller::AnswerType>>
+    askLive(DialogKind kind, Controller *controller, QVariantMap arguments = {}, bool dismissible = true,
+            bool sheet = false) {
+        QPointer<Controller> asked(controller);
+        const std::optional<QVariant> closed = co_await askLive(kind, static_cast<DialogController *>(controller),
+                                                                std::move(arguments), dismissible, sheet);
+        if (!closed || !asked)
+            co_return std::nullopt;
+        co_return asked->answer();
+    }
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/payment_method.h"
+#include "models/sale_receipt.h"
 #include "services/api/api_service.h"
 
 #include <QCoro/QCoroTask>
@@ -47,8 +49,8 @@ public:
     /// "Checkout", F2 and Enter: refused for an empty cart or a sale in flight, else the sheet and the
     /// chosen method.
     QCoro::Task<> showPaymentMethodSheet();
-    /// "cash" or "qris", after the cash-session check.
-    QCoro::Task<> processCheckout(QString method);
+    /// The chosen method, after the cash-session check.
+    QCoro::Task<> processCheckout(PaymentMethod method);
     /// True when a payment may go on: a session open on the server (online) or seen open before (offline).
     QCoro::Task<bool> ensureCashSessionOpen();
     /// "Buka Kasir Sekarang" of the error dialog.
@@ -68,11 +70,11 @@ signals:
 private:
     void setOpening(bool on);
     /// Opens the receipt of a finished sale in place of the cart screen.
-    void showReceipt(const QVariantMap &receipt);
+    void showReceipt(const SaleReceipt &receipt);
     /// The cashier's "Batal" on a QR code: the server is asked to cancel, and a payment that had already
     /// gone through is finished as paid.
-    QCoro::Task<> cancelQris(QString invoice, QVariantMap receipt);
-    void finishQrisPaid(const QVariantMap &receipt);
+    QCoro::Task<> cancelQris(QString invoice, SaleReceipt receipt);
+    void finishQrisPaid(const SaleReceipt &receipt);
 
     Deps deps;
     bool opening = false; // "Buka Kasir Sekarang" is waiting for the server

@@ -1,8 +1,0 @@
-#include "main/screen_state.h"
-
-void ScreenState::setServices(AppServices *services) {
-    if (root || !services)
-        return;
-    root = services;
-    wire(*services);
-}

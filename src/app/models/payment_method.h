@@ -1,0 +1,4 @@
+#pragma once
+
+/// How a sale is paid.
+enum class PaymentMethod { Cash, Qris };
