@@ -7,7 +7,8 @@
 #include "platform/os_services.h"
 #include "platform/secure_storage.h"
 #include "services/preferences.h"
-#include "services/windows_printer_service.h"
+#include "services/printing/escpos_receipt.h"
+#include "services/receipt_printer.h"
 #include "virtual_printer.h"
 
 #include <QApplication>
@@ -19,7 +20,7 @@
 namespace {
 
 VirtualPrinter *printer = nullptr;
-WindowsPrinterService *printerService = nullptr;
+ReceiptPrinter *printerService = nullptr;
 
 ReceiptData thirtyLines() {
     ReceiptData r;
@@ -49,7 +50,7 @@ ReceiptData thirtyLines() {
 void BM_BuildReceipt30Lines(benchmark::State &state) {
     const ReceiptData receipt = thirtyLines();
     for (auto _ : state) {
-        Result<QByteArray> built = WindowsPrinterService::buildReceipt(receipt);
+        Result<QByteArray> built = EscPosReceipt::receipt(receipt);
         benchmark::DoNotOptimize(built.value().data());
     }
 }

@@ -13,7 +13,8 @@
 #include "services/local_db_service.h"
 #include "services/preference_keys.h"
 #include "services/sync_trigger.h"
-#include "services/windows_printer_service.h"
+#include "services/printing/escpos_receipt.h"
+#include "services/receipt_printer.h"
 #include "support/fake_ports.h"
 #include "support/accessible_view.h"
 #include "support/qml_tree.h"
@@ -186,9 +187,9 @@ struct ShownReceipt {
 // The bytes at the printer are the receipt of `data`, dated when it was printed: the minute it arrived, or
 // the one before when printing crossed a minute.
 void expectPrintedReceipt(const VirtualPrinter::Receipt &arrived, const ReceiptData &data) {
-    const Result<QByteArray> atArrival = WindowsPrinterService::buildReceipt(data, arrived.receivedAt);
+    const Result<QByteArray> atArrival = EscPosReceipt::receipt(data, arrived.receivedAt);
     const Result<QByteArray> minuteBefore =
-        WindowsPrinterService::buildReceipt(data, arrived.receivedAt.addSecs(-60));
+        EscPosReceipt::receipt(data, arrived.receivedAt.addSecs(-60));
     ASSERT_TRUE(atArrival.ok() && minuteBefore.ok());
     EXPECT_TRUE(arrived.bytes == atArrival.value() || arrived.bytes == minuteBefore.value())
         << "arrived:\n"

@@ -12,6 +12,7 @@
 #include "flows/checkout_flow.h"
 #include "pages/product_list_page.h"
 #include "pages/receipt_page.h"
+#include "services/printing/escpos_receipt.h"
 #include "services/cart_service.h"
 #include "services/preference_keys.h"
 #include "services/sale_draft.h"
@@ -237,9 +238,9 @@ TEST_F(CheckoutAgainstDemoServer, aCashSalesReceiptReachesThePrinterOnce) {
         // It is dated when it was printed: the minute it arrived, or the one before when it crossed one.
         const QByteArray arrived = printer.receipts().last().bytes;
         const QDateTime at = printer.receipts().last().receivedAt;
-        const Result<QByteArray> expected = WindowsPrinterService::buildReceipt(receipt->receiptData(), at);
+        const Result<QByteArray> expected = EscPosReceipt::receipt(receipt->receiptData(), at);
         const Result<QByteArray> minuteBefore =
-            WindowsPrinterService::buildReceipt(receipt->receiptData(), at.addSecs(-60));
+            EscPosReceipt::receipt(receipt->receiptData(), at.addSecs(-60));
         ASSERT_TRUE(expected.ok());
         EXPECT_TRUE(arrived == expected.value() || arrived == minuteBefore.value())
             << printer.receipts().last().text.toStdString();

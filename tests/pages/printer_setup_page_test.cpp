@@ -26,7 +26,7 @@ public:
         EXPECT_TRUE(printer.listen(QHostAddress::LocalHost, 0));
         env.ui.stack = {Screen::Products, Screen::PrinterSetup};
     }
-    WindowsPrinterService &service() { return env.services->printer(); }
+    ReceiptPrinter &service() { return env.services->printer(); }
     QVariant popResult() const {
         for (auto it = env.ui.navigations.rbegin(); it != env.ui.navigations.rend(); ++it)
             if (it->operation == "pop")
@@ -152,7 +152,7 @@ TEST_F(PrinterSetupTest, TheExamplePrinterFillsTheFields) {
 // The start-up step, as the till meets it on every start until a printer is stored or the setup skipped.
 TEST(PrinterSetupStep, IsOfferedUntilAPrinterIsSavedOrTheSetupSkipped) {
     TestEnv env;
-    WindowsPrinterService &printer = env.services->printer();
+    ReceiptPrinter &printer = env.services->printer();
     // What the cashier does on the setup screen each time it opens.
     std::function<void()> onScreen;
     env.ui.pushResult = [&](Screen screen, const QVariantMap &) -> std::optional<QVariant> {

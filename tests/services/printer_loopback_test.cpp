@@ -1,5 +1,5 @@
 // Printing over loopback to the virtual printer, and to printers that refuse or stop listening.
-#include "services/windows_printer_service.h"
+#include "services/receipt_printer.h"
 
 #include "support/addresses.h"
 #include "support/receipt_fixtures.h"

@@ -6,17 +6,13 @@
 //   feed        ESC d n
 //   drawer      27 112 0 25 250
 // ESC a and ESC E appear only when they change; the stream starts left-aligned and not bold.
-#include "services/windows_printer_service.h"
+#include "services/printing/escpos_receipt.h"
 #include "support/receipt_fixtures.h"
 
 #include "support/test_env.h"
 
 #include <QTcpServer>
 #include <gtest/gtest.h>
-
-struct PrinterTestAccess {
-    static QString formatNumber(const QVariant &value) { return WindowsPrinterService::formatNumber(value); }
-};
 
 namespace {
 
@@ -68,7 +64,7 @@ TEST(ReceiptBytes, FullReceipt) {
         at(0) + left + fs + "Kembalian" + at(282) + right + boldOn + fs + "Rp 5.599" + lf + feed(2) + at(0) +
         centre + boldOff + fs + "Terima Kasih" + lf + feed(3) + drawer;
 
-    const Result<QByteArray> built = WindowsPrinterService::buildReceipt(fullReceipt(), printedAt);
+    const Result<QByteArray> built = EscPosReceipt::receipt(fullReceipt(), printedAt);
     ASSERT_TRUE(built.ok()) << built.error().toStdString();
     EXPECT_EQ(built.value().toHex(' '), expected.toHex(' '));
 }
@@ -96,7 +92,7 @@ TEST(ReceiptBytes, MinimalReceiptWithoutAddressCustomerOrCash) {
         lf + at(0) + boldOn + fs + "TOTAL" + at(282) + right + fs + "Rp 2.997" + lf + feed(2) + at(0) +
         centre + boldOff + fs + "Terima Kasih" + lf + feed(3) + drawer;
 
-    const Result<QByteArray> built = WindowsPrinterService::buildReceipt(r, printedAt);
+    const Result<QByteArray> built = EscPosReceipt::receipt(r, printedAt);
     ASSERT_TRUE(built.ok());
     EXPECT_EQ(built.value().toHex(' '), expected.toHex(' '));
 }
@@ -130,14 +126,14 @@ TEST(ReceiptBytes, LongLeftColumnContinuesOnAFurtherRow) {
     const QByteArray items = at(0) + fs + "Laptop" + lf + at(0) + fs + "  12 x Rp 1.250" + at(222) + right +
                              fs + "Rp 15.000.000" + lf + at(0) + left + fs + ".000" +
                              bytes({27, '$', 122, 1}) + right + fs + lf;
-    const Result<QByteArray> built = WindowsPrinterService::buildReceipt(
+    const Result<QByteArray> built = EscPosReceipt::receipt(
         bareReceipt({{QStringLiteral("Laptop"), 12, 1250000, 15000000, QStringLiteral("unit")}}), printedAt);
     ASSERT_TRUE(built.ok());
     EXPECT_EQ(built.value().toHex(' '), withItemBlock(items).toHex(' '));
 }
 
 TEST(ReceiptBytes, NoLinesPutsTheTwoRulesTogether) {
-    const Result<QByteArray> built = WindowsPrinterService::buildReceipt(bareReceipt({}), printedAt);
+    const Result<QByteArray> built = EscPosReceipt::receipt(bareReceipt({}), printedAt);
     ASSERT_TRUE(built.ok());
     EXPECT_EQ(built.value().toHex(' '), withItemBlock({}, false).toHex(' '));
 }
@@ -149,7 +145,7 @@ TEST(ReceiptBytes, TypographicCharactersArePlainedAndLatin1IsOneByte) {
     // "  1 x Rp 5.000" is 14 characters, "Rp 5.000" 8: 378 - 96 = 282
     const QByteArray items =
         at(0) + fs + printed + lf + at(0) + fs + "  1 x Rp 5.000" + at(282) + right + fs + "Rp 5.000" + lf;
-    const Result<QByteArray> built = WindowsPrinterService::buildReceipt(
+    const Result<QByteArray> built = EscPosReceipt::receipt(
         bareReceipt({{name, 1, 5000, 5000, QStringLiteral("pcs")}}), printedAt);
     ASSERT_TRUE(built.ok());
     EXPECT_EQ(built.value().toHex(' '), withItemBlock(items).toHex(' '));
@@ -161,7 +157,7 @@ TEST(ReceiptBytes, ControlCharactersPrintAsSpaces) {
     const QByteArray printed = QByteArray("Kopi p  ") + bytes({0xFA}) + " tubruk ";
     const QByteArray items =
         at(0) + fs + printed + lf + at(0) + fs + "  1 x Rp 5.000" + at(282) + right + fs + "Rp 5.000" + lf;
-    const Result<QByteArray> built = WindowsPrinterService::buildReceipt(
+    const Result<QByteArray> built = EscPosReceipt::receipt(
         bareReceipt({{name, 1, 5000, 5000, QStringLiteral("pcs")}}), printedAt);
     ASSERT_TRUE(built.ok());
     EXPECT_EQ(built.value().toHex(' '), withItemBlock(items).toHex(' '));
@@ -171,7 +167,7 @@ TEST(ReceiptBytes, ALatin1LetterWithoutALatin1CapitalKeepsItsForm) {
     // The heading is in capitals; the capitals of ÿ and µ lie outside Latin-1, so they stay as they are.
     ReceiptData r = bareReceipt({});
     r.shopName = QStringLiteral("Caf\u00e9 \u00ff\u00b5 stra\u00dfe");
-    const Result<QByteArray> built = WindowsPrinterService::buildReceipt(r, printedAt);
+    const Result<QByteArray> built = EscPosReceipt::receipt(r, printedAt);
     ASSERT_TRUE(built.ok()) << built.error().toStdString();
     const QByteArray heading = QByteArray("CAF") + bytes({0xC9, ' ', 0xFF, 0xB5}) + " STRASSE" + lf;
     EXPECT_TRUE(built.value().contains(heading)) << built.value().toHex(' ').toStdString();
@@ -180,7 +176,7 @@ TEST(ReceiptBytes, ALatin1LetterWithoutALatin1CapitalKeepsItsForm) {
 TEST(ReceiptBytes, MoneyReceivedWithoutChangePrintsAChangeOfZero) {
     ReceiptData r = bareReceipt({});
     r.cashReceived = 5000;
-    const Result<QByteArray> built = WindowsPrinterService::buildReceipt(r, printedAt);
+    const Result<QByteArray> built = EscPosReceipt::receipt(r, printedAt);
     ASSERT_TRUE(built.ok());
     // "Rp 5.000" is 8 characters: 378 - 96 = 282; "Rp 0" is 4: 378 - 48 = 330
     const QByteArray tail = at(0) + left + boldOff + fs + "Uang Diterima" + at(282) + right + fs +
@@ -192,14 +188,14 @@ TEST(ReceiptBytes, MoneyReceivedWithoutChangePrintsAChangeOfZero) {
 TEST(ReceiptBytes, ACharacterOutsideLatin1FailsTheBuild) {
     for (const QString &name : {QStringLiteral("Sushi \u5bff\u53f8"), QStringLiteral("Bakso \U0001F35C"),
                                 QStringLiteral("\u20ac 5")}) {
-        const Result<QByteArray> built = WindowsPrinterService::buildReceipt(
+        const Result<QByteArray> built = EscPosReceipt::receipt(
             bareReceipt({{name, 1, 5000, 5000, QStringLiteral("pcs")}}), printedAt);
         EXPECT_FALSE(built.ok()) << name.toStdString();
         EXPECT_TRUE(built.value().isEmpty());
     }
     ReceiptData r = bareReceipt({});
     r.shopName = QStringLiteral("Toko \u0141\u00f3d\u017a");
-    EXPECT_FALSE(WindowsPrinterService::buildReceipt(r, printedAt).ok());
+    EXPECT_FALSE(EscPosReceipt::receipt(r, printedAt).ok());
 }
 
 TEST(ReceiptBytes, AnUnencodableReceiptNeverOpensAConnection) {
@@ -247,7 +243,7 @@ TEST(ReceiptBytes, NumberRule) {
         {QVariant(), "0"},
     };
     for (const auto &[value, expected] : cases)
-        EXPECT_EQ(PrinterTestAccess::formatNumber(value), QString::fromUtf8(expected))
+        EXPECT_EQ(EscPosReceipt::formatNumber(value), QString::fromUtf8(expected))
             << value.toString().toStdString();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/windows_printer_service.h"
+#include "services/receipt_printer.h"
 
 // The cash sale that both the printed and the PDF receipt tests describe: address, phone, customer,
 // discount, tax, cash received and change.

@@ -31,7 +31,7 @@ AppServices::AppServices(Ports ports, QObject *parent)
       localDbService(std::make_unique<LocalDbService>(*dirs, *secure)),
       apiService(std::make_unique<ApiService>(*prefs, *secure, *networkAccess, *localDbService)),
       syncService(std::make_unique<SyncService>(*apiService, *localDbService)),
-      printerService(std::make_unique<WindowsPrinterService>(*prefs)),
+      printerService(std::make_unique<ReceiptPrinter>(*prefs)),
       cartService(std::make_unique<CartService>()),
       saleDraftService(std::make_unique<SaleDraft>(
           SaleDraft::Deps{*cartService, *apiService, *localDbService, *connectivityPort, *prefs})),

@@ -25,7 +25,7 @@
 #include "services/sale_draft.h"
 #include "services/sync_service.h"
 #include "services/theme_service.h"
-#include "services/windows_printer_service.h"
+#include "services/receipt_printer.h"
 
 
 class SoundService;
@@ -46,7 +46,7 @@ class AppServices : public ViewStateWiring {
     Q_PROPERTY(CartService *cart READ cartPtr CONSTANT)
     Q_PROPERTY(SaleDraft *sale READ saleDraftPtr CONSTANT)
     Q_PROPERTY(ApiService *api READ apiPtr CONSTANT)
-    Q_PROPERTY(WindowsPrinterService *printer READ printerPtr CONSTANT)
+    Q_PROPERTY(ReceiptPrinter *printer READ printerPtr CONSTANT)
     Q_PROPERTY(Ui *ui READ uiPtr CONSTANT)
     Q_PROPERTY(QmlUi *qmlUi READ qmlUi CONSTANT)
     Q_PROPERTY(QString dataDir READ dataDir NOTIFY dataDirChanged)
@@ -98,7 +98,7 @@ public:
     [[nodiscard]] LocalDbService &localDb() const { return *localDbService; }
     [[nodiscard]] ApiService &api() const { return *apiService; }
     [[nodiscard]] SyncService &sync() const { return *syncService; }
-    [[nodiscard]] WindowsPrinterService &printer() const { return *printerService; }
+    [[nodiscard]] ReceiptPrinter &printer() const { return *printerService; }
     /// The one cart of the application.
     [[nodiscard]] CartService &cart() const { return *cartService; }
     /// The sale being made with that cart: customer, points, client reference, and whether it is in flight.
@@ -143,7 +143,7 @@ private:
     CartService *cartPtr() const { return cartService.get(); }
     SaleDraft *saleDraftPtr() const { return saleDraftService.get(); }
     ApiService *apiPtr() const { return apiService.get(); }
-    WindowsPrinterService *printerPtr() const { return printerService.get(); }
+    ReceiptPrinter *printerPtr() const { return printerService.get(); }
     Ui *uiPtr() const { return uiPort; }
 
     std::unique_ptr<Preferences> prefs;
@@ -157,7 +157,7 @@ private:
     std::unique_ptr<LocalDbService> localDbService;
     std::unique_ptr<ApiService> apiService;
     std::unique_ptr<SyncService> syncService;
-    std::unique_ptr<WindowsPrinterService> printerService;
+    std::unique_ptr<ReceiptPrinter> printerService;
     std::unique_ptr<CartService> cartService;
     std::unique_ptr<SaleDraft> saleDraftService;
     std::unique_ptr<CashSessionCache> cashSessionCache;

@@ -1,7 +1,7 @@
 #include "pages/printer_setup_page.h"
 
 #include "core/ui.h"
-#include "services/windows_printer_service.h"
+#include "services/receipt_printer.h"
 
 #include <QPointer>
 
@@ -18,7 +18,7 @@ QString onlyMatching(const QString &text, const QString &allowed) {
 
 PrinterSetupPageState::PrinterSetupPageState(QObject *parent) : ViewState(parent) {}
 
-PrinterSetupPageState::PrinterSetupPageState(WindowsPrinterService &printer, Ui &ui, QObject *parent)
+PrinterSetupPageState::PrinterSetupPageState(ReceiptPrinter &printer, Ui &ui, QObject *parent)
     : ViewState(parent) {
     build(Deps{printer, ui});
 }
@@ -178,7 +178,7 @@ void PrinterSetupPageState::back() {
         ui->pop();
 }
 
-QCoro::Task<bool> PrinterSetupStep::run(WindowsPrinterService &printer, Ui &ui, Screen over) {
+QCoro::Task<bool> PrinterSetupStep::run(ReceiptPrinter &printer, Ui &ui, Screen over) {
     const auto host = printer.getHost();
     if ((!host || host->isEmpty()) && !printer.isSetupSkipped()) {
         if (ui.currentScreen() != over)
@@ -188,6 +188,6 @@ QCoro::Task<bool> PrinterSetupStep::run(WindowsPrinterService &printer, Ui &ui, 
     co_return true;
 }
 
-std::function<QCoro::Task<bool>()> PrinterSetupStep::hook(WindowsPrinterService &printer, Ui &ui, Screen over) {
+std::function<QCoro::Task<bool>()> PrinterSetupStep::hook(ReceiptPrinter &printer, Ui &ui, Screen over) {
     return [&printer, &ui, over] { return run(printer, ui, over); };
 }

@@ -11,7 +11,7 @@
 #include <optional>
 
 class Ui;
-class WindowsPrinterService;
+class ReceiptPrinter;
 
 /// Where the till's LAN receipt printer is entered, tested and stored, or the setup skipped. Closes with
 /// true after a save and false after a skip; the back button closes it without a result. Nothing is
@@ -31,13 +31,13 @@ class PrinterSetupPageState : public ViewState {
     Q_PROPERTY(QString exampleText READ exampleText NOTIFY changed)
 public:
     struct Deps {
-        WindowsPrinterService &printer;
+        ReceiptPrinter &printer;
         Ui &ui;
     };
 
     /// For QML, which sets `services`.
     explicit PrinterSetupPageState(QObject *parent = nullptr);
-    PrinterSetupPageState(WindowsPrinterService &printer, Ui &ui, QObject *parent = nullptr);
+    PrinterSetupPageState(ReceiptPrinter &printer, Ui &ui, QObject *parent = nullptr);
     /// Takes its dependencies; the composition root calls it for a state its view made.
     void build(const Deps &deps);
 
@@ -89,7 +89,7 @@ private:
     /// The address and port ready for use; none (with the message set) when they are not.
     [[nodiscard]] std::optional<QString> checkedAddress();
 
-    WindowsPrinterService *printer = nullptr;
+    ReceiptPrinter *printer = nullptr;
     Ui *ui = nullptr;
     QString addressText;
     QString portText = QStringLiteral("9100");
@@ -106,7 +106,7 @@ namespace PrinterSetupStep {
 /// The printer step before the catalogue opens: while no printer is stored and the setup was not skipped,
 /// opens the printer setup over `over` and waits until it closes, whatever it answers. False when `over`
 /// is no longer the screen on top (the chain must stop), true otherwise.
-[[nodiscard]] QCoro::Task<bool> run(WindowsPrinterService &printer, Ui &ui, Screen over);
+[[nodiscard]] QCoro::Task<bool> run(ReceiptPrinter &printer, Ui &ui, Screen over);
 /// The step as the hook that the start-up and sign-in screens call.
-[[nodiscard]] std::function<QCoro::Task<bool>()> hook(WindowsPrinterService &printer, Ui &ui, Screen over);
+[[nodiscard]] std::function<QCoro::Task<bool>()> hook(ReceiptPrinter &printer, Ui &ui, Screen over);
 } // namespace PrinterSetupStep

@@ -18,7 +18,7 @@
 #include "services/preference_keys.h"
 #include "services/preferences.h"
 #include "services/sync_service.h"
-#include "services/windows_printer_service.h"
+#include "services/receipt_printer.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -28,7 +28,7 @@ class Preferences;
 class SyncService;
 class Ui;
 class UrlLauncher;
-class WindowsPrinterService;
+class ReceiptPrinter;
 
 /// Sizes of the catalogue screen for a window width: wide windows keep the cart panel beside the catalogue,
 /// narrow ones get a bottom navigation bar.
@@ -73,7 +73,7 @@ public:
         Preferences &prefs;
         Connectivity &connectivity;
         Ui &ui;
-        WindowsPrinterService &printer;
+        ReceiptPrinter &printer;
         CashSessionCache &cashSession;
         SyncService &sync;
         UrlLauncher &launcher;

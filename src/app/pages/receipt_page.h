@@ -3,7 +3,7 @@
 #include "core/view_state.h"
 #include "models/receipt_lines_model.h"
 #include "models/sale_receipt.h"
-#include "services/windows_printer_service.h"
+#include "services/receipt_printer.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -54,7 +54,7 @@ class ReceiptPageState : public ViewState {
 public:
     struct Deps {
         ApiService &api;
-        WindowsPrinterService &printer;
+        ReceiptPrinter &printer;
         Preferences &prefs;
         PrintDialog &printDialog;
         Ui &ui;

@@ -14,7 +14,7 @@
 // price|total), repeat (the last line again that many times), subtotal, discount, tax, total, cash,
 // change, date (seconds since 1970, or "invalid"), printer, port, number (formatted on its own). A text
 // value is UTF-8; "l1:" makes it Latin-1 bytes and "u16:" UTF-16LE code units.
-#include "services/windows_printer_service.h"
+#include "services/printing/escpos_receipt.h"
 #include "fuzz_support.h"
 
 #include <QRegularExpression>
@@ -26,10 +26,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct PrinterTestAccess {
-    static QString formatNumber(const QVariant &value) { return WindowsPrinterService::formatNumber(value); }
-};
 
 namespace {
 
@@ -170,7 +166,7 @@ void checkStream(const QByteArray &s) {
 const QRegularExpression grouped(QStringLiteral("^-?[0-9]{1,3}(\\.[0-9]{3})*$"));
 
 void checkNumber(const QVariant &value, std::optional<double> expected) {
-    const QString text = PrinterTestAccess::formatNumber(value);
+    const QString text = EscPosReceipt::formatNumber(value);
     FUZZ_CHECK(grouped.match(text).hasMatch(), text.toStdString());
     FUZZ_CHECK(text != QLatin1String("-0"), value.toString().toStdString());
     if (expected && std::fabs(*expected) < 9007199254740992.0) {
@@ -265,7 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const ReceiptLine &item : receipt.lines)
         allPrintable = allPrintable && printable(item.name);
 
-    const Result<QByteArray> built = WindowsPrinterService::buildReceipt(receipt, printedAt);
+    const Result<QByteArray> built = EscPosReceipt::receipt(receipt, printedAt);
     FUZZ_CHECK(built.ok() == allPrintable, built.ok() ? "built with an unprintable text"
                                                       : "refused: " + built.error().toStdString());
     if (built)
@@ -273,7 +269,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     else
         FUZZ_CHECK(!built.error().isEmpty(), "a failure without a message");
 
-    const Result<QByteArray> page = WindowsPrinterService::buildTestPage(printerHost, printerPort, printedAt);
+    const Result<QByteArray> page = EscPosReceipt::testPage(printerHost, printerPort, printedAt);
     FUZZ_CHECK(page.ok() == printable(printerHost.trimmed()),
                page.ok() ? "built with an unprintable host" : "refused: " + page.error().toStdString());
     if (page)
