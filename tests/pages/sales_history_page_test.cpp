@@ -84,21 +84,24 @@ TEST_F(SalesHistoryTest, TheDateChipsStartAtLocalMidnight) {
                        sale(7, "INV-D30", "2026-11-17T23:59:00", 70000),
                        sale(8, "INV-NODATE", "kemarin", 80000), "not a sale"}));
     run(state->loadHistory());
+    using Range = SalesHistoryPageState::Range;
     const struct {
-        const char *filter;
+        Range range;
         QStringList expected;
         const char *total;
     } cases[] = {
-        {"today", {"INV-TODAY-0000", "INV-UTC-TODAY"}, "Rp 40.000"},
-        {"last7", {"INV-TODAY-0000", "INV-YDAY-2359", "INV-UTC-TODAY", "INV-D6"}, "Rp 100.000"},
-        {"last30", {"INV-TODAY-0000", "INV-YDAY-2359", "INV-UTC-TODAY", "INV-D6", "INV-D7", "INV-D29"}, "Rp 210.000"},
-        {"all",
+        {Range::Today, {"INV-TODAY-0000", "INV-UTC-TODAY"}, "Rp 40.000"},
+        {Range::Last7Days, {"INV-TODAY-0000", "INV-YDAY-2359", "INV-UTC-TODAY", "INV-D6"}, "Rp 100.000"},
+        {Range::Last30Days,
+         {"INV-TODAY-0000", "INV-YDAY-2359", "INV-UTC-TODAY", "INV-D6", "INV-D7", "INV-D29"},
+         "Rp 210.000"},
+        {Range::All,
          {"INV-TODAY-0000", "INV-YDAY-2359", "INV-UTC-TODAY", "INV-D6", "INV-D7", "INV-D29", "INV-D30", "INV-NODATE"},
          "Rp 360.000"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.filter);
-        state->setFilter(c.filter);
+        SCOPED_TRACE(static_cast<int>(c.range));
+        state->setRange(c.range);
         EXPECT_EQ(invoices(), c.expected);
         EXPECT_EQ(state->countText(), QString::number(c.expected.size()));
         EXPECT_EQ(state->totalText(), c.total);

@@ -85,20 +85,20 @@ AppPage {
                 spacing: AppMetrics.gapSmall
                 Repeater {
                     model: [
-                        { value: "today", label: "Hari Ini" },
-                        { value: "last7", label: "7 Hari" },
-                        { value: "last30", label: "30 Hari" },
-                        { value: "all", label: "Semua" }
+                        { value: SalesHistoryPageState.Today, label: "Hari Ini" },
+                        { value: SalesHistoryPageState.Last7Days, label: "7 Hari" },
+                        { value: SalesHistoryPageState.Last30Days, label: "30 Hari" },
+                        { value: SalesHistoryPageState.All, label: "Semua" }
                     ]
                     delegate: AppChoiceChip {
                         id: chip
                         required property var modelData
                         text: chip.modelData.label
-                        checked: page.history.filter === chip.modelData.value
+                        checked: page.history.range === chip.modelData.value
                         autoExclusive: false
                         onClicked: {
-                            page.history.filter = chip.modelData.value;
-                            chip.checked = Qt.binding(() => page.history.filter === chip.modelData.value);
+                            page.history.range = chip.modelData.value;
+                            chip.checked = Qt.binding(() => page.history.range === chip.modelData.value);
                         }
                     }
                 }

@@ -56,22 +56,26 @@ SalesHistoryPageState::SalesHistoryPageState(const Deps &deps, QObject *parent) 
 SalesHistoryPageState::~SalesHistoryPageState() = default;
 
 
-std::optional<QDateTime> SalesHistoryPageState::since(const QString &filter, const QDateTime &now) {
+std::optional<QDateTime> SalesHistoryPageState::since(Range range, const QDateTime &now) {
     const QDateTime midnight(now.toLocalTime().date(), QTime(0, 0));
-    if (filter == QLatin1String("today"))
+    switch (range) {
+    case Range::Today:
         return midnight;
-    if (filter == QLatin1String("last7"))
+    case Range::Last7Days:
         return midnight.addSecs(-518400);
-    if (filter == QLatin1String("last30"))
+    case Range::Last30Days:
         return midnight.addSecs(-2505600);
+    case Range::All:
+        break;
+    }
     return std::nullopt;
 }
 
 
-void SalesHistoryPageState::setFilter(const QString &filter) {
-    if (filter == chosen || (!since(filter, now()).has_value() && filter != QLatin1String("all")))
+void SalesHistoryPageState::setRange(Range range) {
+    if (range == chosen)
         return;
-    chosen = filter;
+    chosen = range;
     applyFilter();
 }
 
@@ -90,12 +94,12 @@ QString SalesHistoryPageState::queuedText() const {
 }
 
 QString SalesHistoryPageState::emptyTitle() const {
-    return chosen == QLatin1String("all") ? QStringLiteral("Belum ada transaksi")
+    return chosen == Range::All ? QStringLiteral("Belum ada transaksi")
                                           : QStringLiteral("Tidak ada transaksi pada rentang ini");
 }
 
 QString SalesHistoryPageState::emptyMessage() const {
-    return chosen == QLatin1String("all")
+    return chosen == Range::All
                ? QStringLiteral("Setelah Anda melakukan checkout, riwayat transaksi akan muncul di sini.")
                : QStringLiteral("Coba ganti filter tanggal untuk melihat transaksi lain.");
 }

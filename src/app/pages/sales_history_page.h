@@ -26,7 +26,7 @@ class Ui;
 class SalesHistoryPageState : public ViewState {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY changed)
+    Q_PROPERTY(Range range READ range WRITE setRange NOTIFY changed)
     Q_PROPERTY(bool loading READ isLoading NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(bool loadingReceipt READ isLoadingReceipt NOTIFY changed)
@@ -38,6 +38,10 @@ class SalesHistoryPageState : public ViewState {
     Q_PROPERTY(SalesHistoryModel *sales READ sales CONSTANT)
     Q_PROPERTY(int shownCount READ shownCount NOTIFY changed)
 public:
+    /// The date chips: today, the last 7 days, the last 30 days (each counted from local midnight), or all.
+    enum class Range { Today, Last7Days, Last30Days, All };
+    Q_ENUM(Range)
+
     using Json = nlohmann::ordered_json;
     struct Deps {
         ApiService &api;
@@ -54,9 +58,9 @@ public:
     ~SalesHistoryPageState() override;
 
     /// "today", "last7", "last30" or "all".
-    [[nodiscard]] QString filter() const { return chosen; }
+    [[nodiscard]] Range range() const { return chosen; }
     /// A chip: re-filters what is held (no request); the chip already chosen does nothing.
-    void setFilter(const QString &filter);
+    void setRange(Range range);
     [[nodiscard]] bool isLoading() const { return loading; }
     [[nodiscard]] QString errorText() const { return error; }
     [[nodiscard]] bool isLoadingReceipt() const { return loadingReceipt; }
@@ -84,8 +88,8 @@ public:
     /// Opens the receipt screen in reprint mode for the listed sale at `row`.
     QCoro::Task<> reprint(int row);
 
-    /// The start of a chip's range: local midnight today, minus 6 or 29 days; none for "all".
-    [[nodiscard]] static std::optional<QDateTime> since(const QString &filter, const QDateTime &now);
+    /// The start of a chip's range: local midnight today, minus 6 or 29 days; none for all.
+    [[nodiscard]] static std::optional<QDateTime> since(Range range, const QDateTime &now);
 
     /// The clock the chips measure from; tests set their own.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
@@ -104,7 +108,7 @@ private:
 
     std::optional<Deps> deps;
     SalesHistoryModel model;
-    QString chosen = QStringLiteral("today");
+    Range chosen = Range::Today;
     bool loading = true;
     bool loadingReceipt = false;
     QString error;

@@ -53,14 +53,3 @@ TEST(AppColorsPalette, switchingThePaletteChangesRolesAndTextStyles) {
     AppColors::setPalette(AppPalette::light());
 }
 
-TEST(AppColorsPalette, softShadowUsesThePaletteShadowWithTheGivenOpacity) {
-    AppColors::setPalette(AppPalette::light());
-    const auto shadows = AppColors::softShadow();
-    ASSERT_EQ(shadows.size(), 1);
-    EXPECT_EQ(shadows[0].color.rgb() & 0xFFFFFF, 0x0B1B1Au);
-    EXPECT_NEAR(shadows[0].color.alphaF(), 0.06, 0.005);
-    EXPECT_EQ(shadows[0].offsetY, 6);
-    EXPECT_EQ(shadows[0].blurRadius, 16);
-    const auto bar = AppColors::softShadow(20, 0.1, -6);
-    EXPECT_EQ(bar[0].offsetY, -6);
-}

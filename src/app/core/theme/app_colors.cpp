@@ -26,10 +26,6 @@ void AppColors::setPalette(const AppPalette &palette) {
     emit instance().paletteChanged();
 }
 
-QList<AppColors::BoxShadow> AppColors::softShadow(qreal blur, qreal opacity, qreal y) {
-    return {BoxShadow{alpha(palette().shadow, opacity), 0, y, blur}};
-}
-
 QColor AppColors::alpha(const QColor &color, qreal x) {
     QColor c = color;
     c.setAlphaF(float(std::clamp(x, 0.0, 1.0)));

@@ -82,14 +82,6 @@ public:
     [[nodiscard]] QColor disabled() const { return palette().disabled; }
     [[nodiscard]] QColor shadow() const { return palette().shadow; }
 
-    struct BoxShadow {
-        QColor color;
-        qreal offsetX = 0;
-        qreal offsetY = 0;
-        qreal blurRadius = 0;
-    };
-    /// One box shadow in the palette's shadow colour with its alpha set to `opacity`.
-    [[nodiscard]] static QList<BoxShadow> softShadow(qreal blur = 16, qreal opacity = 0.06, qreal y = 6);
     /// `color` with its alpha replaced by `x` clamped to 0..1.
     [[nodiscard]] Q_INVOKABLE static QColor alpha(const QColor &color, qreal x);
     /// The shadow colour with opacity applied, for QML's drop shadows.
