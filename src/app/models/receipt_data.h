@@ -20,11 +20,9 @@ struct ReceiptLine {
     bool operator==(const ReceiptLine &) const = default;
 };
 
-/// Everything a sale receipt shows, LAN or PDF.
-struct ReceiptData {
-    QString shopName;
-    QString shopAddress;
-    QString shopPhone;
+/// What a receipt says of the sale itself, the shop aside: the part shared by the receipt handed between
+/// screens (SaleReceipt) and the receipt as printed (ReceiptData).
+struct ReceiptSale {
     QString invoiceNo;
     QString method;
     std::optional<QString> customer;
@@ -35,4 +33,13 @@ struct ReceiptData {
     double total = 0;
     std::optional<double> cashReceived;
     std::optional<double> changeGiven;
+
+    bool operator==(const ReceiptSale &) const = default;
+};
+
+/// Everything a sale receipt shows, LAN or PDF: the sale and the shop's details.
+struct ReceiptData : ReceiptSale {
+    QString shopName;
+    QString shopAddress;
+    QString shopPhone;
 };

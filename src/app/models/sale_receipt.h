@@ -14,7 +14,7 @@
 /// the receipt screen again for a reprint, and into the queue beside a sale not yet sent (so the history can
 /// print it again before the server has it). The shop's name and address are not part of it: the receipt
 /// screen adds them when it prints.
-struct SaleReceipt {
+struct SaleReceipt : ReceiptSale {
     Q_GADGET
     QML_VALUE_TYPE(saleReceipt)
     Q_PROPERTY(QString invoiceNo MEMBER invoiceNo)
@@ -24,16 +24,6 @@ public:
     /// What a sale kept on the device prints as its invoice until the server gives it a number.
     static QString queuedInvoiceText() { return QStringLiteral("INV-OFFLINE"); }
 
-    QString invoiceNo;
-    QString method; // as printed: "CASH", "QRIS"
-    std::optional<QString> customer;
-    QList<ReceiptLine> lines;
-    double subtotal = 0;
-    double discount = 0;
-    double tax = 0;
-    double total = 0;
-    std::optional<double> cashReceived;
-    std::optional<double> changeGiven;
     /// The sale is kept on this device and not yet on the server.
     bool queued = false;
     /// Shown again from the history rather than just sold (not part of the stored form).

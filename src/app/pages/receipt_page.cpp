@@ -38,17 +38,8 @@ void ReceiptPageState::setArguments(const QVariantMap &arguments) {
 
 void ReceiptPageState::setReceipt(const SaleReceipt &receipt) {
     shown = receipt;
-    data.invoiceNo = receipt.invoiceNo;
-    data.method = receipt.method;
-    data.customer = receipt.customer;
-    data.lines = receipt.lines;
+    static_cast<ReceiptSale &>(data) = receipt; // the shop's details stay as they have arrived
     lineModel.setLines(receipt.lines);
-    data.subtotal = receipt.subtotal;
-    data.discount = receipt.discount;
-    data.tax = receipt.tax;
-    data.total = receipt.total;
-    data.cashReceived = receipt.cashReceived;
-    data.changeGiven = receipt.changeGiven;
     builtAt = QDateTime::currentDateTime();
     emit changed();
 }
