@@ -111,9 +111,11 @@ TEST_F(SyncServiceTest, ANetworkFailureLeavesTheSalePending) {
         EXPECT_EQ(pendingRefs(), std::vector<std::string>{"ref-1"});
         EXPECT_EQ(failedRefs(), std::vector<std::string>{});
     }
-    EXPECT_TRUE(SyncService::isStockRefusal(QStringLiteral("Stok habis")));
-    EXPECT_FALSE(
-        SyncService::isStockRefusal(QStringLiteral("Error jaringan: Waktu tunggu habis setelah 15 detik")));
+    EXPECT_TRUE(SyncService::isStockRefusal(ErrorCode::Http, QStringLiteral("Stok habis")));
+    EXPECT_FALSE(SyncService::isStockRefusal(ErrorCode::Timeout,
+                                             QStringLiteral("Error jaringan: Waktu tunggu habis setelah 15 detik")));
+    EXPECT_FALSE(SyncService::isStockRefusal(ErrorCode::BadAnswer,
+                                             QStringLiteral("Error jaringan: Jawaban server tidak sesuai (HTTP 200)")));
 }
 
 TEST_F(SyncServiceTest, SalesOfOtherStoresAreNeitherSentNorCounted) {

@@ -51,8 +51,12 @@ protected:
             answer.body = row.body;
             answer.contentType = row.contentType;
             server.on(method, path, answer);
-            const Json result = QCoro::waitFor(call());
-            EXPECT_EQ(result.dump(), Json::parse(row.expected).dump());
+            Json result = QCoro::waitFor(call());
+            const Json expected = Json::parse(row.expected);
+            // The kind of a failure is checked where a row names it; FailureKinds checks it for every kind.
+            if (result.is_object() && expected.is_object() && !expected.contains(ApiService::errorCodeKey))
+                result.erase(ApiService::errorCodeKey);
+            EXPECT_EQ(result.dump(), expected.dump());
         }
     }
 

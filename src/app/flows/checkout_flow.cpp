@@ -137,7 +137,7 @@ QCoro::Task<> CheckoutFlow::executeCheckout(double amountPaid) {
         deps.ui.showSnack(recorded.message, SnackKind::Error);
         co_return;
     case Outcome::Failed:
-        co_await showErrorDialog(recorded.message);
+        co_await showErrorDialog(recorded.message, recorded.code);
         co_return;
     case Outcome::Queued:
         // No sound for a queued sale: the server has not heard of it yet.
@@ -175,7 +175,8 @@ QCoro::Task<> CheckoutFlow::executeCheckoutQris() {
     if (!self)
         co_return;
     if (!JsonRead::isTrue(result, "success")) {
-        co_await showErrorDialog(JsonRead::textOr(result, "message", QStringLiteral("Gagal membuat QRIS")));
+        co_await showErrorDialog(JsonRead::textOr(result, "message", QStringLiteral("Gagal membuat QRIS")),
+                                 ApiService::errorCode(result));
         co_return;
     }
     const Json data = JsonRead::valueOr(result, "data", Json());
@@ -184,7 +185,8 @@ QCoro::Task<> CheckoutFlow::executeCheckoutQris() {
     // A QRIS sale is settled one way or another from here: a new attempt is a new sale.
     deps.draft.forgetReference();
     if (qrUrl.isEmpty()) {
-        co_await showErrorDialog(QStringLiteral("QR URL tidak ditemukan. Response Laravel: ") + textForm(data));
+        co_await showErrorDialog(QStringLiteral("QR URL tidak ditemukan. Response Laravel: ") + textForm(data),
+                                 ErrorCode::BadAnswer);
         co_return;
     }
     SaleReceipt paidReceipt = receipt;
@@ -198,7 +200,7 @@ QCoro::Task<> CheckoutFlow::executeCheckoutQris() {
     if (settled == QrisOutcome::Paid)
         finishQrisPaid(paidReceipt);
     else if (settled == QrisOutcome::Ended)
-        co_await showErrorDialog(QStringLiteral("Pembayaran QRIS dibatalkan atau kedaluwarsa."));
+        co_await showErrorDialog(QStringLiteral("Pembayaran QRIS dibatalkan atau kedaluwarsa."), ErrorCode::Other);
     else
         co_await cancelQris(invoice, paidReceipt);
 }
@@ -238,9 +240,9 @@ QCoro::Task<> CheckoutFlow::cancelQris(QString invoice, SaleReceipt receipt) {
     deps.ui.showSnack(QStringLiteral("Pembayaran QRIS dibatalkan."));
 }
 
-QCoro::Task<> CheckoutFlow::showErrorDialog(QString message) {
+QCoro::Task<> CheckoutFlow::showErrorDialog(QString message, ErrorCode code) {
     QPointer<CheckoutFlow> self(this);
-    const bool open = co_await deps.ui.askCheckoutError(message, message.contains(QLatin1String("sesi kasir")));
+    const bool open = co_await deps.ui.askCheckoutError(message, code == ErrorCode::NoCashSession);
     if (self && open)
         co_await openCashSession();
 }

@@ -60,7 +60,7 @@ public:
     /// Creates the QRIS sale, shows its code until it is paid, ends or is cancelled.
     QCoro::Task<> executeCheckoutQris();
     /// "Checkout Gagal", offering to open a cash session when the message is about one.
-    QCoro::Task<> showErrorDialog(QString message);
+    QCoro::Task<> showErrorDialog(QString message, ErrorCode code);
 
 signals:
     void processingChanged();

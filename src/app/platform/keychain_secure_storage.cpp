@@ -25,11 +25,11 @@ QCoro::Task<SecretRead> KeychainSecureStorage::read(QString key) {
     auto job = std::make_unique<QKeychain::ReadPasswordJob>(service);
     job->setKey(key);
     if (!co_await runJob(job.get()))
-        co_return ResultError{QStringLiteral("Penyimpanan aman tidak menjawab")};
+        co_return StorageError{QStringLiteral("Penyimpanan aman tidak menjawab")};
     if (job->error() == QKeychain::EntryNotFound)
         co_return std::optional<QString>();
     if (job->error() != QKeychain::NoError)
-        co_return ResultError{job->errorString()};
+        co_return StorageError{job->errorString()};
     co_return std::optional<QString>(job->textData());
 }
 
@@ -38,9 +38,9 @@ QCoro::Task<Status> KeychainSecureStorage::write(QString key, QString value) {
     job->setKey(key);
     job->setTextData(value);
     if (!co_await runJob(job.get()))
-        co_return ResultError{QStringLiteral("Penyimpanan aman tidak menjawab")};
+        co_return StorageError{QStringLiteral("Penyimpanan aman tidak menjawab")};
     if (job->error() != QKeychain::NoError)
-        co_return ResultError{job->errorString()};
+        co_return StorageError{job->errorString()};
     co_return Status{};
 }
 
@@ -48,8 +48,8 @@ QCoro::Task<Status> KeychainSecureStorage::remove(QString key) {
     auto job = std::make_unique<QKeychain::DeletePasswordJob>(service);
     job->setKey(key);
     if (!co_await runJob(job.get()))
-        co_return ResultError{QStringLiteral("Penyimpanan aman tidak menjawab")};
+        co_return StorageError{QStringLiteral("Penyimpanan aman tidak menjawab")};
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
-        co_return ResultError{job->errorString()};
+        co_return StorageError{job->errorString()};
     co_return Status{};
 }

@@ -1,7 +1,7 @@
 #include "platform/secure_storage.h"
 
 namespace {
-ResultError unavailable() { return ResultError{QStringLiteral("Penyimpanan aman tidak tersedia")}; }
+ResultError unavailable() { return StorageError{QStringLiteral("Penyimpanan aman tidak tersedia")}; }
 } // namespace
 
 QCoro::Task<SecretRead> UnavailableSecureStorage::read(QString) { co_return unavailable(); }

@@ -25,7 +25,7 @@ const EVP_CIPHER *aesGcm() {
 }
 
 ResultError invalidData() {
-    return ResultError{QStringLiteral("Data terenkripsi tidak valid.")};
+    return StorageError{QStringLiteral("Data terenkripsi tidak valid.")};
 }
 
 // Standard base64 with its padding, decoded from `buffer[from...]` into the front of the same buffer (the
@@ -130,7 +130,7 @@ QCoro::Task<Result<LocalCrypto::Key>> LocalCrypto::loadOrCreateKey() {
     const SecretRead stored = co_await storage.read(name);
     if (!stored) {
         // Never create a new key when the storage cannot be read: it may hold the real one.
-        co_return ResultError{
+        co_return StorageError{
             QStringLiteral("Kunci enkripsi database lokal tidak dapat dibaca dari penyimpanan aman: %1")
                 .arg(stored.error())};
     }
@@ -138,10 +138,10 @@ QCoro::Task<Result<LocalCrypto::Key>> LocalCrypto::loadOrCreateKey() {
         const auto decoded = QByteArray::fromBase64Encoding(
             stored.value()->toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
-            co_return ResultError{
+            co_return StorageError{
                 QStringLiteral("Kunci enkripsi database lokal rusak: bukan base64 yang valid.")};
         if (decoded.decoded.size() != int(Key{}.size())) {
-            co_return ResultError{
+            co_return StorageError{
                 QStringLiteral("Kunci enkripsi database lokal rusak: panjangnya %1 byte, seharusnya 32.")
                     .arg(decoded.decoded.size())};
         }
@@ -151,14 +151,14 @@ QCoro::Task<Result<LocalCrypto::Key>> LocalCrypto::loadOrCreateKey() {
     }
     Key k{};
     if (RAND_priv_bytes(k.data(), int(k.size())) != 1)
-        co_return ResultError{
+        co_return StorageError{
             QStringLiteral("Kunci enkripsi database lokal tidak dapat dibuat: sumber acak gagal.")};
     const QString text = QString::fromLatin1(
         QByteArray(reinterpret_cast<const char *>(k.data()), qsizetype(k.size())).toBase64());
     const Status written = co_await storage.write(name, text);
     if (!written) {
         // A key that is not stored would be gone after a restart, and with it every field it encrypted.
-        co_return ResultError{
+        co_return StorageError{
             QStringLiteral("Kunci enkripsi database lokal tidak dapat disimpan di penyimpanan aman: %1")
                 .arg(written.error())};
     }
@@ -169,11 +169,11 @@ QCoro::Task<Result<LocalCrypto::Key>> LocalCrypto::loadOrCreateKey() {
 Result<QByteArray> LocalCrypto::encryptWith(const Key &key, QByteArrayView utf8) {
     const qsizetype bodySize = nonceSize + utf8.size() + tagSize;
     if (bodySize > std::numeric_limits<int>::max() / 2)
-        return ResultError{QStringLiteral("Enkripsi gagal: data terlalu besar.")};
+        return StorageError{QStringLiteral("Enkripsi gagal: data terlalu besar.")};
     QByteArray body(bodySize, Qt::Uninitialized);
     auto *out = reinterpret_cast<unsigned char *>(body.data());
     if (RAND_bytes(out, nonceSize) != 1)
-        return ResultError{QStringLiteral("Enkripsi gagal: sumber acak tidak tersedia.")};
+        return StorageError{QStringLiteral("Enkripsi gagal: sumber acak tidak tersedia.")};
     CipherCtx ctx(EVP_CIPHER_CTX_new());
     int written = 0;
     int finalWritten = 0;
@@ -185,7 +185,7 @@ Result<QByteArray> LocalCrypto::encryptWith(const Key &key, QByteArrayView utf8)
         written + finalWritten == utf8.size() &&
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagSize, out + nonceSize + utf8.size()) == 1;
     if (!ok)
-        return ResultError{QStringLiteral("Enkripsi AES-GCM gagal.")};
+        return StorageError{QStringLiteral("Enkripsi AES-GCM gagal.")};
     // Standard base64 with padding, written straight behind the prefix.
     const qsizetype encodedSize = (bodySize + 2) / 3 * 4;
     QByteArray text(prefix.size() + encodedSize + 1, Qt::Uninitialized);
@@ -199,7 +199,7 @@ Result<QByteArray> LocalCrypto::encryptWith(const Key &key, QByteArrayView utf8)
 Result<QByteArray> LocalCrypto::decryptWith(const Key &key, QByteArray text) {
     auto plain = decryptJsonWith(key, std::move(text));
     if (plain && !isValidUtf8(plain.value()))
-        return ResultError{QStringLiteral("Data terdekripsi bukan teks UTF-8 yang valid.")};
+        return StorageError{QStringLiteral("Data terdekripsi bukan teks UTF-8 yang valid.")};
     return plain;
 }
 
@@ -209,7 +209,7 @@ Result<QByteArray> LocalCrypto::decryptJsonWith(const Key &key, QByteArray text)
     // Decoded and decrypted in the one buffer: bulk reads handle thousands of fields.
     QByteArray body = std::move(text);
     if (!decodeBase64InPlace(body, prefix.size()))
-        return ResultError{QStringLiteral("Data terenkripsi bukan base64 yang valid.")};
+        return StorageError{QStringLiteral("Data terenkripsi bukan base64 yang valid.")};
     if (body.size() < nonceSize + tagSize)
         return invalidData();
     auto *data = reinterpret_cast<unsigned char *>(body.data());
@@ -222,9 +222,9 @@ Result<QByteArray> LocalCrypto::decryptJsonWith(const Key &key, QByteArray text)
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tagSize, data + nonceSize + cipherSize) == 1 &&
         EVP_DecryptUpdate(ctx.get(), data + nonceSize, &written, data + nonceSize, cipherSize) == 1;
     if (!set)
-        return ResultError{QStringLiteral("Dekripsi AES-GCM gagal.")};
+        return StorageError{QStringLiteral("Dekripsi AES-GCM gagal.")};
     if (EVP_DecryptFinal_ex(ctx.get(), data + nonceSize + written, &finalWritten) != 1)
-        return ResultError{
+        return StorageError{
             QStringLiteral("Data terenkripsi gagal diautentikasi: kunci berbeda atau data telah berubah.")};
     body.chop(tagSize);
     body.remove(0, nonceSize);

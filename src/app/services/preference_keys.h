@@ -21,6 +21,7 @@ inline constexpr auto autoPrintEnabled = "auto_print_enabled";     // bool, true
 inline constexpr auto isSoundEnabled = "is_sound_enabled";         // bool, true
 inline constexpr auto cashSessionOpen = "cash_session_open";       // bool, false
 inline constexpr auto cashSessionOpening = "cash_session_opening"; // real, none
+inline constexpr auto storeDetails = "store_details";              // JSON text {"store_id", "data"}, none
 } // namespace PrefKeys
 
 namespace SecureKeys {

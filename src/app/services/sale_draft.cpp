@@ -168,7 +168,8 @@ QCoro::Task<SaleDraft::Recorded> SaleDraft::recordCash(double amountPaid) {
     if (!Connectivity::isConnected(deps.connectivity.current())) {
         const std::optional<qint64> store = deps.api.getStoreId();
         if (!store)
-            co_return Recorded{Recorded::Outcome::NoStore, {}, QStringLiteral("Sesi toko tidak valid. Silakan login ulang.")};
+            co_return Recorded{Recorded::Outcome::NoStore, {}, QStringLiteral("Sesi toko tidak valid. Silakan login ulang."),
+                               ErrorCode::LocalStorage};
         FlightMark mark = markInFlight(Flight::CashQueued, sale);
         // The queue keeps the receipt as the customer got it, so the history can print it again before the
         // sale is sent; the server never sees it.
@@ -179,7 +180,7 @@ QCoro::Task<SaleDraft::Recorded> SaleDraft::recordCash(double amountPaid) {
         // Nothing may say the sale was kept when the device could not keep it.
         if (!saved)
             co_return Recorded{Recorded::Outcome::Failed, {},
-                               QStringLiteral("Transaksi gagal disimpan di perangkat: ") + saved.error()};
+                               QStringLiteral("Transaksi gagal disimpan di perangkat: ") + saved.error(), saved.code()};
         finish();
         co_return Recorded{Recorded::Outcome::Queued, shown, {}};
     }
@@ -191,7 +192,8 @@ QCoro::Task<SaleDraft::Recorded> SaleDraft::recordCash(double amountPaid) {
     mark.release();
     if (!JsonRead::isTrue(result, "success"))
         co_return Recorded{Recorded::Outcome::Failed, {},
-                           JsonRead::textOr(result, "message", QStringLiteral("Checkout gagal"))};
+                           JsonRead::textOr(result, "message", QStringLiteral("Checkout gagal")),
+                           ApiService::errorCode(result)};
     const Json data = JsonRead::valueOr(result, "data", Json::object());
     const double paid = JsonRead::real(data, "amount_paid").value_or(amountPaid);
     double change = JsonRead::real(data, "change").value_or(paid - total);

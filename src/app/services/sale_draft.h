@@ -24,6 +24,8 @@ class Ui;
 ///
 /// While a sale is in flight nothing may change or leave it: every place that would change the cart, the
 /// customer or the points asks `refuseWhileInFlight` first.
+/// It is long because it is the one owner of the sale while it is made: splitting the customer, the points
+/// or the flight mark off would let two objects disagree about one sale.
 class SaleDraft : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -92,6 +94,7 @@ public:
         SaleReceipt receipt;
         /// Why it failed, for the cashier.
         QString message;
+        ErrorCode code = ErrorCode::None;
     };
     /// Records the cart as a cash sale: on the server when the device has a network, else in the local
     /// queue. A recorded or queued sale is finished here (cart emptied, customer and points forgotten,

@@ -20,7 +20,7 @@ QCoro::Task<ScanToCart::Result> ScanToCart::addByCode(QString code, Reading read
         co_return Result{Outcome::NotFound, {}, {}};
     // The api and the cart belong to the composition root, which outlives every caller.
     const Json result = co_await api.findProductByBarcode(wanted);
-    if (JsonRead::isTrue(result, "session_expired"))
+    if (ApiService::errorCode(result) == ErrorCode::SessionEnded)
         co_return Result{Outcome::SessionExpired, {}, JsonRead::textOr(result, "message", QString())};
     if (!JsonRead::isTrue(result, "success"))
         co_return Result{Outcome::NotFound, {}, JsonRead::textOr(result, "message", QString())};

@@ -70,7 +70,7 @@ QCoro::Task<Result<int>> sendQueuedSales(QPointer<ApiService> api, QPointer<Loca
             continue;
         }
         const QString message = textOf(result, "message");
-        if (SyncService::isStockRefusal(message)) {
+        if (SyncService::isStockRefusal(ApiService::errorCode(result), message)) {
             const auto marked = co_await db->markPendingSaleFailed(reference, message);
             if (!marked)
                 qCWarning(lcSync).noquote()
@@ -202,8 +202,8 @@ QCoro::Task<Result<int>> SyncService::unreadableCount() {
     co_return unreadable;
 }
 
-bool SyncService::isStockRefusal(const QString &message) {
-    if (message.startsWith(QLatin1String("Error jaringan")))
+bool SyncService::isStockRefusal(ErrorCode code, const QString &message) {
+    if (!ErrorCodes::isServerRefusal(code))
         return false;
     const QString lower = message.toLower();
     for (const char *word : {"stok", "stock", "tersedia", "habis"}) {

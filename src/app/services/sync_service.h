@@ -47,10 +47,11 @@ public:
     /// for what the run sends and what counts as unreadable.
     [[nodiscard]] static std::optional<Json> readableSale(const Json &row);
 
-    /// Whether a refusal's message speaks of stock ("stok", "stock", "tersedia", "habis"; any letter case).
-    /// A failure to reach the server ("Error jaringan: ...") never does, even when its description
-    /// happens to contain one of those words (a time-out is "Waktu tunggu habis ...").
-    [[nodiscard]] static bool isStockRefusal(const QString &message);
+    /// Whether the server refused the sale for its stock: a refusal whose message speaks of stock ("stok",
+    /// "stock", "tersedia", "habis"; any letter case). A failure to reach the server or to read its answer
+    /// never is, even when its description happens to contain one of those words (a time-out is "Waktu
+    /// tunggu habis ...").
+    [[nodiscard]] static bool isStockRefusal(ErrorCode code, const QString &message);
 
     /// Whether a run is going now.
     [[nodiscard]] bool isRunning() const { return running; }

@@ -146,9 +146,9 @@ TEST_F(CatalogTest, FindProductByBarcodeTable) {
              R"({"success":true,"data":{"id":9,"barcode":"8991234567890"}})"},
             {"found without data", 200, R"({"message":"ok"})", R"({"success":true,"data":null})"},
             {"401 body not read", 401, "<html/>",
-             R"({"success":false,"session_expired":true,"message":"Sesi login berakhir. Silakan login ulang."})"},
+             R"({"success":false,"message":"Sesi login berakhir. Silakan login ulang.","error_code":"SessionEnded"})"},
             {"404 body not read", 404, R"({"message":"Produk tidak ada"})",
-             R"({"success":false,"not_found":true,"message":"Barcode tidak terdaftar. Periksa barcode atau tambahkan produk terlebih dahulu."})"},
+             R"({"success":false,"message":"Barcode tidak terdaftar. Periksa barcode atau tambahkan produk terlebih dahulu.","error_code":"NotFound"})"},
             {"500 HTML", 500, "<html><body>Whoops</body></html>",
              R"({"success":false,"message":"Server mengembalikan HTTP 500. Periksa koneksi atau hubungi admin."})",
              "text/html"},
@@ -249,6 +249,30 @@ TEST_F(CatalogTest, GetStoreInfoTable) {
         EXPECT_GE(t, before);
         EXPECT_LE(t, after);
     }
+}
+
+TEST_F(CatalogTest, StoreDetailsLastHeardAnswerWhenTheServerCannotBeReached) {
+    api().saveStoreId(7);
+    server.on("GET", "/api/store-info", 200, R"({"data":{"store_name":"Toko Maju","point_value":250}})");
+    ASSERT_TRUE(JsonRead::isTrue(QCoro::waitFor(api().getStoreInfo()), "success"));
+
+    // The server answers, but refuses: that answer stands.
+    server.on("GET", "/api/store-info", 500, R"({})");
+    EXPECT_EQ(QCoro::waitFor(api().getStoreInfo()).dump(),
+              R"({"success":false,"message":"Gagal memuat info toko","error_code":"Http"})");
+
+    const std::string kept = R"({"success":true,"data":{"store_name":"Toko Maju","point_value":250},"kept":true})";
+    api().setBaseUrl(QString::fromStdString(closedPortUrl()));
+    EXPECT_EQ(QCoro::waitFor(api().getStoreInfo()).dump(), kept);
+
+    // Another store's details are not this store's, and a sign-out forgets them.
+    api().saveStoreId(8);
+    EXPECT_EQ(ApiService::errorCode(QCoro::waitFor(api().getStoreInfo())), ErrorCode::Network);
+    api().saveStoreId(7);
+    EXPECT_EQ(QCoro::waitFor(api().getStoreInfo()).dump(), kept);
+    QCoro::waitFor(api().logout());
+    api().saveStoreId(7);
+    EXPECT_EQ(ApiService::errorCode(QCoro::waitFor(api().getStoreInfo())), ErrorCode::Network);
 }
 
 // --- offline fallbacks of the customer operations ---

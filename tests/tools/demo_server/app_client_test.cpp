@@ -115,8 +115,8 @@ TEST_F(AppClientAgainstDemoServer, CatalogueCustomersAndStoreDetails) {
         QStringLiteral(" %1 ").arg(QString::fromStdString(sugar["barcode"].get<std::string>()))));
     ASSERT_EQ(found["success"], true);
     EXPECT_EQ(found["data"]["id"], sugar["id"]);
-    EXPECT_EQ(QCoro::waitFor(env.api().findProductByBarcode(QStringLiteral("8990000000001")))["not_found"],
-              true);
+    EXPECT_EQ(ApiService::errorCode(QCoro::waitFor(env.api().findProductByBarcode(QStringLiteral("8990000000001")))),
+              ErrorCode::NotFound);
 
     const Json pinned = QCoro::waitFor(env.api().pinProduct(sugar["id"].get<qint64>()));
     ASSERT_EQ(pinned["success"], true);

@@ -15,7 +15,8 @@ QCoro::Task<std::optional<Json>> ApiService::storeSignIn(Json answer) {
         co_await saveToken(QString::fromStdString(token->get_ref<const std::string &>()));
     if (!saved)
         co_return networkError(
-            QStringLiteral("Token tidak dapat disimpan di penyimpanan aman (%1)").arg(saved.error()));
+            QStringLiteral("Token tidak dapat disimpan di penyimpanan aman (%1)").arg(saved.error()),
+            ErrorCode::LocalStorage);
     const Json user = JsonRead::valueOr(data, "user", Json());
     const Json *storeId = JsonRead::member(user, "store_id");
     saveStoreId(storeId ? wholeNumber(*storeId) : std::nullopt);
@@ -80,7 +81,8 @@ QCoro::Task<Json> ApiService::login(QString login, QString password, bool force)
             co_return std::move(*failed);
         co_return signedIn(answer);
     }
-    co_return loginRefusal(response.status, answer);
+    // Nothing is signed in yet: a 401 here refuses the credentials, it ends no session.
+    co_return coded(loginRefusal(response.status, answer), ErrorCode::Http);
 }
 
 QCoro::Task<Json> ApiService::verifyTwoFactor(QString challenge, QString code) {
@@ -98,7 +100,7 @@ QCoro::Task<Json> ApiService::verifyTwoFactor(QString challenge, QString code) {
             co_return std::move(*failed);
         co_return signedIn(answer);
     }
-    co_return failure(answer, "Kode 2FA salah.");
+    co_return coded(failure(answer, "Kode 2FA salah."), ErrorCode::Http);
 }
 
 QCoro::Task<bool> ApiService::logout() {

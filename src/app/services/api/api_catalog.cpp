@@ -1,6 +1,9 @@
 #include "services/api/api_internal.h"
 
+#include "models/product_reader.h"
 #include "services/local_db_service.h"
+#include "services/preference_keys.h"
+#include "services/preferences.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDateTime>
@@ -88,27 +91,29 @@ namespace {
 // coroutine bodies.
 Json barcodeResult(const ApiService::Response &response) {
     if (!response.answered())
-        return ApiService::networkError(response.errorDescription);
+        return ApiService::networkError(response.errorDescription, ApiService::codeOf(response));
+    // Both are answered from the status alone, whatever the body says.
     if (response.status == 401)
-        return Json{{"success", false},
-                    {"session_expired", true},
-                    {"message", "Sesi login berakhir. Silakan login ulang."}};
+        return coded(Json{{"success", false}, {"message", "Sesi login berakhir. Silakan login ulang."}},
+                     ErrorCode::SessionEnded);
     if (response.status == 404)
-        return Json{
-            {"success", false},
-            {"not_found", true},
-            {"message", "Barcode tidak terdaftar. Periksa barcode atau tambahkan produk terlebih dahulu."}};
+        return coded(
+            Json{{"success", false},
+                 {"message", "Barcode tidak terdaftar. Periksa barcode atau tambahkan produk terlebih dahulu."}},
+            ErrorCode::NotFound);
     std::optional<Json> body = ApiService::decode(response.body);
     if (body && !body->is_object())
         body.reset();
     if (!body)
-        return Json{{"success", false},
-                    {"message",
-                     utf8(QStringLiteral("Server mengembalikan HTTP %1. Periksa koneksi atau hubungi admin.")
-                              .arg(response.status))}};
+        return coded(Json{{"success", false},
+                          {"message",
+                           utf8(QStringLiteral("Server mengembalikan HTTP %1. Periksa koneksi atau hubungi admin.")
+                                    .arg(response.status))}},
+                     ErrorCode::BadAnswer);
     if (response.status == 200)
         return Json{{"success", true}, {"data", JsonRead::valueOr(*body, "data", Json())}};
-    return failure(*body, "Produk tidak ditemukan");
+    const Json refused = failure(*body, "Produk tidak ditemukan");
+    return coded(refused, refusalCode(response.status, messageOr(refused, QString())));
 }
 } // namespace
 
@@ -136,11 +141,11 @@ namespace {
 // Built outside the coroutines: GCC 12 rejects some braced initialisers with text literals inside
 // coroutine bodies.
 Json invalidStoreSession() {
-    return Json{{"success", false}, {"message", "Sesi toko tidak valid."}};
+    return coded(Json{{"success", false}, {"message", "Sesi toko tidak valid."}}, ErrorCode::LocalStorage);
 }
 
-Json localFailure(const QString &error) {
-    return Json{{"success", false}, {"message", utf8(error)}};
+Json localFailure(const QString &error, ErrorCode code) {
+    return coded(Json{{"success", false}, {"message", utf8(error)}}, code);
 }
 
 Json foundLocally(Json customers) {
@@ -197,7 +202,7 @@ QCoro::Task<Json> ApiService::searchCustomersOffline(QString query) {
         co_return invalidStoreSession();
     Result<Json> found = co_await localDb.searchCachedCustomers(query, *storeId);
     if (!found)
-        co_return localFailure(found.error());
+        co_return localFailure(found.error(), found.code());
     co_return foundLocally(std::move(found).value());
 }
 
@@ -222,7 +227,7 @@ QCoro::Task<Json> ApiService::createCustomerOffline(std::optional<QString> name,
     Result<Json> saved =
         co_await localDb.saveOfflineCustomer(name, phone, email, address, *storeId);
     if (!saved)
-        co_return localFailure(saved.error());
+        co_return localFailure(saved.error(), saved.code());
     co_return createdLocally(std::move(saved).value());
 }
 
@@ -230,9 +235,42 @@ QCoro::Task<Json> ApiService::getStoreInfo() {
     // A fresh value on every call keeps caches between here and the server from answering old details.
     const QString now = QString::number(QDateTime::currentMSecsSinceEpoch());
     const Response response = co_await send("GET", QStringLiteral("/api/store-info"), queryOf("t", now));
-    co_return interpret(response, [](int status, const Json &answer) -> std::optional<Json> {
+    const Json result = interpret(response, [](int status, const Json &answer) -> std::optional<Json> {
         if (status != 200)
             return failure(answer, "Gagal memuat info toko");
         return Json{{"success", true}, {"data", JsonRead::valueOr(answer, "data", Json())}};
     });
+    const Json *data = JsonRead::member(result, "data");
+    if (JsonRead::isTrue(result, "success") && data && data->is_object()) {
+        keepStoreDetails(*data);
+    } else if (ErrorCodes::isConnectionProblem(errorCode(result))) {
+        // Without the server, the receipt still carries the shop's name as it was last heard.
+        if (auto kept = keptStoreDetails())
+            co_return Json{{"success", true}, {"data", std::move(*kept)}, {"kept", true}};
+    }
+    co_return result;
+}
+
+void ApiService::keepStoreDetails(const Json &details) {
+    const auto store = getStoreId();
+    if (!store)
+        return;
+    const Json kept{{"store_id", *store}, {"data", details}};
+    prefs.setString(PrefKeys::storeDetails, QString::fromStdString(kept.dump()));
+    prefs.sync();
+}
+
+std::optional<Json> ApiService::keptStoreDetails() {
+    const auto text = prefs.getString(PrefKeys::storeDetails);
+    const auto store = getStoreId();
+    if (!text || !store)
+        return std::nullopt;
+    const auto kept = decode(text->toUtf8());
+    // Details of another store (a device moved between shops) are not this store's.
+    if (!kept || !kept->is_object() || JsonRead::integer(*kept, "store_id") != store)
+        return std::nullopt;
+    const Json *data = JsonRead::member(*kept, "data");
+    if (!data || !data->is_object())
+        return std::nullopt;
+    return *data;
 }

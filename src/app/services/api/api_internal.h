@@ -46,6 +46,15 @@ struct Decoded {
 };
 [[nodiscard]] Decoded decodeAnswer(const ApiService::Response &response);
 
+/// What kind of refusal a server's answer to an authorised request is. The one place that reads a kind
+/// from a status or from the server's wording: 401 ends the session, 404 is an unknown thing, and a
+/// message about the "sesi kasir" is the server asking for an open cash session first.
+[[nodiscard]] ErrorCode refusalCode(int status, const QString &message);
+
+/// `result` with `code` as its error code when it is a failure that carries none yet; successes and
+/// failures already coded stay as they are.
+[[nodiscard]] Json coded(Json result, ErrorCode code);
+
 /// The catch-all for an answer of a shape the endpoint cannot use.
 [[nodiscard]] Json unexpectedAnswer(int status);
 

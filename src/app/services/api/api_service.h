@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/util/error_code.h"
 #include "core/util/json_readers.h"
 #include "models/product.h"
 #include "platform/secure_storage.h"
+#include "services/api/secure_token_store.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -21,23 +23,15 @@ class Preferences;
 class QNetworkAccessManager;
 class QNetworkReply;
 
-/// The bearer token in the secure storage, with a one-time move of the legacy plain copy.
-class SecureTokenStore {
-public:
-    SecureTokenStore(SecureStorage &secure, Preferences &prefs) : secure(secure), prefs(prefs) {}
-    [[nodiscard]] QCoro::Task<std::optional<QString>> read();
-    [[nodiscard]] QCoro::Task<Status> save(QString token);
-    QCoro::Task<> clear();
-
-private:
-    SecureStorage &secure;
-    Preferences &prefs;
-};
-
 /// The application's only client of the store server. Everything it remembers lives in the preferences
 /// and the secure storage it is given; the composition root owns the one instance.
 /// Endpoint operations return result maps ({"success", "message", "data", ...}, keys in a fixed order)
-/// and never throw; a few return a boolean or an optional boolean instead.
+/// and never throw; a few return a boolean or an optional boolean instead. A failure carries its kind
+/// (errorCode).
+///
+/// One class because every endpoint shares the address, the token and the request limit; its sources are
+/// split by job: api_core.cpp (address, token, store id, terms, reading answers), api_request.cpp (the
+/// transport), api_auth.cpp, api_catalog.cpp and api_sales.cpp (the endpoint groups).
 class ApiService : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -107,7 +101,7 @@ public:
     /// off the calling thread.
     [[nodiscard]] QCoro::Task<ProductListAnswer> getProductList();
     [[nodiscard]] QCoro::Task<Json> getBestSellers();
-    /// Adds "session_expired" (401) or "not_found" (404) to a failure.
+    /// A 401 fails with ErrorCode::SessionEnded, a 404 with ErrorCode::NotFound.
     [[nodiscard]] QCoro::Task<Json> findProductByBarcode(QString barcode);
     [[nodiscard]] QCoro::Task<Json> pinProduct(qint64 productId);
     [[nodiscard]] QCoro::Task<Json> unpinProduct(qint64 productId);
@@ -118,6 +112,8 @@ public:
                                                           std::optional<QString> phone,
                                                           std::optional<QString> email,
                                                           std::optional<QString> address);
+    /// When the server cannot be reached, answers the details last received for this store, marked
+    /// "kept": true.
     [[nodiscard]] QCoro::Task<Json> getStoreInfo();
 
     // --- sales and cash sessions ---
@@ -194,8 +190,15 @@ public:
     [[nodiscard]] static QString pathSegment(const QString &value);
     /// Decodes a body as JSON; none when it is not JSON (or nested implausibly deep).
     [[nodiscard]] static std::optional<Json> decode(const QByteArray &body);
-    /// {"success": false, "message": "Error jaringan: " + description}
-    [[nodiscard]] static Json networkError(const QString &description);
+    /// {"success": false, "message": "Error jaringan: " + description, "error_code": the code's name}
+    [[nodiscard]] static Json networkError(const QString &description, ErrorCode code = ErrorCode::Network);
+    /// Where a failed result keeps its kind.
+    static constexpr const char *errorCodeKey = "error_code";
+    /// The kind of a result's failure: None for a success, Other for a failure that names no kind.
+    [[nodiscard]] static ErrorCode errorCode(const Json &result);
+    /// The kind of failure a request met: Network or Timeout without an answer, the refusal's kind for an
+    /// HTTP error status, None otherwise.
+    [[nodiscard]] static ErrorCode codeOf(const Response &response);
     /// Writes a request body: UTF-8, keys in insertion order, reals always with a fraction (10000.0).
     [[nodiscard]] static QByteArray encodeBody(const Json &body);
 
@@ -213,6 +216,8 @@ private:
     /// Stores the token and store id of a successful sign-in; none on success, else the catch-all result.
     [[nodiscard]] QCoro::Task<std::optional<Json>> storeSignIn(Json answer);
     [[nodiscard]] QCoro::Task<Json> searchCustomersOffline(QString query);
+    void keepStoreDetails(const Json &details);
+    [[nodiscard]] std::optional<Json> keptStoreDetails();
     [[nodiscard]] QCoro::Task<Json> createCustomerOffline(std::optional<QString> name,
                                                                  std::optional<QString> phone,
                                                                  std::optional<QString> email,
