@@ -1,3 +1,4 @@
+#include "models/product_reader.h"
 #include "models/product.h"
 #include "models/product_index.h"
 #include "models/product_list_model.h"

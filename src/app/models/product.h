@@ -105,28 +105,3 @@ struct ProductCode {
     QByteArray loweredUtf8;
     bool loweredAscii = false;
 };
-
-/// A product list answer read without building a JSON tree for it: the records of its "data" array (entries
-/// that are not objects are left out, as the tree reader does) and its other members as JSON.
-struct ProductList {
-    std::vector<Product> products;
-    Product::Json rest; // the answer without "data"
-};
-/// Reads `{"data": [records...], ...}` in one pass; none when the text is not a JSON object (or nests more
-/// than 128 levels) or its "data" is not an array. A big shop's answer is tens of megabytes: neither a tree
-/// of it nor a copy of its text is ever made.
-[[nodiscard]] std::optional<ProductList> readProductList(const QByteArray &text);
-
-/// What a category's "color" text paints, read as the catalogue always has: the first "#" becomes "0xff" and
-/// the text is read as a whole number (hexadecimal after "0x"), whose low 32 bits are the ARGB colour. None
-/// when the text cannot be read, so the caller paints its primary colour.
-[[nodiscard]] std::optional<quint32> categoryArgb(const QString &colorText);
-
-/// The Material icon name of a category's "icon" text: the five known names stand for themselves, anything
-/// else (or none) is the box icon "inventory_2".
-[[nodiscard]] QString categoryIconName(const std::optional<QString> &iconText);
-
-/// The stock badge of a card: "Habis" below 1, "Stok <n>" otherwise; its level chooses the colours.
-enum class StockLevel { Out, Low, Plenty };
-[[nodiscard]] StockLevel stockLevel(qint64 stock);
-[[nodiscard]] QString stockBadgeText(qint64 stock);

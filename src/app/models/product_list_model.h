@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/category_style.h"
 #include "models/product.h"
 
 #include <QAbstractListModel>
