@@ -262,7 +262,8 @@ TEST_F(CheckoutAgainstDemoServer, whileASlowCheckoutWaitsNothingChangesOrLeavesT
     draft.setCustomer(found["data"][0]);
     draft.redeem(10, 100);
     CartPageState page(CartPageState::Deps{s.api(), s.cart(), s.sound(), s.connectivity(), s.haptics(), env.ui,
-                                           s.keyboard(), s.localDb(), s.preferences(), s.cashSession(), draft});
+                                           s.keyboard(), s.localDb(), s.preferences(), s.cashSession(), draft,
+                                           s.onScreenKeyboard()});
     page.setCartOnlyMode(true);
     page.start();
     ProductListPageState catalogue(ProductListPageState::Deps{

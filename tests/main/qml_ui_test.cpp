@@ -32,7 +32,7 @@ TEST(QmlUiNavigation, pushWaitsForThePopResultAndReplaceKeepsDepth) {
     QSignalSpy nav(&ui, &QmlUi::navigationRequested);
     auto task = ui.push(Screen::TermsPrivacy, {{"x", 1}});
     ASSERT_EQ(nav.count(), 1);
-    EXPECT_EQ(nav[0][0].toString(), "push");
+    EXPECT_EQ(nav[0][0].value<QmlUi::Navigation>(), QmlUi::Navigation::Push);
     EXPECT_EQ(nav[0][1].toString(), "qrc:/Kasir/pages/TermsPrivacyPage.qml");
     EXPECT_EQ(nav[0][2].toMap().value("x").toInt(), 1);
     EXPECT_EQ(ui.depth(), 2);

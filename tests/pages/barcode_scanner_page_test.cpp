@@ -38,7 +38,7 @@ public:
         env.ui.stack = {Screen::Products, Screen::BarcodeScanner};
         auto state = std::make_unique<BarcodeScannerPageState>(
             BarcodeScannerPageState::Deps{s.api(), s.cart(), s.saleDraft(), s.sound(), s.haptics(), env.ui,
-                                          s.camera()});
+                                          s.camera(), s.onScreenKeyboard()});
         state->outcomePause = std::chrono::milliseconds(150);
         state->setViewSize(QSizeF(400, 800));
         return state;
@@ -193,6 +193,7 @@ TEST_F(ScannerTest, FramesFromTheCameraReachTheCart) {
     auto state = makeState();
     state->start(nullptr);
     ASSERT_TRUE(env.camera().running);
+    EXPECT_EQ(env.onScreenKeyboard().hides, 1) << "the on-screen keyboard would cover the picture";
     EXPECT_TRUE(state->isCameraAvailable());
     EXPECT_TRUE(state->isTorchAvailable());
     state->toggleTorch();

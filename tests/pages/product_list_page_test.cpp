@@ -1,4 +1,5 @@
 #include "pages/product_list_page.h"
+#include "pages/session_watch.h"
 #include "platform/keyboard_input.h"
 #include "services/cart_service.h"
 #include "services/preference_keys.h"
@@ -118,16 +119,47 @@ TEST_F(CatalogTest, FallsBackToTheCacheOrShowsWhyNothingCanBeShown) {
         EXPECT_FALSE(catalog.lastLoadWasOnline());
         if (row.cacheFilled) {
             EXPECT_EQ(catalog.productCount(), 5);
+            EXPECT_EQ(catalog.phase(), ProductCatalog::Phase::Products);
             EXPECT_TRUE(catalog.errorText().isEmpty());
             EXPECT_EQ(catalog.pinnedLimit(), 7);
             EXPECT_EQ(catalog.categoriesModel()->names().size(), 3);
             EXPECT_TRUE(env.ui.snackTexts().contains("Mode Offline: Menampilkan data produk lokal."));
         } else {
             EXPECT_EQ(catalog.productCount(), 0);
+            EXPECT_EQ(catalog.phase(), ProductCatalog::Phase::Error);
             EXPECT_TRUE(catalog.errorText().startsWith(row.expectedError)) << catalog.errorText().toStdString();
         }
         serveProducts(shop());
     }
+}
+
+TEST_F(CatalogTest, AReloadThatFindsTheSessionEndedSignsOutInsteadOfGoingOffline) {
+    auto state = makeState();
+    ProductCatalog &catalog = *state->catalog();
+    run(catalog.loadProducts());
+    ASSERT_EQ(catalog.productCount(), 5);
+    server.on("GET", "/api/products", 401, R"({"message":"Unauthenticated."})");
+    server.on("POST", "/api/logout", 200, "{}");
+    env.ui.snacks.clear();
+    catalog.reload();
+    ASSERT_TRUE(waitUntil([&] { return state->sessionWatch().isExpiryHandled() && !env.ui.navigations.empty(); }));
+    EXPECT_EQ(env.ui.snackTexts(), QStringList{QStringLiteral("Sesi login berakhir. Silakan login ulang.")})
+        << "no \"Mode Offline\" while the badge says online";
+    ASSERT_EQ(env.ui.navigations.size(), 1u);
+    EXPECT_EQ(env.ui.navigations[0].operation, "clear");
+    EXPECT_EQ(env.ui.navigations[0].target, "/login");
+    EXPECT_EQ(server.requestsTo("/api/logout").size(), 1u);
+}
+
+TEST_F(CatalogTest, ShowsAnEmptyCatalogueApartFromASearchWithoutResult) {
+    serveProducts(Json::array());
+    auto state = makeState();
+    ProductCatalog &catalog = *state->catalog();
+    EXPECT_EQ(catalog.phase(), ProductCatalog::Phase::Loading) << "before the first answer";
+    run(catalog.loadProducts());
+    EXPECT_EQ(catalog.phase(), ProductCatalog::Phase::Empty);
+    catalog.setSearchText(QStringLiteral("kopi"));
+    EXPECT_EQ(catalog.phase(), ProductCatalog::Phase::NoResult);
 }
 
 TEST_F(CatalogTest, FiltersByTextAndCategory) {
@@ -150,11 +182,19 @@ TEST_F(CatalogTest, FiltersByTextAndCategory) {
         {"roti", "Minuman", {}},                             // the search stays inside the category
         {"zzz", "Semua Kategori", {}},
     };
+    int phaseChanges = 0;
+    QObject::connect(&catalog, &ProductCatalog::phaseChanged, state.get(), [&] { ++phaseChanges; });
     for (const Row &row : rows) {
         SCOPED_TRACE(std::string(row.search) + " / " + row.category);
+        const ProductCatalog::Phase before = catalog.phase();
+        const int changesBefore = phaseChanges;
         catalog.selectCategory(QString::fromUtf8(row.category));
         catalog.setSearchText(QString::fromUtf8(row.search));
         EXPECT_EQ(names(catalog), row.expected);
+        // A search that finds nothing is told apart from an empty catalogue, and the view hears of each change.
+        const auto expectedPhase = row.expected.isEmpty() ? ProductCatalog::Phase::NoResult : ProductCatalog::Phase::Products;
+        EXPECT_EQ(catalog.phase(), expectedPhase);
+        EXPECT_EQ(phaseChanges > changesBefore, before != expectedPhase);
     }
     catalog.setSearchText(QStringLiteral("zzz"));
     EXPECT_EQ(catalog.emptySearchMessage(), "Tidak ada hasil untuk \"zzz\". Coba kata kunci lain.");
@@ -351,8 +391,8 @@ TEST_F(CatalogTest, AHeartbeatWithoutAnswerKeepsTheSessionAnd401SignsOutOnce) {
     late.delay = std::chrono::milliseconds(600);
     env.api().setRequestTimeout(std::chrono::milliseconds(200));
     server.on("POST", "/api/session/heartbeat", late);
-    run(state->sendHeartbeat());
-    EXPECT_FALSE(state->isExpiryHandled());
+    run(state->sessionWatch().sendHeartbeat());
+    EXPECT_FALSE(state->sessionWatch().isExpiryHandled());
     EXPECT_TRUE(env.ui.navigations.empty());
 
     env.api().setRequestTimeout(std::chrono::milliseconds(15000));
@@ -360,12 +400,12 @@ TEST_F(CatalogTest, AHeartbeatWithoutAnswerKeepsTheSessionAnd401SignsOutOnce) {
     server.on("GET", "/api/me", 401, R"({"message":"Unauthenticated."})");
     server.on("POST", "/api/logout", 200, "{}");
     // The heartbeat and the check on return both see 401 at the same moment.
-    auto heartbeat = state->sendHeartbeat();
-    auto resume = state->checkSessionOnResume();
+    auto heartbeat = state->sessionWatch().sendHeartbeat();
+    auto resume = state->sessionWatch().checkSessionOnResume();
     run(std::move(heartbeat));
     run(std::move(resume));
-    EXPECT_TRUE(state->isExpiryHandled());
-    EXPECT_FALSE(state->isHeartbeatRunning());
+    EXPECT_TRUE(state->sessionWatch().isExpiryHandled());
+    EXPECT_FALSE(state->sessionWatch().isHeartbeatRunning());
     EXPECT_EQ(server.requestsTo("/api/logout").size(), 1u);
     ASSERT_EQ(env.ui.navigations.size(), 1u);
     EXPECT_EQ(env.ui.navigations[0].operation, "clear");
@@ -373,8 +413,8 @@ TEST_F(CatalogTest, AHeartbeatWithoutAnswerKeepsTheSessionAnd401SignsOutOnce) {
     EXPECT_EQ(env.ui.snackTexts(), QStringList{QStringLiteral("Sesi login berakhir. Silakan login ulang.")})
         << "the cashier is told why the sign-in card is back, once";
     // Once handled, neither check acts again.
-    run(state->sendHeartbeat());
-    run(state->checkSessionOnResume());
+    run(state->sessionWatch().sendHeartbeat());
+    run(state->sessionWatch().checkSessionOnResume());
     EXPECT_EQ(server.requestsTo("/api/session/heartbeat").size(), 2u);
 }
 
@@ -391,7 +431,7 @@ TEST_F(CatalogTest, ReturningToTheForegroundReloadsEvenWithoutASessionAnswer) {
     env.services->lifecycle().notifyResumed();
     ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("/api/products").empty(); }));
     ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("/api/me").empty(); }));
-    EXPECT_FALSE(state->isExpiryHandled());
+    EXPECT_FALSE(state->sessionWatch().isExpiryHandled());
     // The reload ends with the best sellers; waiting for them keeps any request from outliving the test.
     EXPECT_TRUE(waitUntil([&] { return bestSellerResets > 0; }));
 }

@@ -37,9 +37,9 @@ public:
             s.cashSession(), s.sync(), s.urlLauncher(), s.lifecycle(), s.keyboard(), QUrl()});
         cartScreen = std::make_unique<CartPageState>(
             CartPageState::Deps{s.api(), s.cart(), s.sound(), s.connectivity(), s.haptics(), env.ui, s.keyboard(),
-                                s.localDb(), s.preferences(), s.cashSession(), s.saleDraft()});
+                                s.localDb(), s.preferences(), s.cashSession(), s.saleDraft(), s.onScreenKeyboard()});
         camera = std::make_unique<BarcodeScannerPageState>(BarcodeScannerPageState::Deps{
-            s.api(), s.cart(), s.saleDraft(), s.sound(), s.haptics(), env.ui, s.camera()});
+            s.api(), s.cart(), s.saleDraft(), s.sound(), s.haptics(), env.ui, s.camera(), s.onScreenKeyboard()});
         camera->outcomePause = std::chrono::milliseconds(0);
     }
 

@@ -25,7 +25,7 @@ TEST_P(ServerAddress, isCheckedThenStoredTrimmed) {
     TestEnv env;
     ServerSettingsPageState state(env.api(), env.ui);
     state.loadCurrentSettings();
-    state.setMode("local");
+    state.setMode(ServerSettingsPageState::Mode::Local);
     state.setAddress(GetParam().address);
     saveNow(state);
     if (GetParam().error) {
@@ -61,7 +61,7 @@ TEST(ServerSettingsPage, anEmptyLocalAddressIsRefused) {
     TestEnv env;
     ServerSettingsPageState state(env.api(), env.ui);
     state.loadCurrentSettings();
-    state.setMode("local");
+    state.setMode(ServerSettingsPageState::Mode::Local);
     state.setAddress("   ");
     saveNow(state);
     EXPECT_EQ(env.ui.snackTexts(), QStringList{"Alamat server lokal tidak boleh kosong."});
@@ -73,7 +73,7 @@ TEST(ServerSettingsPage, onlineModeStoresTheDefaultServerWhateverTheFieldHolds) 
     ServerSettingsPageState state(env.api(), env.ui);
     state.loadCurrentSettings();
     state.setAddress("http://192.168.1.10:8000");
-    state.setMode("online");
+    state.setMode(ServerSettingsPageState::Mode::Online);
     saveNow(state);
     EXPECT_EQ(env.prefs().getString(PrefKeys::baseUrl), ApiService::defaultBaseUrl());
     EXPECT_EQ(env.ui.navigationTargets(), QStringList{"/login"});
@@ -85,9 +85,9 @@ TEST(ServerSettingsPage, withNothingStoredItOpensOnlineWithTheDefaultAddress) {
     EXPECT_TRUE(state.isLoading());
     state.loadCurrentSettings();
     EXPECT_FALSE(state.isLoading());
-    EXPECT_EQ(state.mode(), "online");
+    EXPECT_EQ(state.mode(), ServerSettingsPageState::Mode::Online);
     EXPECT_EQ(state.address(), ApiService::defaultBaseUrl());
-    state.setMode("local");
+    state.setMode(ServerSettingsPageState::Mode::Local);
     EXPECT_EQ(state.address(), ApiService::defaultBaseUrl()) << "switching shows that address in the field";
 }
 
@@ -96,7 +96,7 @@ TEST(ServerSettingsPage, aStoredLocalAddressOpensInLocalModeNormalised) {
     env.prefs().setString(PrefKeys::baseUrl, " http://192.168.1.10:8000/api/ ");
     ServerSettingsPageState state(env.api(), env.ui);
     state.loadCurrentSettings();
-    EXPECT_EQ(state.mode(), "local");
+    EXPECT_EQ(state.mode(), ServerSettingsPageState::Mode::Local);
     EXPECT_EQ(state.address(), "http://192.168.1.10:8000");
 }
 
@@ -104,7 +104,7 @@ TEST(ServerSettingsPage, aScreenClosedDuringThePauseDoesNotNavigate) {
     TestEnv env;
     auto *state = new ServerSettingsPageState(env.api(), env.ui);
     state->loadCurrentSettings();
-    state->setMode("local");
+    state->setMode(ServerSettingsPageState::Mode::Local);
     state->setAddress("http://10.0.0.2:8000");
     state->pauseBeforeLogin = std::chrono::milliseconds(100);
     auto saving = state->saveUrl();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/on_screen_keyboard.h"
 #include "platform/audio_player.h"
 #include "platform/barcode_camera.h"
 #include "platform/connectivity.h"
@@ -75,6 +76,12 @@ public:
     void medium() override { given << QStringLiteral("medium"); }
     void heavy() override { given << QStringLiteral("heavy"); }
     QStringList given;
+};
+
+class FakeOnScreenKeyboard : public OnScreenKeyboard {
+public:
+    void hide() override { ++hides; }
+    int hides = 0;
 };
 
 /// A camera that a test switches on or off and feeds pictures through `show`, as frames would arrive.

@@ -24,6 +24,7 @@ TestEnv::TestEnv() {
     ports.camera = std::make_unique<FakeBarcodeCamera>();
     ports.haptics = std::make_unique<FakeHaptics>();
     ports.printDialog = std::make_unique<FakePrintDialog>();
+    ports.onScreenKeyboard = std::make_unique<FakeOnScreenKeyboard>();
     ports.ui = &ui;
     services = std::make_unique<AppServices>(std::move(ports));
 }

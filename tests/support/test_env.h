@@ -33,6 +33,9 @@ public:
     FakeAudioPlayer &audio() const { return static_cast<FakeAudioPlayer &>(services->audio()); }
     FakeBarcodeCamera &camera() const { return static_cast<FakeBarcodeCamera &>(services->camera()); }
     FakeHaptics &haptics() const { return static_cast<FakeHaptics &>(services->haptics()); }
+    FakeOnScreenKeyboard &onScreenKeyboard() const {
+        return static_cast<FakeOnScreenKeyboard &>(services->onScreenKeyboard());
+    }
     FakePrintDialog &printDialog() const { return static_cast<FakePrintDialog &>(services->printDialog()); }
     [[nodiscard]] QString dataDir() const;
 };

@@ -61,18 +61,25 @@ Item {
         function onDialogRequested(id: int, url: string, args: var, dismissible: bool, sheet: bool, controller: DialogController) {
             dialogHost.open(id, url, args, dismissible, sheet, controller);
         }
-        function onNavigationRequested(operation: string, url: string, args: var) {
+        function onNavigationRequested(operation: int, url: string, args: var) {
             const props = { routeArguments: args };
-            if (operation === "push")
+            switch (operation) {
+            case QmlUi.Push:
                 stack.push(url, props);
-            else if (operation === "replace")
+                break;
+            case QmlUi.Replace:
                 stack.replace(stack.currentItem, url, props);
-            else if (operation === "clear")
+                break;
+            case QmlUi.Clear:
                 stack.replace(null, url, props);
-            else if (operation === "pop")
+                break;
+            case QmlUi.Pop:
                 stack.pop();
-            else if (operation === "popToFirst")
+                break;
+            case QmlUi.PopToFirst:
                 stack.pop(null);
+                break;
+            }
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "main/qml_ui.h"
 #include "platform/app_lifecycle.h"
+#include "platform/on_screen_keyboard.h"
 #include "platform/barcode_camera.h"
 #include "platform/image_cache.h"
 #include "platform/keyboard_input.h"
@@ -37,6 +38,8 @@ AppServices::AppServices(Ports ports, QObject *parent)
           SaleDraft::Deps{*cartService, *apiService, *localDbService, *connectivityPort, *prefs})),
       cashSessionCache(std::make_unique<CashSessionCache>(*prefs)),
       lifecyclePort(ports.lifecycle ? std::move(ports.lifecycle) : std::make_unique<QtAppLifecycle>()),
+      onScreenKeyboardPort(ports.onScreenKeyboard ? std::move(ports.onScreenKeyboard)
+                                                  : std::make_unique<QtOnScreenKeyboard>()),
       audioPort(ports.audio ? std::move(ports.audio) : std::make_unique<QtAudioPlayer>()),
       soundService(std::make_unique<SoundService>(*prefs, *apiService, *audioPort,
                                                   [this] { return assetUrl(QStringLiteral("sounds/beep.wav")); })),

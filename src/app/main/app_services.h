@@ -6,6 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
+#include "platform/on_screen_keyboard.h"
 #include "core/view_state.h"
 #include "main/qml_ui.h"
 #include "platform/app_lifecycle.h"
@@ -63,6 +64,7 @@ public:
         std::unique_ptr<AudioPlayer> audio;
         std::unique_ptr<BarcodeCamera> camera;
         std::unique_ptr<PrintDialog> printDialog;
+        std::unique_ptr<OnScreenKeyboard> onScreenKeyboard;
         Ui *ui = nullptr; // not owned; the root QML's implementation when left null
     };
 
@@ -105,6 +107,7 @@ public:
     [[nodiscard]] SaleDraft &saleDraft() const { return *saleDraftService; }
     [[nodiscard]] CashSessionCache &cashSession() const { return *cashSessionCache; }
     [[nodiscard]] AppLifecycle &lifecycle() const { return *lifecyclePort; }
+    [[nodiscard]] OnScreenKeyboard &onScreenKeyboard() const { return *onScreenKeyboardPort; }
     [[nodiscard]] SoundService &sound() const { return *soundService; }
     [[nodiscard]] AudioPlayer &audio() const { return *audioPort; }
     /// The camera of the barcode scanner.
@@ -162,6 +165,7 @@ private:
     std::unique_ptr<SaleDraft> saleDraftService;
     std::unique_ptr<CashSessionCache> cashSessionCache;
     std::unique_ptr<AppLifecycle> lifecyclePort;
+    std::unique_ptr<OnScreenKeyboard> onScreenKeyboardPort;
     std::unique_ptr<AudioPlayer> audioPort;
     std::unique_ptr<SoundService> soundService;
     std::unique_ptr<BarcodeCamera> cameraPort;

@@ -75,7 +75,7 @@ QCoro::Task<std::optional<QVariant>> QmlUi::push(Screen target, QVariantMap argu
         co_return std::nullopt;
     const int id = newPending();
     stack.append({target, id});
-    emit navigationRequested(QStringLiteral("push"), Screens::url(target), arguments);
+    emit navigationRequested(Navigation::Push, Screens::url(target), arguments);
     emit stackChanged();
     co_return co_await waitForAnswer(id);
 }
@@ -86,7 +86,7 @@ bool QmlUi::replace(Screen target, QVariantMap arguments) {
     if (!stack.isEmpty())
         dropTop();
     stack.append({target, 0});
-    emit navigationRequested(QStringLiteral("replace"), Screens::url(target), arguments);
+    emit navigationRequested(Navigation::Replace, Screens::url(target), arguments);
     emit stackChanged();
     return true;
 }
@@ -97,7 +97,7 @@ bool QmlUi::clearAndOpen(Screen target, QVariantMap arguments) {
     while (!stack.isEmpty())
         dropTop();
     stack.append({target, 0});
-    emit navigationRequested(QStringLiteral("clear"), Screens::url(target), arguments);
+    emit navigationRequested(Navigation::Clear, Screens::url(target), arguments);
     emit stackChanged();
     return true;
 }
@@ -106,7 +106,7 @@ void QmlUi::pop(QVariant result) {
     if (stack.size() <= 1)
         return;
     const Entry top = stack.takeLast();
-    emit navigationRequested(QStringLiteral("pop"), QString(), {});
+    emit navigationRequested(Navigation::Pop, QString(), {});
     emit stackChanged();
     if (top.pushId)
         dialogFinished(top.pushId, true, result);
@@ -115,7 +115,7 @@ void QmlUi::pop(QVariant result) {
 void QmlUi::popToFirst() {
     while (stack.size() > 1)
         dropTop();
-    emit navigationRequested(QStringLiteral("popToFirst"), QString(), {});
+    emit navigationRequested(Navigation::PopToFirst, QString(), {});
     emit stackChanged();
 }
 

@@ -20,6 +20,10 @@ class QmlUi : public Ui {
 public:
     explicit QmlUi(QObject *parent = nullptr);
 
+    /// What the root view does with its screen stack.
+    enum class Navigation { Push, Replace, Clear, Pop, PopToFirst };
+    Q_ENUM(Navigation)
+
     void showSnack(QString text, SnackKind kind, int durationMs) override;
     void hideSnack() override;
     QCoro::Task<std::optional<QVariant>> ask(DialogRequest request) override;
@@ -46,8 +50,8 @@ signals:
     /// `url` is the dialog's QML; `controller` is null unless the dialog is live.
     void dialogRequested(int id, const QString &url, const QVariantMap &arguments, bool dismissible, bool sheet,
                          DialogController *controller);
-    /// operation: "push", "replace", "clear", "pop", "popToFirst"
-    void navigationRequested(const QString &operation, const QString &url, const QVariantMap &arguments);
+    /// `url` and `arguments` are empty for the two pops.
+    void navigationRequested(QmlUi::Navigation operation, const QString &url, const QVariantMap &arguments);
     void stackChanged();
 
 private:

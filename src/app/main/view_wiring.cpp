@@ -62,12 +62,12 @@ void AppServices::wire(ViewState &state) {
         wireAs<CartPageState>(state,
                               [&](CartPageState &s) {
                                   s.build({api(), cart(), sound(), connectivity(), haptics(), ui(), keyboard(),
-                                           localDb(), preferences(), cashSession(), saleDraft()});
+                                           localDb(), preferences(), cashSession(), saleDraft(), onScreenKeyboard()});
                               }) ||
         wireAs<BarcodeScannerPageState>(
             state,
             [&](BarcodeScannerPageState &s) {
-                s.build({api(), cart(), saleDraft(), sound(), haptics(), ui(), camera()});
+                s.build({api(), cart(), saleDraft(), sound(), haptics(), ui(), camera(), onScreenKeyboard()});
             }) ||
         wireAs<ReceiptPageState>(
             state,

@@ -11,20 +11,17 @@ Item {
     required property var layout
     required property var skeletonLayout
     property real scrollOffset: 0
-    readonly property bool scrolled: phase === "products" && scrollOffset > 0
+    readonly property bool scrolled: phase === ProductCatalog.Products && scrollOffset > 0
     signal scrolledTo(real offset)
     signal openDashboard
 
-    readonly property string phase: catalog.loading ? "loading"
-                                  : catalog.errorText.length > 0 ? "error"
-                                  : catalog.products.count > 0 ? "products"
-                                  : catalog.searchText.length > 0 ? "noResult" : "empty"
+    readonly property int phase: catalog.phase
 
     // Loading: three rows of placeholder cards, laid out as on a narrow window.
     GridView {
         id: skeleton
         anchors.fill: parent
-        visible: body.phase === "loading"
+        visible: body.phase === ProductCatalog.Loading
         interactive: false
         readonly property int columns: body.skeletonLayout.columns
         cellWidth: width / columns
@@ -55,7 +52,7 @@ Item {
     AppCard {
         anchors.centerIn: parent
         width: Math.min(360, parent.width - 2 * AppMetrics.gapLarge)
-        visible: body.phase === "error"
+        visible: body.phase === ProductCatalog.Error
         Column {
             width: parent.width
             spacing: AppMetrics.gapMedium
@@ -97,7 +94,7 @@ Item {
 
     AppEmptyState {
         anchors.fill: parent
-        visible: body.phase === "noResult"
+        visible: body.phase === ProductCatalog.NoResult
         icon: "search_off"
         title: "Produk tidak ditemukan"
         message: body.catalog.emptySearchMessage
@@ -109,7 +106,7 @@ Item {
 
     AppEmptyState {
         anchors.fill: parent
-        visible: body.phase === "empty"
+        visible: body.phase === ProductCatalog.Empty
         icon: "inventory_2"
         title: "Belum ada produk"
         message: "Tambahkan produk melalui dashboard Selvaro, lalu tarik ke bawah untuk menyegarkan data."
@@ -127,7 +124,7 @@ Item {
         id: grid
         objectName: "productGrid"
         anchors.fill: parent
-        visible: body.phase === "products" && !body.catalog.listView
+        visible: body.phase === ProductCatalog.Products && !body.catalog.listView
         clip: true
         cellWidth: width / body.layout.columns
         cellHeight: cellWidth / body.layout.aspectRatio
@@ -189,7 +186,7 @@ Item {
         id: list
         objectName: "productList"
         anchors.fill: parent
-        visible: body.phase === "products" && body.catalog.listView
+        visible: body.phase === ProductCatalog.Products && body.catalog.listView
         clip: true
         spacing: 8
         boundsBehavior: Flickable.DragOverBounds

@@ -97,45 +97,45 @@ AppPage {
                 AppMenuItem {
                     text: "Tampilkan Panduan Awal"
                     iconName: "rocket_launch"
-                    onTriggered: state.menuAction("setup_guide")
+                    onTriggered: state.menuAction(ProductListPageState.SetupGuide)
                 }
                 MenuSeparator {}
                 AppMenuItem {
                     text: "Muat Ulang"
                     iconName: "refresh"
-                    onTriggered: state.menuAction("refresh")
+                    onTriggered: state.menuAction(ProductListPageState.Refresh)
                 }
                 AppMenuItem {
                     text: page.catalog.listView ? "Tampilan Grid" : "Tampilan Daftar"
                     iconName: page.catalog.listView ? "grid_view" : "view_list"
-                    onTriggered: state.menuAction("view")
+                    onTriggered: state.menuAction(ProductListPageState.ToggleView)
                 }
                 AppMenuItem {
                     text: page.catalog.showBestSellers ? "Sembunyikan Terlaris" : "Tampilkan Terlaris"
                     iconName: page.catalog.showBestSellers ? "visibility_off" : "visibility"
-                    onTriggered: state.menuAction("best_sellers")
+                    onTriggered: state.menuAction(ProductListPageState.ToggleBestSellers)
                 }
                 MenuSeparator {}
                 AppMenuItem {
                     text: "Laporan Penjualan"
                     iconName: "bar_chart"
-                    onTriggered: state.menuAction("reports")
+                    onTriggered: state.menuAction(ProductListPageState.Reports)
                 }
                 AppMenuItem {
                     text: "Riwayat Transaksi"
                     iconName: "history"
-                    onTriggered: state.menuAction("history")
+                    onTriggered: state.menuAction(ProductListPageState.History)
                 }
                 AppMenuItem {
                     text: "Pengaturan"
                     iconName: "settings"
-                    onTriggered: state.menuAction("settings")
+                    onTriggered: state.menuAction(ProductListPageState.Settings)
                 }
                 AppMenuItem {
                     text: "Logout"
                     iconName: "logout"
                     destructive: true
-                    onTriggered: state.menuAction("logout")
+                    onTriggered: state.menuAction(ProductListPageState.Logout)
                 }
             }
         }

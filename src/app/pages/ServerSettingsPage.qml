@@ -64,14 +64,14 @@ AppPage {
                 title: "Pilih Mode Server"
                 value: state.mode
                 model: [
-                    { value: "local", label: "Lokal (WiFi)", icon: "wifi" },
-                    { value: "online", label: "Online (VPS)", icon: "cloud" }
+                    { value: ServerSettingsPageState.Local, label: "Lokal (WiFi)", icon: "wifi" },
+                    { value: ServerSettingsPageState.Online, label: "Online (VPS)", icon: "cloud" }
                 ]
                 onSelected: value => state.mode = value
             }
 
             Column {
-                visible: state.mode === "local"
+                visible: state.mode === ServerSettingsPageState.Local
                 width: parent.width
                 spacing: AppMetrics.gapMedium
                 AppTextField {
@@ -94,7 +94,7 @@ AppPage {
             }
 
             InfoBox {
-                visible: state.mode === "online"
+                visible: state.mode === ServerSettingsPageState.Online
                 width: parent.width
                 tone: "success"
                 iconName: "cloud_done"

@@ -6,6 +6,7 @@
 #include "platform/barcode_camera.h"
 #include "platform/os_services.h"
 #include "core/ui.h"
+#include "platform/on_screen_keyboard.h"
 #include "services/api/api_service.h"
 #include "services/cart_service.h"
 #include "services/sale_draft.h"
@@ -13,7 +14,6 @@
 #include "services/sound_service.h"
 
 #include <QCoro/QCoroFuture>
-#include <QGuiApplication>
 #include <QInputMethod>
 #include <QPointer>
 #include <QVideoSink>
@@ -75,8 +75,7 @@ void BarcodeScannerPageState::start(QObject *videoSink) {
     if (!deps)
         return;
     // The camera is the input here; an on-screen keyboard would only cover the picture.
-    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        gui->inputMethod()->hide();
+    deps->onScreenKeyboard.hide();
     if (deps->camera.isAvailable())
         deps->camera.start(qobject_cast<QVideoSink *>(videoSink));
     emit changed();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class OnScreenKeyboard;
 class ApiService;
 class BarcodeCamera;
 class CartService;
@@ -41,6 +42,7 @@ public:
         Haptics &haptics;
         Ui &ui;
         BarcodeCamera &camera;
+        OnScreenKeyboard &onScreenKeyboard;
     };
 
     /// For QML, which sets `services`.

@@ -10,13 +10,13 @@
 #include "platform/keyboard_input.h"
 #include "platform/os_services.h"
 #include "core/ui.h"
+#include "platform/on_screen_keyboard.h"
 #include "services/api/api_service.h"
 #include "services/cart_service.h"
 #include "services/sale_draft.h"
 #include "services/scan_to_cart.h"
 #include "services/sound_service.h"
 
-#include <QGuiApplication>
 #include <QInputMethod>
 #include <QPointer>
 
@@ -142,8 +142,7 @@ QCoro::Task<> CartPageState::lookUpCode(QString text) {
 QCoro::Task<> CartPageState::runCameraScanner() {
     if (!deps || scanLookup || refusedInFlight())
         co_return;
-    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        gui->inputMethod()->hide();
+    deps->onScreenKeyboard.hide();
     QPointer<CartPageState> self(this);
     co_await deps->ui.push(Screen::BarcodeScanner);
     if (self && cartOnly)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+class OnScreenKeyboard;
 class ApiService;
 class CartService;
 class CashSessionCache;
@@ -30,6 +31,8 @@ class Ui;
 /// scanner's code reaches the same look-up wherever the focus is. F2 and Enter start checkout, F3 opens the
 /// discount and tax dialog, Escape closes the screen. While a sale is in flight nothing here changes the
 /// cart, the customer or the points, and the screen stays.
+/// Past 400 lines because the cart screen has many entry points (keys, the scan bar, line buttons, hold and
+/// restore); each only forwards to the cart, the draft or a flow.
 class CartPageState : public ViewState {
     Q_OBJECT
     QML_ELEMENT
@@ -56,6 +59,7 @@ public:
         Preferences &prefs;
         CashSessionCache &cashSession;
         SaleDraft &draft;
+        OnScreenKeyboard &onScreenKeyboard;
     };
 
     /// For QML, which sets `services`.

@@ -41,6 +41,28 @@ ProductCatalog::ProductCatalog(ApiService &api, LocalDbService &db, CartService 
     : QObject(parent), api(api), db(db), prefs(prefs), ui(ui), scanner(api, cart, draft) {
     chips.setNames({allCategories});
     chips.setSelected(allCategories);
+    shownPhase = phase();
+    connect(this, &ProductCatalog::changed, this, &ProductCatalog::notePhase);
+    connect(this, &ProductCatalog::searchTextChanged, this, &ProductCatalog::notePhase);
+    connect(&filtered, &QAbstractItemModel::modelReset, this, &ProductCatalog::notePhase);
+}
+
+ProductCatalog::Phase ProductCatalog::phase() const {
+    if (loading)
+        return Phase::Loading;
+    if (!error.isEmpty())
+        return Phase::Error;
+    if (filtered.rowCount() > 0)
+        return Phase::Products;
+    return search.isEmpty() ? Phase::Empty : Phase::NoResult;
+}
+
+void ProductCatalog::notePhase() {
+    const Phase now = phase();
+    if (now == shownPhase)
+        return;
+    shownPhase = now;
+    emit phaseChanged();
 }
 
 void ProductCatalog::setOnline(bool value) {
@@ -132,6 +154,13 @@ QCoro::Task<> ProductCatalog::loadProducts() {
     }
 
     loadedOnline = false;
+    if (ApiService::errorCode(result) == ErrorCode::SessionEnded) {
+        // Not a missing connection: the cached catalogue would only hide that the cashier must sign in again.
+        loading = false;
+        emit changed();
+        emit sessionEnded();
+        co_return;
+    }
     std::vector<Product> cached;
     if (storeId) {
         auto read = co_await db.getCachedProductValues(*storeId);

@@ -24,10 +24,13 @@ class Ui;
 ///
 /// The products are read once per load into `Product` values, each with its lower-cased search text, so a
 /// keystroke filters by comparing prepared texts and hands the views a list of positions.
+/// One list of products feeds the search, the categories, the pins, the best sellers and the code look-up;
+/// they share its index and its models, which is why they stay in one class past 400 lines.
 class ProductCatalog : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the catalogue screen")
+    Q_PROPERTY(ProductCatalog::Phase phase READ phase NOTIFY phaseChanged)
     Q_PROPERTY(bool loading READ isLoading NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(bool online READ isOnline NOTIFY changed)
@@ -54,6 +57,11 @@ public:
     ProductCatalog(ApiService &api, LocalDbService &db, CartService &cart, SaleDraft &draft, Preferences &prefs,
                    Ui &ui, QObject *parent = nullptr);
 
+    /// What the body shows, the first that applies: the loading skeleton, the error card, the products,
+    /// no result for the search, or an empty catalogue.
+    enum class Phase { Loading, Error, Products, NoResult, Empty };
+    Q_ENUM(Phase)
+    [[nodiscard]] Phase phase() const;
     [[nodiscard]] bool isLoading() const { return loading; }
     [[nodiscard]] QString errorText() const { return error; }
     [[nodiscard]] bool isOnline() const { return online; }
@@ -118,13 +126,17 @@ public:
 
 signals:
     void changed();
+    void phaseChanged();
     void searchTextChanged();
     void pinnedStripVisibleChanged();
     /// The search field should take the keyboard focus (after a code was handled).
     void focusSearchRequested();
+    /// The server said the sign-in has ended while the catalogue was loading.
+    void sessionEnded();
 
 private:
     void setProducts(std::vector<Product> products);
+    void notePhase();
     /// The catalogue's words for what putting a product into the cart came to; true when it was added.
     bool tellAdded(const ScanToCart::Result &added);
     void rebuildPinned();
@@ -155,4 +167,5 @@ private:
     bool bestSellersShown = true;
     bool listViewOn = false;
     bool pinnedStripVisible = true;
+    Phase shownPhase = Phase::Loading;
 };

@@ -2,13 +2,13 @@
 
 #include "pages/cart_page.h"
 
-#include "core/theme/app_spacing.h"
 #include "core/util/json_readers.h"
 #include "platform/screen_shortcuts.h"
 #include "flows/cash_session_flow.h"
 #include "services/cart_service.h"
 #include "services/sale_draft.h"
-#include "platform/app_lifecycle.h"
+#include "pages/session_watch.h"
+#include "pages/setup_guide.h"
 #include "platform/keyboard_input.h"
 #include "platform/connectivity.h"
 #include "platform/os_services.h"
@@ -27,31 +27,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 }
 
-CatalogLayout CatalogLayout::forWindow(qreal windowWidth) {
-    CatalogLayout layout;
-    layout.wide = windowWidth >= 900;
-    if (layout.wide) {
-        layout.catalogueWidth = windowWidth - sidePanelWidth;
-        const qreal w = layout.catalogueWidth;
-        layout.columns = w >= 1240 ? 5 : w >= 860 ? 4 : w >= 620 ? 3 : 2;
-        layout.aspectRatio = layout.columns >= 4 ? 0.9 : 0.85;
-    } else {
-        layout.catalogueWidth = windowWidth;
-        layout.columns = AppSpacing::productGridColumns(windowWidth);
-        layout.aspectRatio = windowWidth > 600 ? 0.85 : 0.68;
-    }
-    return layout;
-}
-
-CatalogLayout CatalogLayout::skeletonFor(qreal windowWidth) {
-    CatalogLayout layout;
-    layout.wide = windowWidth >= 900;
-    layout.catalogueWidth = layout.wide ? windowWidth - sidePanelWidth : windowWidth;
-    layout.columns = AppSpacing::productGridColumns(windowWidth);
-    layout.aspectRatio = windowWidth > 600 ? 0.85 : 0.68;
-    return layout;
-}
-
 ProductListPageState::ProductListPageState(QObject *parent) : ViewState(parent) {
     quitApplication = [] { QCoreApplication::quit(); };
 }
@@ -68,6 +43,12 @@ void ProductListPageState::build(const Deps &given) {
     catalogPart = std::make_unique<ProductCatalog>(deps->api, deps->db, deps->cart, deps->draft, deps->prefs,
                                                    deps->ui);
     connect(catalogPart.get(), &ProductCatalog::focusSearchRequested, this, &ProductListPageState::focusSearchRequested);
+    watch = std::make_unique<SessionWatch>(deps->api, deps->ui, deps->lifecycle);
+    guide = std::make_unique<SetupGuide>(deps->api, deps->cashSession, deps->printer, deps->prefs);
+    connect(guide.get(), &SetupGuide::changed, this, &ProductListPageState::changed);
+    connect(catalogPart.get(), &ProductCatalog::sessionEnded, watch.get(), [this] { (void)watch->handleSessionEnded(); });
+    // Back from elsewhere: the stock may have moved meanwhile.
+    connect(watch.get(), &SessionWatch::returned, catalogPart.get(), [this] { (void)catalogPart->loadProducts(); });
     sessionFlow = std::make_unique<CashSessionFlow>(
         CashSessionFlow::Deps{deps->api, deps->cashSession, deps->sync, deps->connectivity, deps->ui});
     shortcuts = std::make_unique<ScreenShortcuts>(deps->keyboard, deps->ui, Screen::Products);
@@ -76,8 +57,19 @@ void ProductListPageState::build(const Deps &given) {
     // A hand scanner's code goes where a code typed into the search field goes, wherever the focus is.
     shortcuts->onScannedCode = [this](const QString &code) { (void)catalogPart->handleBarcodeSubmit(code); };
     connect(&deps->cart, &CartService::changed, this, &ProductListPageState::cartChanged);
-    connect(&heartbeatTimer, &QTimer::timeout, this, [this] { (void)sendHeartbeat(); });
     emit wired();
+}
+
+SetupChecklistModel *ProductListPageState::checklist() const {
+    return guide ? guide->checklist() : nullptr;
+}
+
+bool ProductListPageState::isChecklistShown() const {
+    return guide && guide->isShown();
+}
+
+bool ProductListPageState::isCashSessionOpen() const {
+    return guide && guide->isCashSessionOpen();
 }
 
 int ProductListPageState::cartItemCount() const {
@@ -94,21 +86,14 @@ void ProductListPageState::start() {
         // The monitor repeats equal states; setOnline ignores them.
         catalogPart->setOnline(Connectivity::isConnected(kinds));
     });
-    connect(&deps->lifecycle, &AppLifecycle::resumed, this, [this] {
-        (void)checkSessionOnResume();
-        (void)catalogPart->loadProducts();
-    });
-    heartbeatTimer.setInterval(heartbeatInterval);
-    heartbeatTimer.start();
+    watch->start(heartbeatInterval);
     emit focusSearchRequested();
 }
 
 QCoro::Task<> ProductListPageState::initPage() {
     QPointer<ProductListPageState> self(this);
-    checklistShown = deps->prefs.getBool(PrefKeys::showSetupChecklist).value_or(true);
-    firstSaleDone = deps->prefs.getBool(PrefKeys::hasFirstTransaction).value_or(false);
+    guide->readPreferences();
     name = deps->prefs.getString(PrefKeys::cashierName).value_or(QString());
-    steps.setDone(SetupChecklistModel::FirstSale, firstSaleDone);
     catalogPart->readViewPreferences();
     emit changed();
 
@@ -147,44 +132,6 @@ void ProductListPageState::checkConnectivity() {
     catalogPart->setOnline(deps->connectivity.isConnected());
 }
 
-QCoro::Task<> ProductListPageState::sendHeartbeat() {
-    if (heartbeatBusy || expiryHandled)
-        co_return;
-    QPointer<ProductListPageState> self(this);
-    heartbeatBusy = true;
-    const auto alive = co_await deps->api.heartbeat();
-    if (!self)
-        co_return;
-    heartbeatBusy = false;
-    if (alive.has_value() && !*alive)
-        co_await handleSessionExpired();
-}
-
-QCoro::Task<> ProductListPageState::handleSessionExpired() {
-    if (expiryHandled)
-        co_return;
-    QPointer<ProductListPageState> self(this);
-    expiryHandled = true;
-    heartbeatTimer.stop();
-    co_await deps->api.logout();
-    if (!self)
-        co_return;
-    // The cashier did not sign out: say why the sign-in card is back.
-    deps->ui.showSnack(QStringLiteral("Sesi login berakhir. Silakan login ulang."), SnackKind::Error);
-    deps->ui.clearAndOpen(Screen::Login);
-}
-
-QCoro::Task<> ProductListPageState::checkSessionOnResume() {
-    if (expiryHandled)
-        co_return;
-    QPointer<ProductListPageState> self(this);
-    const auto alive = co_await deps->api.checkSession();
-    if (!self)
-        co_return;
-    if (alive.has_value() && !*alive)
-        co_await handleSessionExpired();
-}
-
 QCoro::Task<> ProductListPageState::handleLogout() {
     QPointer<ProductListPageState> self(this);
     co_await deps->api.logout();
@@ -194,48 +141,16 @@ QCoro::Task<> ProductListPageState::handleLogout() {
 }
 
 QCoro::Task<> ProductListPageState::loadSetupState() {
-    QPointer<ProductListPageState> self(this);
-    const Json summary = co_await deps->api.getCashSessionSummary();
-    if (!self)
-        co_return;
-    bool open = false;
-    const Json *data = JsonRead::member(summary, "data");
-    if (JsonRead::isTrue(summary, "success") && data && data->is_object()) {
-        open = !JsonRead::isPresent(*data, "closed_at");
-        if (open)
-            deps->cashSession.markOpen();
-        else
-            deps->cashSession.clear();
-    } else {
-        open = deps->cashSession.isOpen();
-    }
-    const auto host = deps->printer.getHost();
-    cashSessionOpen = open;
-    printerSet = host && !host->isEmpty();
-    steps.setDone(SetupChecklistModel::OpenCashSession, cashSessionOpen);
-    steps.setDone(SetupChecklistModel::AddProducts, catalogPart->productCount() > 0);
-    steps.setDone(SetupChecklistModel::SetUpPrinter, printerSet);
-    steps.setDone(SetupChecklistModel::FirstSale, firstSaleDone);
-    if (steps.isComplete() && checklistShown && !checklistFromMenu) {
-        checklistShown = false;
-        deps->prefs.setBool(PrefKeys::showSetupChecklist, false);
-    }
-    emit changed();
+    co_await guide->load(catalogPart->productCount());
 }
 
 void ProductListPageState::showSetupGuide() {
-    checklistShown = true;
-    checklistFromMenu = true;
-    deps->prefs.setBool(PrefKeys::showSetupChecklist, true);
-    emit changed();
+    guide->showFromMenu();
     (void)loadSetupState();
 }
 
 void ProductListPageState::closeChecklist() {
-    checklistShown = false;
-    checklistFromMenu = false;
-    deps->prefs.setBool(PrefKeys::showSetupChecklist, false);
-    emit changed();
+    guide->close();
 }
 
 void ProductListPageState::runChecklistStep(int step) {
@@ -297,23 +212,33 @@ QCoro::Task<> ProductListPageState::confirmExit() {
         quitApplication();
 }
 
-void ProductListPageState::menuAction(const QString &value) {
-    if (value == QLatin1String("setup_guide"))
+void ProductListPageState::menuAction(MenuAction action) {
+    switch (action) {
+    case MenuAction::SetupGuide:
         showSetupGuide();
-    else if (value == QLatin1String("refresh"))
+        break;
+    case MenuAction::Refresh:
         catalogPart->reload();
-    else if (value == QLatin1String("view"))
+        break;
+    case MenuAction::ToggleView:
         catalogPart->toggleViewMode();
-    else if (value == QLatin1String("best_sellers"))
+        break;
+    case MenuAction::ToggleBestSellers:
         catalogPart->toggleBestSellers();
-    else if (value == QLatin1String("reports"))
+        break;
+    case MenuAction::Reports:
         (void)deps->ui.push(Screen::SalesReport);
-    else if (value == QLatin1String("history"))
+        break;
+    case MenuAction::History:
         (void)openAndReload(Screen::SalesHistory);
-    else if (value == QLatin1String("settings"))
+        break;
+    case MenuAction::Settings:
         (void)openAndReload(Screen::Settings);
-    else if (value == QLatin1String("logout"))
+        break;
+    case MenuAction::Logout:
         logout();
+        break;
+    }
 }
 
 void ProductListPageState::openDashboard(bool asError) {
@@ -331,10 +256,8 @@ void ProductListPageState::openCashSessionDialog() {
 QCoro::Task<> ProductListPageState::runCashSessionDialog() {
     QPointer<ProductListPageState> self(this);
     const std::optional<bool> open = co_await sessionFlow->run();
-    if (self && open && *open != cashSessionOpen) {
-        cashSessionOpen = *open;
-        emit changed();
-    }
+    if (self && open)
+        guide->setCashSessionOpen(*open);
 }
 
 void ProductListPageState::openScanner() {
@@ -380,7 +303,6 @@ QCoro::Task<> ProductListPageState::runCart(bool cartOnly) {
     emit focusSearchRequested();
     // A checkout may have opened the cash session and made the first sale: the till button and the
     // checklist must not go on offering what is already done.
-    firstSaleDone = deps->prefs.getBool(PrefKeys::hasFirstTransaction).value_or(false);
     co_await loadSetupState();
 }
 

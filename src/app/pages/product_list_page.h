@@ -3,6 +3,7 @@
 #include "core/view_state.h"
 #include "core/screens.h"
 #include "models/setup_checklist_model.h"
+#include "pages/catalog_layout.h"
 #include "pages/product_catalog.h"
 
 #include <QCoro/QCoroTask>
@@ -24,41 +25,23 @@ class Connectivity;
 class KeyboardInput;
 class LocalDbService;
 class ScreenShortcuts;
+class SessionWatch;
+class SetupGuide;
 class Preferences;
 class SyncService;
 class Ui;
 class UrlLauncher;
 class ReceiptPrinter;
 
-/// Sizes of the catalogue screen for a window width: wide windows keep the cart panel beside the catalogue,
-/// narrow ones get a bottom navigation bar.
-struct CatalogLayout {
-    Q_GADGET
-    QML_VALUE_TYPE(catalogLayout)
-    Q_PROPERTY(bool wide MEMBER wide)
-    Q_PROPERTY(qreal catalogueWidth MEMBER catalogueWidth)
-    Q_PROPERTY(int columns MEMBER columns)
-    Q_PROPERTY(qreal aspectRatio MEMBER aspectRatio)
-public:
-    bool wide = false;
-    qreal catalogueWidth = 0;
-    int columns = 2;
-    qreal aspectRatio = 0.68;
-
-    static constexpr qreal sidePanelWidth = 360;
-    [[nodiscard]] static CatalogLayout forWindow(qreal windowWidth);
-    /// The loading skeleton always uses the narrow grid, also on a wide window.
-    [[nodiscard]] static CatalogLayout skeletonFor(qreal windowWidth);
-};
-
-/// The cashier's home screen: the catalogue (ProductCatalog), the setup checklist, and the watch over the
-/// session and the connection while it is open: a heartbeat every minute, a session check on returning to the
-/// foreground, a single sign-out when the session has expired.
+/// The cashier's home screen: the catalogue (ProductCatalog), the setup checklist, the menu, and the watch
+/// over the session (SessionWatch) and the connection while it is open.
+/// Past 400 lines because the home screen is where most journeys start: each menu entry, checklist step and
+/// side-panel button only forwards to the part that does the work.
 class ProductListPageState : public ViewState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ProductCatalog *catalog READ catalog NOTIFY wired)
-    Q_PROPERTY(SetupChecklistModel *checklist READ checklist CONSTANT)
+    Q_PROPERTY(SetupChecklistModel *checklist READ checklist NOTIFY wired)
     Q_PROPERTY(bool checklistShown READ isChecklistShown NOTIFY changed)
     Q_PROPERTY(bool cashSessionOpen READ isCashSessionOpen NOTIFY changed)
     Q_PROPERTY(QString cashierName READ cashierName NOTIFY changed)
@@ -90,15 +73,14 @@ public:
     ~ProductListPageState() override;
 
     [[nodiscard]] ProductCatalog *catalog() const { return catalogPart.get(); }
-    [[nodiscard]] SetupChecklistModel *checklist() { return &steps; }
-    [[nodiscard]] bool isChecklistShown() const { return checklistShown; }
-    [[nodiscard]] bool isCashSessionOpen() const { return cashSessionOpen; }
+    [[nodiscard]] SetupChecklistModel *checklist() const;
+    [[nodiscard]] bool isChecklistShown() const;
+    [[nodiscard]] bool isCashSessionOpen() const;
     [[nodiscard]] QString cashierName() const { return name; }
     /// The app bar's first line: the cashier's name, or "Kasir".
     [[nodiscard]] QString cashierTitle() const { return name.isEmpty() ? QStringLiteral("Kasir") : name; }
     [[nodiscard]] int cartItemCount() const;
-    [[nodiscard]] bool isExpiryHandled() const { return expiryHandled; }
-    [[nodiscard]] bool isHeartbeatRunning() const { return heartbeatTimer.isActive(); }
+    [[nodiscard]] SessionWatch &sessionWatch() { return *watch; }
 
     Q_INVOKABLE static CatalogLayout layoutFor(qreal windowWidth) { return CatalogLayout::forWindow(windowWidth); }
     Q_INVOKABLE static CatalogLayout skeletonLayoutFor(qreal windowWidth) {
@@ -110,9 +92,6 @@ public:
     /// Settings, products, setup state and profile, in this order.
     QCoro::Task<> initPage();
     void checkConnectivity();
-    QCoro::Task<> sendHeartbeat();
-    QCoro::Task<> handleSessionExpired();
-    QCoro::Task<> checkSessionOnResume();
     QCoro::Task<> handleLogout();
     Q_INVOKABLE void logout() { (void)handleLogout(); }
     QCoro::Task<> loadSetupState();
@@ -124,9 +103,10 @@ public:
     Q_INVOKABLE void handleProductScroll(qreal offset);
     /// The back action: asks before closing the application.
     Q_INVOKABLE void requestExit();
-    /// A menu entry by its value ("setup_guide", "refresh", "view", "best_sellers", "reports", "history",
-    /// "settings", "logout").
-    Q_INVOKABLE void menuAction(const QString &value);
+    /// The entries of the app bar's menu.
+    enum class MenuAction { SetupGuide, Refresh, ToggleView, ToggleBestSellers, Reports, History, Settings, Logout };
+    Q_ENUM(MenuAction)
+    Q_INVOKABLE void menuAction(ProductListPageState::MenuAction action);
     Q_INVOKABLE void openDashboard(bool asError = false);
     Q_INVOKABLE void openCashSessionDialog();
     Q_INVOKABLE void openScanner();
@@ -163,16 +143,9 @@ private:
     std::unique_ptr<ProductCatalog> catalogPart;
     std::unique_ptr<ScreenShortcuts> shortcuts;
     std::unique_ptr<CashSessionFlow> sessionFlow;
-    SetupChecklistModel steps;
-    QTimer heartbeatTimer;
+    std::unique_ptr<SessionWatch> watch;
+    std::unique_ptr<SetupGuide> guide;
     bool started = false;
-    bool checklistShown = true;
-    bool checklistFromMenu = false;
-    bool cashSessionOpen = false;
-    bool printerSet = false;
-    bool firstSaleDone = false;
     QString name;
-    bool heartbeatBusy = false;
-    bool expiryHandled = false;
     qreal lastScrollOffset = 0;
 };

@@ -23,6 +23,8 @@ class Ui;
 /// Cash sales made offline and not sent yet come first, marked "Menunggu sinkron" (or "Gagal sinkron"),
 /// read from this device's queue: they can be looked at and reprinted as their first receipt
 /// ("INV-OFFLINE"), and are counted apart from the server's sums until they are sent.
+/// It joins two sources (the server's history and this device's queue) into one list with one filter, and
+/// reprints from either; the sale-detail sheet is SaleDetailController's.
 class SalesHistoryPageState : public ViewState {
     Q_OBJECT
     QML_ELEMENT

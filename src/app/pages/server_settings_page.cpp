@@ -28,9 +28,7 @@ QString ServerSettingsPageState::onlineInfo() {
         .arg(onlineServerUrl());
 }
 
-void ServerSettingsPageState::setMode(const QString &mode) {
-    if (mode != QLatin1String("local") && mode != QLatin1String("online"))
-        return;
+void ServerSettingsPageState::setMode(Mode mode) {
     if (currentMode == mode)
         return;
     currentMode = mode;
@@ -48,8 +46,7 @@ void ServerSettingsPageState::loadCurrentSettings() {
     const QString current = api->getBaseUrl();
     setAddress(current);
     const QString onlineDomain = QUrl(onlineServerUrl()).host();
-    currentMode = !onlineDomain.isEmpty() && current.contains(onlineDomain) ? QStringLiteral("online")
-                                                                            : QStringLiteral("local");
+    currentMode = !onlineDomain.isEmpty() && current.contains(onlineDomain) ? Mode::Online : Mode::Local;
     loading = false;
     emit changed();
 }
@@ -58,7 +55,7 @@ QCoro::Task<> ServerSettingsPageState::saveUrl() {
     if (saving)
         co_return;
     QString address;
-    if (currentMode == QLatin1String("online")) {
+    if (currentMode == Mode::Online) {
         address = onlineServerUrl();
     } else {
         address = addressText.trimmed();

@@ -16,7 +16,7 @@ class ServerSettingsPageState : public ViewState {
     QML_ELEMENT
     Q_PROPERTY(bool loading READ isLoading NOTIFY changed)
     Q_PROPERTY(bool saving READ isSaving NOTIFY changed)
-    Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY changed)
+    Q_PROPERTY(ServerSettingsPageState::Mode mode READ mode WRITE setMode NOTIFY changed)
     Q_PROPERTY(QString address READ address WRITE setAddress NOTIFY addressChanged)
     Q_PROPERTY(QString onlineServerUrl READ onlineServerUrl CONSTANT)
     Q_PROPERTY(QString onlineInfo READ onlineInfo CONSTANT)
@@ -34,11 +34,14 @@ public:
 
     [[nodiscard]] bool isLoading() const { return loading; }
     [[nodiscard]] bool isSaving() const { return saving; }
-    [[nodiscard]] QString mode() const { return currentMode; }
+    /// A server in the shop's own network, or the online one.
+    enum class Mode { Local, Online };
+    Q_ENUM(Mode)
+    [[nodiscard]] Mode mode() const { return currentMode; }
     [[nodiscard]] QString address() const { return addressText; }
     [[nodiscard]] static QString onlineServerUrl();
     [[nodiscard]] static QString onlineInfo();
-    void setMode(const QString &mode);
+    void setMode(Mode mode);
     void setAddress(const QString &address);
 
     /// Reads the current address and chooses the initial mode; the view calls it when it is created.
@@ -59,6 +62,6 @@ private:
     Ui *ui = nullptr;
     bool loading = true;
     bool saving = false;
-    QString currentMode = QStringLiteral("local");
+    Mode currentMode = Mode::Local;
     QString addressText;
 };

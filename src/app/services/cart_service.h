@@ -40,6 +40,8 @@ struct CartAddition {
 /// rounded here. Lines are handed out as copies, so a copy taken for a receipt stays as it was.
 /// Views list the lines and the held carts through `lines` and `held`, models that report each change
 /// as row changes; `changed` is for the amounts.
+/// Its length is the cart's own rules, one per operation (stock, units, merging, the line's price); the
+/// amounts are CartTotals' and the sale is SaleDraft's.
 class CartService : public QObject {
     Q_OBJECT
     QML_ELEMENT

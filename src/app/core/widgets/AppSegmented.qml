@@ -3,15 +3,16 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Kasir
 
-// A choice of segments with exactly one selected. model: [{ value, label, icon }]. Each segment is a radio
+// A choice of segments with exactly one selected. model: [{ value, label, icon }], the values of one type
+// (texts, or an enum's values). Each segment is a radio
 // button to assistive tools, named by its label; Tab reaches each, Space or Enter chooses it.
 Rectangle {
     id: segmented
     property var model: []
-    property string value: ""
+    property var value
     // The name of the whole choice for assistive tools.
     property string title: ""
-    signal selected(string value)
+    signal selected(var value)
     implicitHeight: 44
     radius: AppMetrics.radiusControl
     color: AppColors.surface
