@@ -140,11 +140,8 @@ def role(acc):
 
 
 def name(acc):
-    """What a screen reader announces: the name, or for a masked field (Qt Quick hides its name) the
-    description."""
-    if acc.name or role(acc) != "password text":
-        return acc.name
-    return acc.description
+    """What a screen reader announces as the control's name; a masked field too has its label there."""
+    return acc.name
 
 
 def describe(acc):
@@ -293,7 +290,8 @@ def server_settings(screen, keyboard, server_url):
 def sign_in(screen, keyboard, server):
     screen.wait("Masuk ke akun Anda", timeout=WAIT_S)
     login = screen.wait("Email / Username", ["text", "entry"])
-    password = screen.wait("Password", ["text", "entry", "password text"])
+    # Named by its label and still a password field, whose typing a screen reader does not echo.
+    password = screen.wait("Password", ["password text"])
     reveal = screen.wait("Tampilkan password", ["push button"])
     button = screen.wait("Masuk", ["push button"])
     screen.check_focusable_controls("sign-in")

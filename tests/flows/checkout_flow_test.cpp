@@ -203,6 +203,52 @@ TEST_F(CheckoutTest, AnOnlineCashSaleTrustsTheServersChangeOnlyWhenItIsSound) {
     EXPECT_TRUE(env.haptics().given.contains("medium"));
 }
 
+// The receipt names the customer as the reprint from the history does: a chosen customer whose name is
+// empty still has the "Pelanggan" row (and the points note), one without a name has none.
+TEST_F(CheckoutTest, EverySalePathNamesTheCustomerAsTheReprintDoes) {
+    struct Case {
+        const char *name;
+        Json customer; // null: no customer chosen
+        std::optional<QString> shown;
+    };
+    const std::vector<Case> cases = {
+        {"no customer", Json(), std::nullopt},
+        {"a named customer", Json{{"id", 7}, {"name", "Budi"}, {"points", 120}}, QStringLiteral("Budi")},
+        {"an empty name", Json{{"id", 8}, {"name", ""}, {"points", 10}}, QString()},
+        {"a customer registered offline", Json{{"id", "local-3"}, {"name", ""}}, QString()},
+        {"no name at all", Json{{"id", 9}, {"points", 0}}, std::nullopt},
+    };
+    for (const char *path : {"cash online", "cash queued", "qris"}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(path) + ", " + c.name);
+            if (cart().isEmpty())
+                fillCart();
+            env.ui.navigations.clear();
+            const bool queued = std::string_view(path) == "cash queued";
+            method = std::string_view(path) == "qris" ? QStringLiteral("qris") : QStringLiteral("cash");
+            env.connectivity().set({queued ? Connectivity::Kind::None : Connectivity::Kind::Wifi});
+            if (queued)
+                env.services->cashSession().markOpen();
+            sold({{"invoice_number", "INV-C"}});
+            if (method == QLatin1String("qris")) {
+                qrisCreated(qrisSale());
+                qrisStatus("paid");
+            }
+            env.services->saleDraft().setCustomer(c.customer);
+            run(flow->showPaymentMethodSheet());
+            const std::optional<SaleReceipt> r = receipt();
+            ASSERT_TRUE(r.has_value());
+            EXPECT_EQ(r->customer, c.shown);
+            if (queued) {
+                const Json rows = run(db().getPendingSales(1)).value();
+                ASSERT_FALSE(rows.empty());
+                const Json kept = Json::parse(rows.back()["payload"].get<std::string>())["receipt"];
+                EXPECT_EQ(SaleReceipt::fromJson(kept).customer, c.shown) << "the queue keeps the receipt as shown";
+            }
+        }
+    }
+}
+
 TEST_F(CheckoutTest, ARetryAfterAnUnknownOutcomeIsTheSameSale) {
     FakeHttpServer::Answer lost;
     lost.dropConnection = true;

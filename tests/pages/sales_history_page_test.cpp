@@ -120,7 +120,50 @@ TEST_F(SalesHistoryTest, AmountsAreNumbersOrNumericTexts) {
     QStringList totals;
     for (int row = 0; row < state->sales()->rowCount(); ++row)
         totals << state->sales()->index(row).data(SalesHistoryModel::TotalRole).toString();
-    EXPECT_EQ(totals, (QStringList{"Rp 150.000", "Rp 150.000", "Rp 2.500", "Rp 0", "Rp 0"}));
+    // On the card an absent amount counts as 0; one that is not a number is written "-".
+    EXPECT_EQ(totals, (QStringList{"Rp 150.000", "Rp 150.000", "Rp 2.500", "-", "Rp 0"}));
+}
+
+// The sheet writes the sale's total and each line's amount as the server gave them: "-" when absent or
+// not a number.
+TEST_F(SalesHistoryTest, TheSheetWritesAnAbsentOrUnreadableAmountAsADash) {
+    struct Case {
+        const char *name;
+        std::optional<Json> amount; // none: the key is left out
+        QString shown;
+    };
+    const std::vector<Case> cases = {{"a number", Json(30000), "Rp 30.000"},
+                                     {"a numeric text", Json("30000.75"), "Rp 30.000"},
+                                     {"a word", Json("abc"), "-"},
+                                     {"null", Json(nullptr), "-"},
+                                     {"absent", std::nullopt, "-"}};
+    Json sales = Json::array();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        Json entry = sale(static_cast<int>(i) + 1, cases[i].name, "2026-12-17T08:00:00", 0);
+        entry.erase("total_amount");
+        entry["items"][0].erase("subtotal");
+        if (cases[i].amount) {
+            entry["total_amount"] = *cases[i].amount;
+            entry["items"][0]["subtotal"] = *cases[i].amount;
+        }
+        sales.push_back(entry);
+    }
+    serve(sales);
+    run(state->loadHistory());
+    std::vector<Shown> shown;
+    env.ui.drive = [&shown](DialogController &controller) {
+        shown.push_back(Shown::of(static_cast<SaleDetailController &>(controller)));
+        controller.dismiss();
+    };
+    for (int row = 0; row < static_cast<int>(cases.size()); ++row)
+        run(state->showDetail(row));
+    ASSERT_EQ(shown.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(shown[i].invoice, cases[i].name);
+        EXPECT_EQ(shown[i].total, cases[i].shown);
+        EXPECT_EQ(shown[i].lines.value(0).value(2), cases[i].shown);
+    }
 }
 
 TEST_F(SalesHistoryTest, AFailedLoadSaysWhyAndARetryClearsIt) {

@@ -266,6 +266,11 @@ void historyWithQueue(AppServices &services) {
 
 void withSales(AppServices &services) { services.preferences().setString("base_url", storeInfoServer().url()); }
 
+/// A store server that takes the request and never answers: the history stays loading.
+void salesNeverCome(AppServices &services) {
+    services.preferences().setString("base_url", QStringLiteral("http://127.0.0.1:%1").arg(silentPrinterPort()));
+}
+
 void noPrinter(AppServices &services) { services.preferences().remove(QStringLiteral("printer_host")); }
 
 ReceiptLine saleLine(const char *name, int quantity, const char *unit, double price) {
@@ -380,6 +385,7 @@ QList<Shot> shots() {
           {"confirmText", "Atur Sekarang"}, {"cancelText", "Nanti"}, {"destructive", false}},
          {}, storeAnswers(false)},
         {"history", Screen::SalesHistory, {}, {}, {}, {}, withSales},
+        {"history-loading", Screen::SalesHistory, {}, {}, {}, {}, salesNeverCome},
         {"history-queued", Screen::SalesHistory, {}, {}, {}, {}, historyWithQueue},
         {"dialog-sale-detail", Screen::SalesHistory, {}, DialogKind::SaleDetail, {}, {}, withSales},
         {"report", Screen::SalesReport, {}, {}, {}, {}, withSales},
@@ -471,13 +477,15 @@ struct CatalogueShot {
     enum class Server { Up, Stalled, Down, DownAfterLoad } server = Server::Up;
     bool cartFilled = false; // the cart beside the products holds a sale
     int unreadable = 0;      // queued sales the failed-sales dialog says it cannot read
+    QList<QSize> extraSizes = {}; // sizes beyond the two standard ones
 };
 
 QList<CatalogueShot> catalogueShots() {
     using S = CatalogueShot::Server;
     return {
-        {"catalogue-grid", false, false, {}, false, false, S::Up},
-        {"catalogue-list", false, true, {}, false, false, S::Up},
+        // A window wider than the content's 1600, which stands centred in it.
+        {"catalogue-grid", false, false, {}, false, false, S::Up, false, 0, {QSize(1920, 1080)}},
+        {"catalogue-list", false, true, {}, false, false, S::Up, false, 0, {QSize(1920, 1080)}},
         {"catalogue-search-empty", false, false, "zzzz tidak ada", false, false, S::Up},
         {"catalogue-loading", false, false, {}, false, false, S::Stalled},
         {"catalogue-error", false, false, {}, false, false, S::Down},
@@ -503,8 +511,10 @@ int shootCatalogue(const QString &outDir, const QString &dataDir, const QString 
             if (!server->ok())
                 return -1;
         }
+        QList<QSize> sizes{QSize(1280, 720), QSize(400, 800)};
+        sizes += shot.extraSizes;
         for (const bool dark : {false, true}) {
-            for (const QSize size : {QSize(1280, 720), QSize(400, 800)}) {
+            for (const QSize size : sizes) {
                 QTemporaryDir profile;
                 AppServices::Ports ports;
                 ports.preferences = std::make_unique<Preferences>(profile.filePath("prefs.ini"));

@@ -36,12 +36,13 @@ AppDialog {
         inputMethodHints: Qt.ImhEmailCharactersOnly
         enabled: !dialog.controller.saving
     }
-    AppTextField {
+    AppTextArea {
         id: addressField
         objectName: "customerAddressField"
         width: parent.width
         label: "Alamat (opsional)"
         prefixIcon: "location_on"
+        lines: 2
         enabled: !dialog.controller.saving
     }
     AppText {

@@ -31,6 +31,7 @@ AppDialog {
         AppButton {
             objectName: "openSessionButton"
             width: (parent.width - parent.spacing) / 2
+            kind: "success"
             text: "Buka Kasir"
             iconName: "lock_open"
             onClicked: dialog.controller.open(amountField.text)

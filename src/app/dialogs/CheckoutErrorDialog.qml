@@ -27,18 +27,20 @@ AppDialog {
         }
     }
 
+    // The action row puts its first entry on the right: declared last, "Buka Kasir Sekarang" stands first
+    // from the left and "Tutup" last.
     actions: [
-        AppButton {
-            objectName: "openSessionButton"
-            visible: dialog.args.offerOpenSession === true
-            text: "Buka Kasir Sekarang"
-            onClicked: dialog.answered("open_session")
-        },
         AppButton {
             objectName: "closeButton"
             kind: dialog.args.offerOpenSession ? "text" : "filled"
             text: "Tutup"
             onClicked: dialog.close()
+        },
+        AppButton {
+            objectName: "openSessionButton"
+            visible: dialog.args.offerOpenSession === true
+            text: "Buka Kasir Sekarang"
+            onClicked: dialog.answered("open_session")
         }
     ]
 }

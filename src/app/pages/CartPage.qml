@@ -227,49 +227,10 @@ AppPage {
         }
 
         // Checkout, QRIS or a cash-session call is under way: the list waits under a dark layer.
-        Rectangle {
+        BusyOverlay {
             objectName: "processingOverlay"
             visible: state.processing
             anchors.fill: parent
-            color: Qt.rgba(0, 0, 0, 0.35)
-            MouseArea {
-                anchors.fill: parent
-                hoverEnabled: true
-            }
-            AppBusyIndicator {
-                anchors.centerIn: parent
-                width: 40
-                height: 40
-                color: "white"
-            }
-        }
-    }
-
-    component SummaryRow: Item {
-        id: row
-        property string label: ""
-        property string amount: ""
-        property color tone: AppColors.textPrimary
-        width: parent ? parent.width : 0
-        height: 22
-        Accessible.role: Accessible.StaticText
-        Accessible.name: row.label + " " + row.amount
-        AppText {
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            text: row.label
-            textStyle: AppTypography.bodyMedium
-            color: row.tone === AppColors.textPrimary ? AppColors.textSecondary : row.tone
-            Accessible.ignored: true
-        }
-        AppText {
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            text: row.amount
-            textStyle: AppTypography.bodyMedium
-            font.weight: Font.DemiBold
-            color: row.tone
-            Accessible.ignored: true
         }
     }
 
@@ -292,21 +253,23 @@ AppPage {
             anchors.fill: parent
             anchors.margins: AppMetrics.gapLarge
             spacing: AppMetrics.gapSmall
-            SummaryRow {
+            AmountRow {
                 label: "Subtotal"
                 amount: page.totals.subtotalText
             }
-            SummaryRow {
+            AmountRow {
                 visible: page.totals.hasDiscount
                 label: "Diskon"
                 amount: "- " + page.totals.discountText
                 tone: AppColors.danger
+                labelColor: AppColors.danger
             }
-            SummaryRow {
+            AmountRow {
                 visible: page.totals.hasTaxRate
                 label: page.totals.taxLabel
                 amount: "+ " + page.totals.taxText
                 tone: AppColors.warning
+                labelColor: AppColors.warning
             }
             Rectangle {
                 width: parent.width

@@ -129,13 +129,11 @@ Item {
         cellWidth: width / body.layout.columns
         cellHeight: cellWidth / body.layout.aspectRatio
         cacheBuffer: cellHeight * 2
-        boundsBehavior: Flickable.DragOverBounds
         model: grid.visible ? body.catalog.products : null
         onContentYChanged: {
             body.scrollOffset = grid.contentY - grid.originY;
             body.scrolledTo(body.scrollOffset);
         }
-        onDragEnded: if (grid.verticalOvershoot < -body.pullDistance) body.catalog.reload()
         ScrollBar.vertical: ScrollBar {
             Accessible.name: "Gulir daftar produk"
         }
@@ -172,14 +170,10 @@ Item {
         }
     }
 
-    // Over the view rather than its header: Qt 6.4 cannot make a view's header from a bound component.
-    PullIndicator {
-        z: 1
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        overshoot: grid.visible ? grid.verticalOvershoot : list.visible ? list.verticalOvershoot : 0
+    PullToRefresh {
+        view: grid
         distance: body.pullDistance
+        onRefresh: body.catalog.reload()
     }
 
     ListView {
@@ -189,13 +183,11 @@ Item {
         visible: body.phase === ProductCatalog.Products && body.catalog.listView
         clip: true
         spacing: 8
-        boundsBehavior: Flickable.DragOverBounds
         model: list.visible ? body.catalog.products : null
         onContentYChanged: {
             body.scrollOffset = list.contentY - list.originY;
             body.scrolledTo(body.scrollOffset);
         }
-        onDragEnded: if (list.verticalOvershoot < -body.pullDistance) body.catalog.reload()
         ScrollBar.vertical: ScrollBar {
             Accessible.name: "Gulir daftar produk"
         }
@@ -206,6 +198,12 @@ Item {
             onAddRequested: body.catalog.addProductAt(item.productIndex)
             onPinRequested: body.catalog.togglePinAt(item.productIndex)
         }
+    }
+
+    PullToRefresh {
+        view: list
+        distance: body.pullDistance
+        onRefresh: body.catalog.reload()
     }
 
     Binding {

@@ -141,11 +141,13 @@ AppPage {
         }
     }
 
+    // The catalogue and the cart panel, centred and at most 1600 wide (1200 on a narrow window).
     Item {
         id: content
+        objectName: "catalogueContent"
         anchors.top: bar.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width, page.layout.wide ? 1600 : 1200)
         anchors.bottom: page.layout.wide ? parent.bottom : navigation.top
 
         Item {

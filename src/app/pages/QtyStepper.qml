@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Kasir
 
 // Minus, the quantity, plus: each button enabled by what the cart allows for the line.
@@ -13,39 +12,7 @@ Row {
     signal increased
     spacing: 0
 
-    component StepperButton: ToolButton {
-        id: step
-        property string iconName: ""
-        property string tooltip: ""
-        implicitWidth: 32
-        implicitHeight: 32
-        focusPolicy: Qt.StrongFocus
-        Accessible.role: Accessible.Button
-        Accessible.name: step.tooltip
-        Accessible.onPressAction: if (step.enabled) step.clicked()
-        Keys.onReturnPressed: if (step.enabled) step.clicked()
-        Keys.onEnterPressed: if (step.enabled) step.clicked()
-        AppToolTip {
-            text: step.tooltip
-            visible: step.hovered || step.visualFocus
-        }
-        contentItem: AppIcon {
-            name: step.iconName
-            size: 18
-            color: step.enabled ? AppColors.primaryDark : AppColors.textDisabled
-        }
-        background: Rectangle {
-            radius: AppMetrics.radiusSmall
-            color: !step.enabled ? AppColors.alpha(AppColors.textDisabled, 0.08)
-                  : step.pressed ? AppColors.alpha(AppColors.primary, 0.2) : AppColors.alpha(AppColors.primary, 0.1)
-            FocusRing {
-                shown: step.visualFocus
-                targetRadius: parent.radius
-            }
-        }
-    }
-
-    StepperButton {
+    QtyButton {
         objectName: "decreaseButton"
         iconName: "remove"
         tooltip: "Kurangi"
@@ -63,7 +30,7 @@ Row {
         Accessible.role: Accessible.StaticText
         Accessible.name: "Jumlah " + stepper.quantity
     }
-    StepperButton {
+    QtyButton {
         objectName: "increaseButton"
         iconName: "add"
         tooltip: "Tambah"

@@ -79,29 +79,17 @@ AppPage {
             height: AppMetrics.chipHeight
             contentWidth: chips.implicitWidth + 2 * AppMetrics.gapLarge
             clip: true
-            Row {
+            ChoiceChipRow {
                 id: chips
                 x: AppMetrics.gapLarge
-                spacing: AppMetrics.gapSmall
-                Repeater {
-                    model: [
-                        { value: SalesHistoryPageState.Today, label: "Hari Ini" },
-                        { value: SalesHistoryPageState.Last7Days, label: "7 Hari" },
-                        { value: SalesHistoryPageState.Last30Days, label: "30 Hari" },
-                        { value: SalesHistoryPageState.All, label: "Semua" }
-                    ]
-                    delegate: AppChoiceChip {
-                        id: chip
-                        required property var modelData
-                        text: chip.modelData.label
-                        checked: page.history.range === chip.modelData.value
-                        autoExclusive: false
-                        onClicked: {
-                            page.history.range = chip.modelData.value;
-                            chip.checked = Qt.binding(() => page.history.range === chip.modelData.value);
-                        }
-                    }
-                }
+                options: [
+                    { value: SalesHistoryPageState.Today, label: "Hari Ini" },
+                    { value: SalesHistoryPageState.Last7Days, label: "7 Hari" },
+                    { value: SalesHistoryPageState.Last30Days, label: "30 Hari" },
+                    { value: SalesHistoryPageState.All, label: "Semua" }
+                ]
+                value: state.range
+                onChosen: value => state.range = value
             }
         }
         Flow {
@@ -145,7 +133,7 @@ AppPage {
     ListView {
         id: list
         objectName: "salesList"
-        visible: state.shownCount > 0 || (!state.loading && state.errorText.length === 0)
+        visible: !state.loading && (state.shownCount > 0 || state.errorText.length === 0)
         anchors.top: filterBar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
@@ -156,8 +144,6 @@ AppPage {
         clip: true
         model: state.sales
         reuseItems: true
-        boundsBehavior: Flickable.DragOverBounds
-        onDragEnded: if (contentY < originY - 64) state.load()
         delegate: AppCardTappable {
             id: card
             required property int index
@@ -292,6 +278,12 @@ AppPage {
         }
     }
 
+    PullToRefresh {
+        view: list
+        distance: 64
+        onRefresh: state.load()
+    }
+
     AppEmptyState {
         objectName: "historyEmpty"
         visible: !state.loading && state.errorText.length === 0 && state.shownCount === 0
@@ -304,12 +296,42 @@ AppPage {
         message: state.emptyMessage
     }
 
-    AppBusyIndicator {
+    // Loading: six placeholder cards, a grey circle and grey bars each, in place of the list.
+    Column {
+        objectName: "historySkeleton"
         visible: state.loading
-        running: state.loading
-        anchors.centerIn: parent
-        width: 40
-        height: 40
+        anchors.top: filterBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.topMargin: AppMetrics.gapSmall
+        spacing: AppMetrics.gapSmall
+        Accessible.role: Accessible.StaticText
+        Accessible.name: "Memuat riwayat"
+        Repeater {
+            model: 6
+            delegate: AppCard {
+                x: AppMetrics.gapLarge
+                width: parent.width - 2 * AppMetrics.gapLarge
+                padding: AppMetrics.gapMedium
+                Row {
+                    width: parent.width
+                    spacing: AppMetrics.gapMedium
+                    Rectangle {
+                        width: 40
+                        height: 40
+                        radius: 20
+                        color: AppColors.surfaceAlt
+                    }
+                    Column {
+                        width: parent.width - 40 - parent.spacing
+                        spacing: AppMetrics.gapSmall
+                        Rectangle { width: parent.width * 0.5; height: 12; radius: 6; color: AppColors.surfaceAlt }
+                        Rectangle { width: parent.width * 0.35; height: 10; radius: 5; color: AppColors.surfaceAlt }
+                        Rectangle { width: parent.width * 0.25; height: 10; radius: 5; color: AppColors.surfaceAlt }
+                    }
+                }
+            }
+        }
     }
 
     CenteredCard {
@@ -354,22 +376,10 @@ AppPage {
         }
     }
 
-    Rectangle {
+    BusyOverlay {
         objectName: "receiptLoadingOverlay"
         visible: state.loadingReceipt
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.35)
         z: 10
-        MouseArea {
-            anchors.fill: parent
-            hoverEnabled: true
-        }
-        AppBusyIndicator {
-            anchors.centerIn: parent
-            width: 40
-            height: 40
-            running: state.loadingReceipt
-            color: "white"
-        }
     }
 }

@@ -192,8 +192,6 @@ AppPage {
         bottomMargin: AppMetrics.gapLarge
         spacing: AppMetrics.gapSmall
         clip: true
-        boundsBehavior: Flickable.DragOverBounds
-        onDragEnded: if (contentY < originY - 64) state.load()
         model: state.recentSales
         delegate: AppCard {
             id: sale
@@ -240,5 +238,11 @@ AppPage {
                 }
             }
         }
+    }
+
+    PullToRefresh {
+        view: report
+        distance: 64
+        onRefresh: state.load()
     }
 }

@@ -77,27 +77,15 @@ AppPage {
                         text: "Berlaku untuk mobile & desktop."
                         textStyle: AppTypography.bodySmall
                     }
-                    Row {
-                        spacing: AppMetrics.gapSmall
-                        Repeater {
-                            model: [
-                                { value: "system", label: "Sistem", icon: "brightness_auto" },
-                                { value: "light", label: "Terang", icon: "light_mode" },
-                                { value: "dark", label: "Gelap", icon: "dark_mode" }
-                            ]
-                            delegate: AppChoiceChip {
-                                id: chip
-                                required property var modelData
-                                text: chip.modelData.label
-                                iconName: chip.modelData.icon
-                                checked: page.settings.themeMode === chip.modelData.value
-                                autoExclusive: false
-                                onClicked: {
-                                    page.settings.themeMode = chip.modelData.value;
-                                    chip.checked = Qt.binding(() => page.settings.themeMode === chip.modelData.value);
-                                }
-                            }
-                        }
+                    ChoiceChipRow {
+                        title: "Tema aplikasi"
+                        options: [
+                            { value: "system", label: "Sistem", icon: "brightness_auto" },
+                            { value: "light", label: "Terang", icon: "light_mode" },
+                            { value: "dark", label: "Gelap", icon: "dark_mode" }
+                        ]
+                        value: page.settings.themeMode
+                        onChosen: value => page.settings.themeMode = value
                     }
                 }
             }
@@ -139,7 +127,7 @@ AppPage {
                             anchors.rightMargin: AppMetrics.gapSmall
                             anchors.verticalCenter: parent.verticalCenter
                             text: "Cetak otomatis setelah bayar"
-                            Accessible.description: "Windows + printer LAN terkonfigurasi"
+                            subtitle: "Windows + printer LAN terkonfigurasi"
                             checked: state.autoPrint
                             onToggled: state.autoPrint = checked
                         }

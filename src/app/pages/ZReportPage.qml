@@ -71,28 +71,12 @@ AppPage {
                                 height: 1
                                 color: AppColors.divider
                             }
-                            Item {
-                                width: parent.width
+                            AmountRow {
                                 height: 26
-                                Accessible.role: Accessible.StaticText
-                                Accessible.name: row.label + " " + row.value
-                                AppText {
-                                    anchors.left: parent.left
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: row.label
-                                    textStyle: AppTypography.bodyMedium
-                                    color: AppColors.textSecondary
-                                    Accessible.ignored: true
-                                }
-                                AppText {
-                                    anchors.right: parent.right
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: row.value
-                                    textStyle: AppTypography.bodyMedium
-                                    font.weight: row.strong ? Font.Bold : Font.Normal
-                                    color: row.toneColor
-                                    Accessible.ignored: true
-                                }
+                                label: row.label
+                                amount: row.value
+                                amountWeight: row.strong ? Font.Bold : Font.Normal
+                                tone: row.toneColor
                             }
                         }
                     }

@@ -13,6 +13,7 @@
 
 #include <QPointer>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -184,7 +185,10 @@ QCoro::Task<> SalesHistoryPageState::loadHistory() {
         entry.dateText = created.text;
         entry.when = created.when;
         entry.method = JsonRead::textOr(sale, "payment_method", QString()).toUpper();
-        entry.total = JsonRead::realOr(sale, "total_amount", 0);
+        // The card counts an absent amount as 0 and writes one that is not a number as "-" (NaN).
+        entry.total = JsonRead::isPresent(sale, "total_amount")
+                          ? JsonRead::real(sale, "total_amount").value_or(std::numeric_limits<double>::quiet_NaN())
+                          : 0;
         serverEntries.append(std::move(entry));
     }
     applyFilter();
@@ -213,7 +217,8 @@ void SalesHistoryPageState::applyFilter() {
                 continue;
             shown.append(entry);
             ++shownServer;
-            shownServerTotal += entry.total;
+            if (std::isfinite(entry.total)) // an amount that is not a number adds nothing
+                shownServerTotal += entry.total;
         }
     }
     model.setEntries(std::move(shown));
@@ -225,6 +230,8 @@ SaleDetailController::Sale SalesHistoryPageState::detailOf(const SaleEntry &entr
                                       entry.status, {}};
     if (entry.source == SaleEntry::Source::Server) {
         const Json &sale = allSales[static_cast<size_t>(entry.index)];
+        // The sheet writes the server's amounts as they are: "-" when absent or not a number.
+        detail.total = Rupiah::formatValue(JsonRead::valueOr(sale, "total_amount", Json()));
         const Json items = JsonRead::valueOr(sale, "items", Json::array());
         for (const Json &item : items.is_array() ? items : Json::array()) {
             if (!item.is_object())
@@ -232,7 +239,7 @@ SaleDetailController::Sale SalesHistoryPageState::detailOf(const SaleEntry &entr
             ReceiptLine line;
             line.quantity = SaleReceipt::wholeQuantity(static_cast<double>(JsonRead::integer(item, "quantity").value_or(0)));
             line.name = JsonRead::textOr(item, "product_name", QStringLiteral("-"));
-            line.totalPrice = JsonRead::realOr(item, "subtotal", 0);
+            line.totalPrice = JsonRead::real(item, "subtotal").value_or(std::numeric_limits<double>::quiet_NaN());
             detail.lines.append(line);
         }
     } else {

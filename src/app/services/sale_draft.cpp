@@ -148,9 +148,10 @@ SaleReceipt SaleDraft::receipt(const QString &invoice, const QString &method, do
     receipt.tax = deps.cart.taxAmount();
     receipt.total = deps.cart.totalAmount();
     receipt.method = method;
-    const QString name = customerName();
-    if (!name.isEmpty())
-        receipt.customer = name;
+    // As the reprint reads it: a chosen customer is on the receipt with the name as given, an empty one
+    // included (the "Pelanggan" row and the points note still belong to that sale).
+    if (hasCustomer())
+        receipt.customer = JsonRead::text(buyer, "name");
     receipt.cashReceived = cashReceived;
     receipt.changeGiven = change;
     return receipt;

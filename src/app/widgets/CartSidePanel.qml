@@ -22,67 +22,6 @@ Rectangle {
         cart: panel.cart
     }
 
-    component QtyButton: ToolButton {
-        id: qty
-        property string iconName: ""
-        property string tooltip: ""
-        implicitWidth: 28
-        implicitHeight: 28
-        focusPolicy: Qt.StrongFocus
-        Accessible.role: Accessible.Button
-        Accessible.name: qty.tooltip
-        Accessible.onPressAction: if (qty.enabled) qty.clicked()
-        Keys.onReturnPressed: if (qty.enabled) qty.clicked()
-        Keys.onEnterPressed: if (qty.enabled) qty.clicked()
-        AppToolTip {
-            text: qty.tooltip
-            visible: qty.hovered || qty.visualFocus
-        }
-        contentItem: AppIcon {
-            name: qty.iconName
-            size: 16
-            color: qty.enabled ? AppColors.primaryDark : AppColors.textDisabled
-        }
-        background: Rectangle {
-            radius: 6
-            color: qty.pressed ? AppColors.alpha(AppColors.primary, 0.2) : AppColors.alpha(AppColors.primary, 0.1)
-            FocusRing {
-                shown: qty.visualFocus
-                targetRadius: parent.radius
-            }
-        }
-    }
-
-    component TotalRow: Item {
-        id: total
-        property string label: ""
-        property string amount: ""
-        property color tone: AppColors.textPrimary
-        property bool strong: false
-        width: parent ? parent.width : 0
-        height: strong ? 28 : 20
-        Accessible.role: Accessible.StaticText
-        Accessible.name: total.label + " " + total.amount
-        AppText {
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            text: total.label
-            textStyle: total.strong ? AppTypography.titleMedium : AppTypography.bodyMedium
-            font.weight: total.strong ? Font.Bold : Font.Normal
-            color: total.strong ? AppColors.textPrimary : AppColors.textSecondary
-            Accessible.ignored: true
-        }
-        AppText {
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            text: total.amount
-            textStyle: total.strong ? AppTypography.amountMedium : AppTypography.bodyMedium
-            font.weight: total.strong ? Font.Bold : Font.DemiBold
-            color: total.strong ? AppColors.primaryDark : total.tone
-            Accessible.ignored: true
-        }
-    }
-
     Item {
         id: header
         anchors.top: parent.top
@@ -201,11 +140,19 @@ Rectangle {
                         anchors.right: parent.right
                         spacing: AppMetrics.gapTiny
                         QtyButton {
+                            implicitWidth: 28
+                            implicitHeight: 28
+                            iconSize: 16
+                            radius: 6
                             iconName: "remove"
                             tooltip: "Kurangi"
                             onClicked: panel.decreaseRequested(line.index)
                         }
                         QtyButton {
+                            implicitWidth: 28
+                            implicitHeight: 28
+                            iconSize: 16
+                            radius: 6
                             iconName: "add"
                             tooltip: "Tambah"
                             onClicked: panel.increaseRequested(line.index)
@@ -262,17 +209,20 @@ Rectangle {
             height: 1
             color: AppColors.divider
         }
-        TotalRow {
+        AmountRow {
+            height: 20
             label: "Subtotal"
             amount: totals.subtotalText
         }
-        TotalRow {
+        AmountRow {
+            height: 20
             visible: totals.hasDiscount
             label: "Diskon"
             amount: "- " + totals.discountText
             tone: AppColors.success
         }
-        TotalRow {
+        AmountRow {
+            height: 20
             visible: totals.hasTaxAmount
             label: "Pajak"
             amount: totals.taxText
@@ -282,10 +232,16 @@ Rectangle {
             height: 1
             color: AppColors.divider
         }
-        TotalRow {
+        AmountRow {
+            height: 28
             label: "Total"
             amount: totals.totalText
-            strong: true
+            labelStyle: AppTypography.titleMedium
+            labelWeight: Font.Bold
+            labelColor: AppColors.textPrimary
+            amountStyle: AppTypography.amountMedium
+            amountWeight: Font.Bold
+            tone: AppColors.primaryDark
         }
         AppButton {
             objectName: "proceedToPaymentButton"

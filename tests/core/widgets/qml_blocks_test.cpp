@@ -3,6 +3,7 @@
 #include "support/test_env.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -166,6 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"floating action button named by its tooltip",
                     R"qml(AppFab { objectName: "control"; tooltip: "Tambah produk"; onClicked: root.activations++ })qml",
                     "control", QAccessible::Button, "Tambah produk", press, 1, 2, 3, std::nullopt},
+        ControlCase{"quantity button named by its tooltip",
+                    R"qml(QtyButton { objectName: "control"; iconName: "add"; tooltip: "Tambah"; onClicked: root.activations++ })qml",
+                    "control", QAccessible::Button, "Tambah", press, 1, 2, 3, std::nullopt},
         ControlCase{"check box",
                     R"qml(AppCheckBox { objectName: "control"; text: "Ingat perangkat"; onToggled: root.activations++ })qml",
                     "control", QAccessible::CheckBox, "Ingat perangkat", toggle, 1, 2, 3, true},
@@ -264,18 +268,27 @@ TEST_F(Blocks, aTextFieldIsNamedByItsLabelOrElseItsHint) {
     EXPECT_TRUE(hinted->hasActiveFocus());
 }
 
-TEST_F(Blocks, aPasswordFieldMasksWithBulletsAndStillTellsItsLabel) {
+// A screen reader usually starts listening after the window is up: Qt Quick then marks a masked field as a
+// password edit, and with that mark it would hide the field's name.
+TEST_F(Blocks, aPasswordFieldMasksWithBulletsAndIsNamedByItsLabelWhenAssistiveToolsComeLater) {
+    QAccessible::setActive(false);
     ASSERT_NE(load(R"qml(AppTextField { objectName: "field"; width: 300; label: "Password"; password: true; text: "kasir123" })qml"),
               nullptr);
+    QAccessible::setActive(true);
     QQuickItem *input = find("fieldInput");
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(input->property("displayText").toString(), QString(8, QChar(0x2022)));
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(input);
-    EXPECT_TRUE(accessible->state().passwordEdit);
-    EXPECT_EQ(accessible->text(QAccessible::Description), "Password");
+    EXPECT_TRUE(accessible->state().passwordEdit) << "assistive tools still know it as a password field";
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Password");
 
+    // Shown and masked again, as the eye button beside the sign-in's password does it.
     find("field")->setProperty("password", false);
     EXPECT_EQ(input->property("displayText").toString(), "kasir123");
+    EXPECT_FALSE(accessible->state().passwordEdit);
+    find("field")->setProperty("password", true);
+    EXPECT_TRUE(accessible->state().passwordEdit);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Password");
 }
 
 TEST_F(Blocks, anErrorTextIsPartOfTheFieldsDescription) {
@@ -283,6 +296,138 @@ TEST_F(Blocks, anErrorTextIsPartOfTheFieldsDescription) {
               nullptr);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(find("fieldInput"))->text(QAccessible::Description),
               "Alamat server tidak valid.");
+}
+
+// The outlined pin is drawn from SVG (the icon font has only the filled one) in the icon's colour: its
+// outline is painted, its inside left empty, where the filled pin is painted through.
+TEST_F(Blocks, theOutlinedPinIsDrawnHollowInTheIconsColour) {
+    ASSERT_NE(load(R"qml(
+        Row {
+            AppIcon { objectName: "outlined"; name: "push_pin_outline"; size: 48; color: "#5B6670" }
+            AppIcon { objectName: "filled"; name: "push_pin"; size: 48; color: "#5B6670" }
+        }
+    )qml"),
+              nullptr);
+    QQuickItem *outlined = find("outlined");
+    QQuickItem *filled = find("filled");
+    ASSERT_NE(outlined, nullptr);
+    ASSERT_NE(filled, nullptr);
+    EXPECT_TRUE(outlined->property("text").toString().isEmpty()) << "no glyph of that name is asked of the font";
+    QTest::qWait(50);
+    const QImage shot = window.grabWindow();
+    const QColor ink(0x5B, 0x66, 0x70);
+    // On the 24-unit grid (here 2 pixels a unit): the pin's head spans x 7..17 and y 2..12; its outline is
+    // 2 units thick, so (12, 8) is inside it and (8.5, 8) on its left edge.
+    const auto at = [&](QQuickItem *icon, qreal ux, qreal uy) {
+        const QPointF p = icon->mapToScene(QPointF(ux * 2, uy * 2));
+        return shot.pixelColor(int(p.x()), int(p.y()));
+    };
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 && std::abs(a.blue() - b.blue()) < 24;
+    };
+    const QColor background = shot.pixelColor(1, shot.height() - 2);
+    EXPECT_TRUE(near(at(outlined, 8.5, 8), ink)) << "the outline is painted in the icon's colour";
+    EXPECT_TRUE(near(at(outlined, 12, 8), background)) << "the inside is empty";
+    EXPECT_TRUE(near(at(filled, 12, 8), ink)) << "the filled pin for comparison";
+    EXPECT_TRUE(near(at(outlined, 12, 20), ink)) << "the needle";
+}
+
+// A layer over work in progress takes every tap, so nothing under it reacts; tools meet it by its message.
+TEST_F(Blocks, aBusyOverlayTakesTheTapsAndIsNamedByItsMessage) {
+    ASSERT_NE(load(R"qml(
+        Item {
+            width: 300; height: 200
+            AppButton { objectName: "under"; anchors.centerIn: parent; text: "Bayar"; onClicked: root.activations++ }
+            BusyOverlay { objectName: "overlay"; anchors.fill: parent; message: "Mengirim ke printer..." }
+        }
+    )qml"),
+              nullptr);
+    QQuickItem *under = find("under");
+    QQuickItem *overlay = find("overlay");
+    ASSERT_NE(under, nullptr);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, under->mapToScene(QPointF(under->width() / 2, under->height() / 2)).toPoint());
+    EXPECT_EQ(activations(), 0);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(overlay);
+    EXPECT_EQ(accessible->role(), QAccessible::Indicator);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Mengirim ke printer...");
+    EXPECT_EQ(overlay->property("color").value<QColor>().rgba(), 0x59000000u) << "black at 35 %";
+
+    overlay->setVisible(false);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, under->mapToScene(QPointF(under->width() / 2, under->height() / 2)).toPoint());
+    EXPECT_EQ(activations(), 1) << "gone, it lets the taps through again";
+}
+
+TEST_F(Blocks, anAmountRowIsReadAsItsLabelAndItsAmount) {
+    ASSERT_NE(load(R"qml(AmountRow { objectName: "row"; label: "Diskon"; amount: "- Rp 2.500"; tone: AppColors.danger })qml"),
+              nullptr);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(find("row"));
+    EXPECT_EQ(accessible->role(), QAccessible::StaticText);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Diskon - Rp 2.500");
+}
+
+// A chip row shows the owner's value: a tap asks for another, and the row follows what the owner then says.
+TEST_F(Blocks, aChoiceChipRowAsksAndThenShowsWhatItsOwnerChose) {
+    ASSERT_NE(load(R"qml(
+        ChoiceChipRow {
+            id: chips
+            objectName: "chips"
+            title: "Tema aplikasi"
+            property bool refuse: false
+            options: [{ value: "light", label: "Terang" }, { value: "dark", label: "Gelap", icon: "dark_mode" }]
+            value: "light"
+            onChosen: v => { root.activations++; if (!refuse) value = v }
+        }
+    )qml"),
+              nullptr);
+    QQuickItem *row = find("chips");
+    QAccessibleInterface *group = QAccessible::queryAccessibleInterface(row);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name), "Tema aplikasi");
+    const auto chip = [&](int i) { return row->childItems().at(i); };
+    ASSERT_GE(row->childItems().size(), 2);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(chip(1))->text(QAccessible::Name), "Gelap");
+    EXPECT_TRUE(chip(0)->property("checked").toBool());
+
+    QAccessible::queryAccessibleInterface(chip(1))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(activations(), 1);
+    EXPECT_TRUE(chip(1)->property("checked").toBool());
+    EXPECT_FALSE(chip(0)->property("checked").toBool());
+
+    row->setProperty("refuse", true);
+    QAccessible::queryAccessibleInterface(chip(0))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(activations(), 2);
+    EXPECT_FALSE(chip(0)->property("checked").toBool()) << "the owner kept its value";
+    EXPECT_TRUE(chip(1)->property("checked").toBool());
+
+    row->setProperty("value", "light"); // changed from elsewhere (the theme from another screen)
+    EXPECT_TRUE(chip(0)->property("checked").toBool());
+}
+
+// Let go far enough past the top, a list asks to be loaded again; a shorter pull does not.
+TEST_F(Blocks, aListPulledPastItsDistanceAsksForARefresh) {
+    ASSERT_NE(load(R"qml(
+        Item {
+            width: 300; height: 300
+            ListView { id: list; objectName: "list"; anchors.fill: parent; model: 30; delegate: AppText { text: "Baris " + index; required property int index } }
+            PullToRefresh { view: list; distance: 72; onRefresh: root.activations++ }
+        }
+    )qml"),
+              nullptr);
+    auto *list = find("list");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->property("boundsBehavior").toInt(), 1 /* Flickable.DragOverBounds */) << "it may be pulled at all";
+    struct Pull {
+        qreal by;
+        int refreshes;
+    };
+    for (const Pull pull : {Pull{50, 0}, Pull{100, 1}}) {
+        SCOPED_TRACE(pull.by);
+        const int before = activations();
+        list->setProperty("contentY", list->property("originY").toReal() - pull.by);
+        QMetaObject::invokeMethod(list, "dragEnded");
+        EXPECT_EQ(activations() - before, pull.refreshes);
+        list->setProperty("contentY", list->property("originY").toReal());
+    }
 }
 
 struct LineCase {

@@ -30,6 +30,8 @@ AppPage {
                     AppButton { text: "Baca Dokumen"; kind: "outlined"; iconName: "description" }
                     AppButton { text: "Batal"; kind: "text" }
                     AppButton { text: "Hapus"; kind: "danger"; iconName: "delete" }
+                    AppButton { text: "Buka Kasir"; kind: "success"; iconName: "lock_open" }
+                    AppButton { text: "Hapus Pelanggan"; kind: "dangerText" }
                     AppButton { text: "Nonaktif"; enabled: false }
                     AppButton { text: "Menyimpan"; busy: true; enabled: false }
                     AppButton { text: "Fokus"; Component.onCompleted: forceActiveFocus(Qt.TabFocusReason) }
@@ -75,6 +77,16 @@ AppPage {
                     AppChip { text: "Nonaktif"; enabled: false }
                 }
                 AppSwitch { width: parent.width; text: "Cetak otomatis"; checked: true }
+                AppSwitch {
+                    width: parent.width
+                    text: "Cetak otomatis setelah bayar"
+                    subtitle: "Windows + printer LAN terkonfigurasi"
+                }
+                ChoiceChipRow {
+                    title: "Tema aplikasi"
+                    options: [{ value: "light", label: "Terang", icon: "light_mode" }, { value: "dark", label: "Gelap" }]
+                    value: "light"
+                }
                 AppSwitch { width: parent.width; text: "Suara pemindai" }
                 AppCheckBox { width: parent.width; text: "Ingat perangkat ini"; checked: true }
                 AppCheckBox { width: parent.width; text: "Kirim struk lewat email" }
@@ -119,6 +131,12 @@ AppPage {
                     label: "Alamat Server Lokal"
                     text: "ftp://10.0.0.1"
                     errorText: "Gunakan http atau https."
+                }
+                AppTextArea {
+                    width: parent.width
+                    label: "Alamat (opsional)"
+                    prefixIcon: "location_on"
+                    text: "Jl. Kenanga No. 12, RT 03 / RW 05, Kelurahan Sukajadi, Bandung"
                 }
                 InfoBox { width: parent.width; tone: "info"; iconName: "lightbulb"; text: "Informasi singkat." }
                 InfoBox { width: parent.width; tone: "success"; iconName: "cloud_done"; text: "Tersambung." }
@@ -188,6 +206,43 @@ AppPage {
                         text: "Tampilkan password"
                         visible: true
                     }
+                }
+            }
+
+            Section {
+                title: "Jumlah dan proses"
+                AmountRow { label: "Subtotal"; amount: "Rp 25.000" }
+                AmountRow { label: "Diskon"; amount: "- Rp 2.500"; tone: AppColors.danger; labelColor: AppColors.danger }
+                AmountRow {
+                    height: 28
+                    label: "Total"
+                    amount: "Rp 22.500"
+                    labelStyle: AppTypography.titleMedium
+                    labelWeight: Font.Bold
+                    labelColor: AppColors.textPrimary
+                    amountStyle: AppTypography.amountMedium
+                    amountWeight: Font.Bold
+                    tone: AppColors.primaryDark
+                }
+                Row {
+                    spacing: AppMetrics.gapSmall
+                    QtyButton { iconName: "remove"; tooltip: "Kurangi"; enabled: false }
+                    QtyButton { iconName: "add"; tooltip: "Tambah" }
+                    PinButton { pinned: true }
+                    PinButton { pinned: false }
+                    AppIcon { name: "push_pin_outline"; color: AppColors.textSecondary }
+                }
+                Item {
+                    width: parent.width
+                    height: 120
+                    AppText { text: "Isi layar di bawah proses" }
+                    BusyOverlay { anchors.fill: parent; message: "Mengirim ke printer..." }
+                }
+                Item {
+                    width: parent.width
+                    height: 80
+                    AppText { text: "Isi layar di bawah proses" }
+                    BusyOverlay { anchors.fill: parent }
                 }
             }
 

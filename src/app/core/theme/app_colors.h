@@ -28,6 +28,7 @@ class AppColors : public QObject {
     Q_PROPERTY(QColor surface READ surface NOTIFY paletteChanged)
     Q_PROPERTY(QColor surfaceAlt READ surfaceAlt NOTIFY paletteChanged)
     Q_PROPERTY(QColor overlay READ overlay NOTIFY paletteChanged)
+    Q_PROPERTY(QColor busyOverlay READ busyOverlay CONSTANT)
     Q_PROPERTY(QColor textPrimary READ textPrimary NOTIFY paletteChanged)
     Q_PROPERTY(QColor textSecondary READ textSecondary NOTIFY paletteChanged)
     Q_PROPERTY(QColor textHint READ textHint NOTIFY paletteChanged)
@@ -65,6 +66,9 @@ public:
     [[nodiscard]] QColor surface() const { return palette().surface; }
     [[nodiscard]] QColor surfaceAlt() const { return palette().surfaceAlt; }
     [[nodiscard]] QColor overlay() const { return palette().overlay; }
+    /// The lighter dimming over a screen that waits for work in progress (a sale being recorded, a print):
+    /// lighter than a dialog's barrier, since the screen stays in view; the same in both palettes.
+    [[nodiscard]] static QColor busyOverlay() { return QColor::fromRgba(0x59000000); }
     [[nodiscard]] QColor textPrimary() const { return palette().textPrimary; }
     [[nodiscard]] QColor textSecondary() const { return palette().textSecondary; }
     [[nodiscard]] QColor textHint() const { return palette().textHint; }

@@ -3,8 +3,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Kasir
 
-// Buttons of the theme. kind: "filled" (brand colour), "outlined" (brand outline), "text" (lower, no fill)
-// or "danger" (filled in the danger colour). Space, Enter and the accessibility press action click it.
+// Buttons of the theme. kind: "filled" (brand colour), "outlined" (brand outline), "text" (lower, no fill),
+// "danger" or "success" (filled in that colour) or "dangerText" (a text button in the danger colour).
+// Space, Enter and the accessibility press action click it.
 Button {
     id: button
     property string kind: "filled"
@@ -13,11 +14,13 @@ Button {
     property bool busy: false
     // Busy buttons show only the spinner, unless the label says what is happening ("Memproses...").
     property bool busyKeepsLabel: false
-    readonly property bool filled: kind === "filled" || kind === "danger"
-    readonly property bool textKind: kind === "text"
-    readonly property color fillColor: kind === "danger" ? AppColors.danger : AppColors.primary
+    readonly property bool filled: kind === "filled" || kind === "danger" || kind === "success"
+    readonly property bool textKind: kind === "text" || kind === "dangerText"
+    readonly property color fillColor: kind === "danger" ? AppColors.danger
+                                      : kind === "success" ? AppColors.success : AppColors.primary
     readonly property color labelColor: !enabled ? AppColors.textDisabled
-                                       : kind === "danger" ? "white"
+                                       : kind === "danger" || kind === "success" ? "white"
+                                       : kind === "dangerText" ? AppColors.danger
                                        : filled ? AppColors.onPrimary : AppColors.primaryDark
 
     // Runs the button as a click would; a disabled (or busy) button does nothing.
@@ -83,7 +86,7 @@ Button {
         Rectangle {
             anchors.fill: parent
             radius: parent.radius
-            color: button.filled ? AppColors.onPrimary : AppColors.primary
+            color: button.filled ? AppColors.onPrimary : button.kind === "dangerText" ? AppColors.danger : AppColors.primary
             opacity: button.pressed ? 0.12 : button.hovered ? 0.06 : 0
         }
         FocusRing {

@@ -13,6 +13,8 @@ Popup {
     property bool dismissible: true
     property bool asSheet: false
     property string title: ""
+    // A centred dialog is at most this wide, and always 24 clear of the window's edges.
+    property real maxWidth: 440
     default property alias body: bodyColumn.data
     property alias actions: actionRow.data
     signal answered(var value)
@@ -21,7 +23,7 @@ Popup {
     modal: true
     focus: true
     closePolicy: dismissible ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
-    width: asSheet ? (parent ? parent.width : 400) : Math.min(parent ? parent.width - 48 : 400, 440)
+    width: asSheet ? (parent ? parent.width : 400) : Math.min(parent ? parent.width - 48 : 400, maxWidth)
     x: parent ? (parent.width - width) / 2 : 0
     y: asSheet ? (parent ? parent.height - height : 0) : (parent ? (parent.height - height) / 2 : 0)
     padding: AppMetrics.dialogPadding

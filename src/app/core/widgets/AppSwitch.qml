@@ -8,6 +8,8 @@ import Kasir
 // assistive tools know it as one (Qt 6.4 gives a Switch the role of a plain button).
 CheckBox {
     id: control
+    // A second line under the text, also the switch's accessible description.
+    property string subtitle: ""
 
     // Toggles as a tap would, with the same signals.
     function activate() {
@@ -25,6 +27,7 @@ CheckBox {
 
     Accessible.role: Accessible.CheckBox
     Accessible.name: control.text
+    Accessible.description: control.subtitle
     Accessible.checkable: true
     Accessible.checked: control.checked
     Accessible.onToggleAction: control.activate()
@@ -58,12 +61,31 @@ CheckBox {
             targetRadius: parent.radius
         }
     }
-    contentItem: AppText {
-        text: control.text
-        wrapMode: Text.WordWrap
-        textStyle: AppTypography.bodyMedium
-        color: control.enabled ? AppColors.textPrimary : AppColors.textDisabled
-        verticalAlignment: Text.AlignVCenter
-        Accessible.ignored: true
+    contentItem: Item {
+        implicitWidth: lines.implicitWidth
+        implicitHeight: lines.implicitHeight
+        Column {
+            id: lines
+            width: parent.width
+            anchors.verticalCenter: parent.verticalCenter
+            AppText {
+                width: parent.width
+                text: control.text
+                wrapMode: Text.WordWrap
+                textStyle: AppTypography.bodyMedium
+                color: control.enabled ? AppColors.textPrimary : AppColors.textDisabled
+                Accessible.ignored: true
+            }
+            AppText {
+                objectName: "switchSubtitle"
+                visible: control.subtitle.length > 0
+                width: parent.width
+                text: control.subtitle
+                wrapMode: Text.WordWrap
+                textStyle: AppTypography.bodySmall
+                color: control.enabled ? AppColors.textSecondary : AppColors.textDisabled
+                Accessible.ignored: true
+            }
+        }
     }
 }

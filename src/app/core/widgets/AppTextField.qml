@@ -4,7 +4,8 @@ import QtQuick.Controls.Basic
 import Kasir
 
 // Filled text field with a label above it, optional prefix icon, suffix slot, error text and hint. The
-// accessible name is the label, or the hint when there is no label; a password field masks with "•".
+// accessible name is the label, or the hint when there is no label (a password field too); the error text
+// is the description; a password field masks with "•".
 Column {
     id: field
     property alias text: input.text
@@ -22,14 +23,7 @@ Column {
     property color fillColor: AppColors.surface
     readonly property bool hasError: errorText.length > 0
     readonly property string accessibleLabel: label.length > 0 ? label : placeholder
-    // Qt Quick hides the name of a field while it masks its text: there the label travels in the
-    // description, which screen readers announce as well. An error text follows it.
-    readonly property string accessibleDescription: {
-        const label = password ? accessibleLabel : "";
-        if (!hasError)
-            return label;
-        return label.length > 0 ? label + ". " + errorText : errorText;
-    }
+    readonly property string accessibleDescription: errorText
     signal accepted
     spacing: AppMetrics.gapTiny
 
@@ -90,6 +84,10 @@ Column {
                 activeFocusOnTab: true
                 Accessible.role: Accessible.EditableText
                 Accessible.name: field.accessibleLabel
+                // Once assistive tools listen, Qt Quick marks a masked field as a password edit and then
+                // hides its name. Tools still learn it is a password field from its echo mode (the role
+                // stays "password text"), so the mark is taken back and the label stays its name.
+                Accessible.onPasswordEditChanged: if (Accessible.passwordEdit) Accessible.passwordEdit = false
                 // The text field puts its hint into the description when it completes; ours replaces it.
                 Component.onCompleted: Accessible.description = Qt.binding(() => field.accessibleDescription)
                 onAccepted: field.accepted()

@@ -21,10 +21,9 @@ AbstractButton {
         visible: button.hovered || button.visualFocus
     }
     contentItem: AppIcon {
-        name: "push_pin"
+        name: button.pinned ? "push_pin" : "push_pin_outline"
         size: 16
         color: button.pinned ? AppColors.primary : AppColors.textSecondary
-        opacity: button.pinned ? 1 : 0.7
     }
     background: Rectangle {
         radius: width / 2

@@ -97,9 +97,8 @@ ItemDelegate {
         }
         AppBarIconButton {
             anchors.verticalCenter: parent.verticalCenter
-            iconName: "push_pin"
+            iconName: row.pinned ? "push_pin" : "push_pin_outline"
             iconColor: row.pinned ? AppColors.primary : AppColors.textSecondary
-            opacity: row.pinned ? 1 : 0.7
             tooltip: row.pinned ? "Lepas pinned" : "Pin produk"
             onClicked: row.pinRequested()
         }
