@@ -209,9 +209,8 @@ QCoro::Task<> ProductListPageState::loadSetupState() {
     } else {
         open = deps->cashSession.isOpen();
     }
-    const auto host = deps->printer.getHost();
     cashSessionOpen = open;
-    printerSet = host && !host->isEmpty();
+    printerSet = deps->printer.isConfigured();
     steps.setDone(SetupChecklistModel::OpenCashSession, cashSessionOpen);
     steps.setDone(SetupChecklistModel::AddProducts, catalogPart->productCount() > 0);
     steps.setDone(SetupChecklistModel::SetUpPrinter, printerSet);
