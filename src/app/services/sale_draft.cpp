@@ -149,8 +149,10 @@ SaleReceipt SaleDraft::receipt(const QString &invoice, const QString &method, do
     receipt.total = deps.cart.totalAmount();
     receipt.method = method;
     const QString name = customerName();
-    if (!name.isEmpty())
+    if (!name.isEmpty()) {
         receipt.customer = name;
+        receipt.customerPhone = JsonRead::text(buyer, "phone");
+    }
     receipt.cashReceived = cashReceived;
     receipt.changeGiven = change;
     return receipt;
