@@ -3,10 +3,11 @@
 # loopback ports (each picks its own with port 0), then the application with a fresh profile. Everything started here is stopped again
 # when the application exits. Called by `./dev run` (which builds first and provides a display).
 #
-# usage: tools/run_all.sh BUILD_DIR [--keep-profile] [--products N] [application arguments...]
+# usage: tools/run_all.sh BUILD_DIR [--keep-profile] [--products N] [--paper 58|80] [application arguments...]
 #   --keep-profile  keep the profile (application settings, keyring, server data, printed receipts) in
 #                   BUILD_DIR/run-profile and use it again next time, with the same ports when they are free
 #   --products N    a catalogue of N products on the demo store server (see tools/demo_server/README.md)
+#   --paper 58|80   the virtual printer's paper width (58 mm by default)
 set -euo pipefail
 
 BUILD_DIR="$(cd "${1:?usage: run_all.sh BUILD_DIR [--keep-profile] [--products N] [app args...]}" && pwd)"
@@ -14,6 +15,7 @@ shift
 keep_profile=0
 server_args=()
 app_args=()
+paper=58
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --keep-profile) keep_profile=1 ;;
@@ -21,6 +23,11 @@ while [[ $# -gt 0 ]]; do
     --products)
       [[ $# -ge 2 ]] || { echo "run_all.sh: --products needs a value" >&2; exit 2; }
       server_args+=("$1" "$2")
+      shift
+      ;;
+    --paper)
+      [[ $# -ge 2 ]] || { echo "run_all.sh: --paper needs 58 or 80" >&2; exit 2; }
+      paper="$2"
       shift
       ;;
     *) app_args+=("$1") ;;
@@ -108,7 +115,7 @@ if [[ -x "$printer_bin" ]]; then
   printer_log="$profile/printer.log"
   : >"$printer_log"
   printer_port="$(remembered_port printer)"
-  "$printer_bin" --host 127.0.0.1 --port "${printer_port:-0}" --out "$profile/receipts" >>"$printer_log" 2>&1 &
+  "$printer_bin" --host 127.0.0.1 --port "${printer_port:-0}" --out "$profile/receipts" --paper "$paper" >>"$printer_log" 2>&1 &
   printer_pid=$!
   started_pids+=("$printer_pid")
   printer_address=""

@@ -208,7 +208,7 @@ TEST_F(CheckoutAgainstDemoServer, aCashSalesReceiptReachesThePrinterOnce) {
     const auto openReceipt = [this](const SaleReceipt &handOver) {
         auto &s = *env.services;
         auto state = std::make_unique<ReceiptPageState>(
-            ReceiptPageState::Deps{s.api(), s.printer(), s.preferences(), s.printDialog(), env.ui});
+            ReceiptPageState::Deps{s.api(), s.printer(), s.preferences(), s.printDialog(), env.ui, s.urlLauncher()});
         state->returnDelay = std::chrono::milliseconds(50);
         state->setReceipt(handOver);
         state->start();

@@ -45,6 +45,16 @@ TEST(SaleReceipt, TheStoredFormReadsBackAsTheSameReceipt) {
     EXPECT_FALSE(unknownMoney.toJson().contains("cashReceived"));
 }
 
+// The customer's phone travels with the receipt for WhatsApp; receipts kept before it did read without one.
+TEST(SaleReceipt, TheCustomersPhoneIsKeptWhenThereIsOne) {
+    SaleReceipt withPhone = twoLineSale();
+    withPhone.customerPhone = QStringLiteral("0812-3456-7890");
+    EXPECT_EQ(withPhone.toJson()["customerPhone"], "0812-3456-7890");
+    EXPECT_EQ(SaleReceipt::fromJson(Json::parse(withPhone.toJson().dump())), withPhone);
+    EXPECT_FALSE(twoLineSale().toJson().contains("customerPhone"));
+    EXPECT_EQ(SaleReceipt::fromJson(Json::parse(storedBeforeTheFlag)).customerPhone, std::nullopt);
+}
+
 TEST(SaleReceipt, AReceiptKeptBeforeTheQueuedFlagIsReadAsItWasMeant) {
     const SaleReceipt old = SaleReceipt::fromJson(Json::parse(storedBeforeTheFlag));
     SaleReceipt expected = twoLineSale();

@@ -54,7 +54,7 @@ public:
     std::unique_ptr<ReceiptPageState> open(const SaleReceipt &handOver, std::chrono::milliseconds finishDelay = 10s) {
         auto &s = *env.services;
         auto state = std::make_unique<ReceiptPageState>(
-            ReceiptPageState::Deps{s.api(), s.printer(), s.preferences(), s.printDialog(), env.ui});
+            ReceiptPageState::Deps{s.api(), s.printer(), s.preferences(), s.printDialog(), env.ui, s.urlLauncher()});
         state->finishDelay = finishDelay;
         state->returnDelay = 50ms;
         state->setReceipt(handOver);
@@ -409,6 +409,60 @@ TEST_F(ReceiptPageTest, ThePrintDialogsAnswerDecidesWhatFollows) {
         EXPECT_EQ(returned(), c.returns);
         EXPECT_FALSE(state->isFinishTimerRunning());
     }
+}
+
+// "Kirim WhatsApp" opens the exact link through the launcher: to the customer's phone when the sale has a
+// usable one, the receipt as the card shows it, and for a sale still on the device a note that it waits.
+TEST_F(ReceiptPageTest, KirimWhatsAppOpensTheReceiptLinkForTheCustomer) {
+    autoPrint(false);
+    SaleReceipt withPhone = cashSale();
+    withPhone.customer = QStringLiteral("Budi");
+    withPhone.customerPhone = QStringLiteral("0812 3456 7890");
+    SaleReceipt offline = cashSale(SaleReceipt::queuedInvoiceText());
+    offline.queued = true;
+    offline.customerPhone = QStringLiteral("021"); // not a number WhatsApp can address
+
+    const QString lines = "Kopi Susu%0A%20%202%20pcs%20x%20Rp%2015.000%20%3D%20Rp%2030.000%0A"
+                          "Gula Aren%0A%20%201%20kg%20x%20Rp%2015.000%20%3D%20Rp%2015.000%0A%0A"
+                          "Subtotal%3A%20Rp%2045.000%0ADiskon%3A%20-%20Rp%205.000%0ATOTAL%3A%20Rp%2040.000%0A"
+                          "Uang%20Diterima%3A%20Rp%2050.000%0AKembalian%3A%20Rp%2010.000%0A";
+    const QString shop = "TOKO%20MAJU%0AJl.%20Merdeka%201%0ATelp%3A%200812-3456%0A%0A";
+    struct Case {
+        const char *what;
+        SaleReceipt handOver;
+        QString number, invoiceAndMethod, after;
+    };
+    const Case cases[] = {
+        {"a customer with a phone", withPhone, "6281234567890",
+         "No.%20Invoice%3A%20INV-20261217-0001%0ATanggal%3A%20<date>%0AMetode%3A%20CASH%0APelanggan%3A%20Budi%0A%0A",
+         "Poin%20pelanggan%20saat%20ini%20tercatat%20di%20sistem.%0A%0A"},
+        {"an offline sale without a usable phone", offline, "",
+         "No.%20Invoice%3A%20INV-OFFLINE%0ATanggal%3A%20<date>%0AMetode%3A%20CASH%0A%0A",
+         "%0ATransaksi%20offline%3A%20belum%20tersinkron%20ke%20server%2C%20akan%20dikirim%20otomatis.%0A%0A"},
+    };
+    for (const Case &c : cases) {
+        auto state = open(c.handOver);
+        ASSERT_TRUE(waitUntil([&] { return storeLoaded(*state); }));
+        state->sendWhatsApp();
+        ASSERT_FALSE(env.launcher().opened.empty()) << c.what;
+        const QString date = QString::fromLatin1(QUrl::toPercentEncoding(state->dateText()));
+        const QString expected = "https://wa.me/" + c.number + "?text=" + shop +
+                                 QString(c.invoiceAndMethod).replace("<date>", date) +
+                                 QString(lines).replace(" ", "%20") + c.after +
+                                 "Terima%20Kasih%20Atas%20Kunjungan%20Anda";
+        EXPECT_EQ(QString::fromLatin1(env.launcher().opened.back().toEncoded()), expected) << c.what;
+        // The cashier is busy with the customer: the screen stays.
+        EXPECT_FALSE(state->isFinishTimerRunning()) << c.what;
+        EXPECT_FALSE(returned()) << c.what;
+    }
+}
+
+TEST_F(ReceiptPageTest, KirimWhatsAppWithoutWhatsAppOrBrowserSaysSo) {
+    autoPrint(false);
+    env.launcher().opens = false;
+    auto state = open(cashSale());
+    state->sendWhatsApp();
+    EXPECT_EQ(env.ui.snackTexts(), QStringList{"WhatsApp tidak dapat dibuka di komputer ini."});
 }
 
 } // namespace

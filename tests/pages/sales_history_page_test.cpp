@@ -18,7 +18,8 @@ public:
     SalesHistoryTest() {
         env.ui.stack = {Screen::Products, Screen::SalesHistory};
         state = std::make_unique<SalesHistoryPageState>(
-            SalesHistoryPageState::Deps{env.api(), env.services->localDb(), env.prefs(), env.ui});
+            SalesHistoryPageState::Deps{env.api(), env.services->localDb(), env.prefs(), env.ui,
+                                        env.services->urlLauncher()});
         // 17 December 2026, 10:00 in Jakarta.
         state->now = [] { return QDateTime(QDate(2026, 12, 17), QTime(10, 0)); };
     }
@@ -324,6 +325,50 @@ TEST_F(SalesHistoryTest, QueuedSalesAreShownReprintedAndGoneOnceSent) {
     // What reached the server is the sale, not this device's copy of its receipt.
     for (const auto &request : server.requestsTo("/api/checkout"))
         EXPECT_FALSE(Json::parse(request.body).contains("receipt"));
+}
+
+// "Kirim WhatsApp" in the sheet: the sale's receipt as the server details it, to its customer's phone; a
+// queued sale's first receipt, kept before receipts carried a phone, goes without a number.
+TEST_F(SalesHistoryTest, KirimWhatsAppInTheSheetSendsTheSalesReceipt) {
+    const std::string justNow = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+    serve(Json::array({sale(41, "INV-41", justNow.c_str(), 42500)}));
+    queueWithReceipt("OFF-1", 25000);
+    state->now = [] { return QDateTime::currentDateTime(); };
+    server.on("GET", "/api/store-info", 200, R"({"data":{"store_name":"Toko Maju"}})");
+    server.on("GET", "/api/sales/41", 200,
+              Json{{"status", "success"},
+                   {"data",
+                    {{"invoice_number", "INV-41"}, {"subtotal", 42500}, {"total_amount", 42500},
+                     {"payment_method", "cash"}, {"customer", {{"name", "Budi"}, {"phone", "+62 812-1111-2222"}}},
+                     {"items", Json::array({{{"product_name", "Kopi"}, {"selling_price", 42500}, {"quantity", 1}}})}}}}
+                  .dump());
+    run(state->loadHistory());
+    ASSERT_EQ(invoices(), (QStringList{"INV-OFFLINE", "INV-41"}));
+    env.ui.drive = [](DialogController &controller) { static_cast<SaleDetailController &>(controller).sendWhatsApp(); };
+
+    const struct {
+        int row;
+        const char *start;
+        const char *contains;
+    } cases[] = {
+        {1, "https://wa.me/6281211112222?text=TOKO%20MAJU%0A%0ANo.%20Invoice%3A%20INV-41%0A",
+         "%0APelanggan%3A%20Budi%0A%0AKopi%0A%20%201%20pcs%20x%20Rp%2042.500%20%3D%20Rp%2042.500%0A"},
+        {0, "https://wa.me/?text=TOKO%20MAJU%0A%0ANo.%20Invoice%3A%20INV-OFFLINE%0A",
+         "%0ATransaksi%20offline%3A%20belum%20tersinkron%20ke%20server%2C%20akan%20dikirim%20otomatis.%0A"},
+    };
+    for (const auto &c : cases) {
+        env.launcher().opened.clear();
+        run(state->showDetail(c.row));
+        ASSERT_EQ(env.launcher().opened.size(), 1u) << c.row;
+        const QString link = QString::fromLatin1(env.launcher().opened.front().toEncoded());
+        EXPECT_TRUE(link.startsWith(QLatin1String(c.start))) << link.toStdString();
+        EXPECT_TRUE(link.contains(QLatin1String(c.contains))) << link.toStdString();
+        EXPECT_TRUE(link.endsWith(QLatin1String("Terima%20Kasih%20Atas%20Kunjungan%20Anda"))) << link.toStdString();
+    }
+    // Sending opens no screen.
+    EXPECT_TRUE(std::none_of(env.ui.navigations.begin(), env.ui.navigations.end(),
+                             [](const FakeUi::Navigation &n) { return n.operation == "push"; }));
+    EXPECT_FALSE(state->isLoadingReceipt());
 }
 
 } // namespace

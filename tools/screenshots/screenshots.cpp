@@ -19,6 +19,7 @@
 #include "flows/customer_flow.h"
 #include "pages/printer_setup_page.h"
 #include "platform/os_services.h"
+#include "services/receipt_printer.h"
 #include "services/theme_service.h"
 
 #include <QApplication>
@@ -273,6 +274,22 @@ void salesNeverCome(AppServices &services) {
 
 void noPrinter(AppServices &services) { services.preferences().remove(QStringLiteral("printer_host")); }
 
+/// The system's printers of a shop with a USB receipt printer, played instead of this machine's printing
+/// system; the USB printer is chosen, on 80 mm paper.
+void systemPrinters(AppServices &services) {
+    SystemPrinterLink::Backend played;
+    played.list = [] {
+        return RawPrintQueue::Listing{{{"EPSON_TM-T82X", "Epson TM-T82X (USB)", false},
+                                       {"Microsoft_Print_to_PDF", "", true},
+                                       {"POS-80", "Printer Thermal 80 mm", false}},
+                                      {}};
+    };
+    played.check = [](const std::string &) { return RawPrintQueue::Outcome{}; };
+    services.printer().systemLink().setBackend(played);
+    services.printer().setSystemPrinter(QStringLiteral("POS-80"));
+    services.printer().setPaperWidth(PaperWidth::Mm80);
+}
+
 ReceiptLine saleLine(const char *name, int quantity, const char *unit, double price) {
     return {QString::fromUtf8(name), quantity, price, price * quantity, QString::fromUtf8(unit)};
 }
@@ -289,6 +306,7 @@ SaleReceipt saleReceipt() {
                   saleLine("Beras Pandan Wangi 5 kg", 1, "krg", 27000)};
     sale.method = QStringLiteral("CASH");
     sale.customer = QStringLiteral("Budi Santoso");
+    sale.customerPhone = QStringLiteral("0812-3456-7890");
     sale.cashReceived = 100000;
     sale.changeGiven = 39505;
     return sale;
@@ -396,6 +414,11 @@ QList<Shot> shots() {
          [](QQuickItem *root) { testPrinterAt(root, silentPrinterPort()); }},
         {"printer-setup-failed", Screen::PrinterSetup, {}, {}, {}, {}, noPrinter, false, false,
          [](QQuickItem *root) { testPrinterAt(root, refusedPort()); }},
+        {"printer-setup-system", Screen::PrinterSetup, {}, {}, {}, {}, systemPrinters, false, false,
+         [](QQuickItem *root) {
+             if (auto *state = root->findChild<PrinterSetupPageState *>())
+                 state->test();
+         }},
         {"scanner-camera", Screen::BarcodeScanner, {}, {}, {}, {}, {}, true},
         {"scanner-no-camera", Screen::BarcodeScanner, {}, {}, {}, {}},
     };

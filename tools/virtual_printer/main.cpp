@@ -27,7 +27,10 @@ int main(int argc, char **argv) {
                                        QStringLiteral("dir"),
                                        QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
                                            .filePath(QStringLiteral("kasir_virtual_printer")));
-    parser.addOptions({portOption, hostOption, outOption});
+    const QCommandLineOption paperOption(QStringLiteral("paper"),
+                                         QStringLiteral("Paper width in mm: 58 (default) or 80."),
+                                         QStringLiteral("mm"), QStringLiteral("58"));
+    parser.addOptions({portOption, hostOption, outOption, paperOption});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -44,7 +47,14 @@ int main(int argc, char **argv) {
         return 2;
     }
 
+    const QString paper = parser.value(paperOption);
+    if (paper != QLatin1String("58") && paper != QLatin1String("80")) {
+        err << "invalid paper width: " << paper << " (58 or 80)" << Qt::endl;
+        return 2;
+    }
+
     VirtualPrinter printer;
+    printer.setPaperWidthMm(paper.toInt());
     printer.setOutputDirectory(QDir(parser.value(outOption)).absolutePath());
     if (!printer.listen(address, static_cast<quint16>(port))) {
         err << "cannot listen on " << address.toString() << ":" << port << ": " << printer.errorString()
@@ -58,7 +68,7 @@ int main(int argc, char **argv) {
                              out << "(kept as " << receipt.binPath << " and " << receipt.txtPath << ")\n";
                          out << Qt::endl;
                      });
-    out << "virtual printer listening on " << address.toString() << ":" << printer.port()
-        << ", receipts kept in " << QDir(parser.value(outOption)).absolutePath() << Qt::endl;
+    out << "virtual printer listening on " << address.toString() << ":" << printer.port() << ", " << paper
+        << " mm paper, receipts kept in " << QDir(parser.value(outOption)).absolutePath() << Qt::endl;
     return app.exec();
 }

@@ -12,7 +12,7 @@
 
 class QTcpSocket;
 
-/// A LAN receipt printer on a TCP port: reads each connection to its end, decodes the ESC/POS stream and
+/// A receipt printer on a TCP port (a LAN printer, or the device behind a system printer queue): reads each connection to its end, decodes the ESC/POS stream and
 /// reports it; with an output directory it keeps each receipt there as .bin (the bytes) and .txt (the
 /// decoded text).
 class VirtualPrinter : public QObject {
@@ -36,6 +36,8 @@ public:
     [[nodiscard]] QString errorString() const;
     /// Where receipts are kept; empty (the default) keeps none.
     void setOutputDirectory(const QString &dir) { outputDir = dir; }
+    /// The paper it renders on: 58 mm (the default, 384 dots, 32 characters) or 80 mm (576 dots, 48).
+    void setPaperWidthMm(int millimetres) { decoder = EscPosDecoder(millimetres == 80 ? 576 : 384); }
 
     [[nodiscard]] QList<Receipt> receipts() const { return received; }
     /// The text shown for a receipt: a heading line, then the decoded lines.

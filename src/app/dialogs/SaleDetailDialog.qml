@@ -175,12 +175,24 @@ AppDialog {
         }
     }
 
-    AppButton {
-        id: reprintButton
-        objectName: "reprintButton"
+    Row {
         width: parent.width
-        iconName: "print"
-        text: "Cetak Ulang Struk"
-        onClicked: dialog.controller.reprint()
+        spacing: AppMetrics.gapMedium
+        AppButton {
+            objectName: "saleWhatsAppButton"
+            width: (parent.width - parent.spacing) / 2
+            kind: "outlined"
+            iconName: "send"
+            text: "Kirim WhatsApp"
+            onClicked: dialog.controller.sendWhatsApp()
+        }
+        AppButton {
+            id: reprintButton
+            objectName: "reprintButton"
+            width: (parent.width - parent.spacing) / 2
+            iconName: "print"
+            text: "Cetak Ulang Struk"
+            onClicked: dialog.controller.reprint()
+        }
     }
 }

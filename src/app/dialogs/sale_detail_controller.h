@@ -6,9 +6,13 @@
 #include <QList>
 #include <QString>
 
+/// What the cashier asked of the sale in its sheet.
+enum class SaleDetailAction { Reprint, WhatsApp };
+
 /// The sale-detail sheet of the sales history: one sale's invoice, cashier, date, lines and total, and for
-/// a sale still queued on the device its state. "Cetak Ulang Struk" answers true.
-class SaleDetailController : public DialogController, public AnswersWith<bool> {
+/// a sale still queued on the device its state. "Cetak Ulang Struk" answers Reprint, "Kirim WhatsApp"
+/// answers WhatsApp.
+class SaleDetailController : public DialogController, public AnswersWith<SaleDetailAction> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the sales history")
@@ -39,7 +43,9 @@ public:
     [[nodiscard]] ReceiptLinesModel *lines() { return &lineModel; }
 
     /// "Cetak Ulang Struk".
-    Q_INVOKABLE void reprint() { answerWith(true); }
+    Q_INVOKABLE void reprint() { answerWith(SaleDetailAction::Reprint); }
+    /// "Kirim WhatsApp".
+    Q_INVOKABLE void sendWhatsApp() { answerWith(SaleDetailAction::WhatsApp); }
 
 private:
     Sale shown;

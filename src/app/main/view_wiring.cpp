@@ -71,9 +71,11 @@ void AppServices::wire(ViewState &state) {
             }) ||
         wireAs<ReceiptPageState>(
             state,
-            [&](ReceiptPageState &s) { s.build({api(), printer(), preferences(), printDialog(), ui()}); }) ||
+            [&](ReceiptPageState &s) {
+                s.build({api(), printer(), preferences(), printDialog(), ui(), urlLauncher()});
+            }) ||
         wireAs<SalesHistoryPageState>(
-            state, [&](SalesHistoryPageState &s) { s.build({api(), localDb(), preferences(), ui()}); }) ||
+            state, [&](SalesHistoryPageState &s) { s.build({api(), localDb(), preferences(), ui(), urlLauncher()}); }) ||
         wireAs<SalesReportPageState>(state,
                                      [&](SalesReportPageState &s) { s.build({api(), connectivity(), ui()}); }) ||
         wireAs<SettingsPageState>(state,

@@ -35,6 +35,8 @@ Json SaleReceipt::toJson() const {
               {"lines", rows},
               {"method", method.toStdString()},
               {"customer", customer ? Json(customer->toStdString()) : Json()}};
+    if (customerPhone)
+        json["customerPhone"] = customerPhone->toStdString();
     if (cashReceived)
         json["cashReceived"] = *cashReceived;
     if (changeGiven)
@@ -48,6 +50,7 @@ SaleReceipt SaleReceipt::fromJson(const Json &json) {
     receipt.invoiceNo = JsonRead::textOr(json, "invoiceNo", QString());
     receipt.method = JsonRead::textOr(json, "method", QString());
     receipt.customer = JsonRead::text(json, "customer");
+    receipt.customerPhone = JsonRead::text(json, "customerPhone");
     const Json rows = JsonRead::valueOr(json, "lines", Json::array());
     if (rows.is_array()) {
         for (const Json &row : rows) {

@@ -28,10 +28,13 @@ public:
     bool queued = false;
     /// Shown again from the history rather than just sold (not part of the stored form).
     bool reprint = false;
+    /// The customer's phone as the customer record gives it, for sending the receipt by WhatsApp; none
+    /// without a customer, without a phone, and in receipts stored before it was kept.
+    std::optional<QString> customerPhone;
 
     /// The stored form, the one kept beside a queued sale: invoiceNo, subtotal, discount, tax, total,
-    /// lines (name, quantity, unitName, price, lineTotal), method, customer (null when none), cashReceived,
-    /// changeGiven (left out when unknown) and queued.
+    /// lines (name, quantity, unitName, price, lineTotal), method, customer (null when none), customerPhone
+    /// (left out when none), cashReceived, changeGiven (left out when unknown) and queued.
     [[nodiscard]] Json toJson() const;
     /// Reads the stored form leniently: amounts may be numbers or texts that read as numbers (anything else
     /// counts as 0), a quantity out of range is held at the nearest whole number that fits. A receipt kept

@@ -3,8 +3,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Kasir
 
-// The LAN receipt printer: its address and port, a connection test (with a test page once the printer
-// answered), saving it, or going on without a printer.
+// The receipt printer: on the network by its address and port, or one of the system's printers (a USB
+// printer) from a list; the paper width; a connection test (with a test page once the printer answered),
+// saving it, or going on without a printer.
 AppPage {
     id: page
     objectName: "printerSetupPage"
@@ -14,7 +15,10 @@ AppPage {
         services: App
         Component.onCompleted: load()
     }
-    Component.onCompleted: addressField.input.forceActiveFocus()
+    Component.onCompleted: {
+        if (state.connection === "lan")
+            addressField.input.forceActiveFocus()
+    }
     Keys.onEscapePressed: state.back()
 
     AppBar {
@@ -54,14 +58,93 @@ AppPage {
                     width: parent.width - introIcon.width - parent.spacing
                     anchors.verticalCenter: parent.verticalCenter
                     wrapMode: Text.WordWrap
-                    text: "Masukkan alamat IP printer thermal LAN/WiFi. Pengaturan tersimpan di PC ini."
+                    text: state.connection === "system"
+                          ? "Pilih printer USB atau printer yang terpasang di sistem. Pengaturan tersimpan di PC ini."
+                          : "Masukkan alamat IP printer thermal LAN/WiFi. Pengaturan tersimpan di PC ini."
                     textStyle: AppTypography.bodyMedium
+                }
+            }
+
+            AppSegmented {
+                objectName: "connectionChoice"
+                width: parent.width
+                title: "Sambungan Printer"
+                value: state.connection
+                enabled: !state.busy
+                model: [
+                    { value: "lan", label: "LAN (IP)", icon: "router" },
+                    { value: "system", label: "USB / Printer Sistem", icon: "usb" }
+                ]
+                onSelected: value => state.connection = value
+            }
+
+            Column {
+                objectName: "systemPrinterSection"
+                visible: state.connection === "system"
+                width: parent.width
+                spacing: AppMetrics.gapMedium
+
+                Item {
+                    width: parent.width
+                    height: Math.max(listTitle.implicitHeight, refreshButton.implicitHeight)
+                    AppText {
+                        id: listTitle
+                        anchors.left: parent.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Printer di sistem"
+                        textStyle: AppTypography.titleSmall
+                    }
+                    AppButton {
+                        id: refreshButton
+                        objectName: "refreshPrintersButton"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        kind: "text"
+                        iconName: "refresh"
+                        text: "Muat Ulang"
+                        busy: state.loadingPrinters
+                        busyKeepsLabel: true
+                        enabled: !state.busy && !state.loadingPrinters
+                        onClicked: state.refreshPrinters()
+                    }
+                }
+
+                AppCard {
+                    visible: printerRepeater.count > 0
+                    width: parent.width
+                    padding: AppMetrics.gapSmall
+                    Column {
+                        width: parent.width
+                        Repeater {
+                            id: printerRepeater
+                            model: state.systemPrinters
+                            delegate: AppRadioButton {
+                                required property string name
+                                required property string detail
+                                objectName: "systemPrinter_" + name
+                                width: parent.width
+                                text: detail.length > 0 ? name + " (" + detail + ")" : name
+                                checked: state.queue === name
+                                enabled: !state.busy
+                                onClicked: state.queue = name
+                            }
+                        }
+                    }
+                }
+
+                InfoBox {
+                    objectName: "systemPrintersNote"
+                    visible: state.printersNote.length > 0
+                    width: parent.width
+                    tone: "warning"
+                    iconName: "error_outline"
+                    text: state.printersNote
                 }
             }
 
             InfoBox {
                 objectName: "examplePrinter"
-                visible: state.exampleText.length > 0
+                visible: state.connection === "lan" && state.exampleText.length > 0
                 width: parent.width
                 tone: "info"
                 iconName: "lightbulb"
@@ -69,7 +152,7 @@ AppPage {
             }
             AppButton {
                 objectName: "useExampleButton"
-                visible: state.exampleText.length > 0
+                visible: state.connection === "lan" && state.exampleText.length > 0
                 kind: "text"
                 iconName: "input"
                 text: "Pakai Printer Uji"
@@ -80,6 +163,7 @@ AppPage {
             AppTextField {
                 id: addressField
                 objectName: "printerAddressField"
+                visible: state.connection === "lan"
                 width: parent.width
                 label: "IP Printer"
                 placeholder: "192.168.1.50"
@@ -93,6 +177,7 @@ AppPage {
             AppTextField {
                 id: portField
                 objectName: "printerPortField"
+                visible: state.connection === "lan"
                 width: parent.width
                 label: "Port"
                 placeholder: "9100"
@@ -102,6 +187,27 @@ AppPage {
                 validator: RegularExpressionValidator { regularExpression: /[0-9]*/ }
                 onTextChanged: state.port = text
                 onAccepted: state.test()
+            }
+
+            Column {
+                width: parent.width
+                spacing: AppMetrics.gapSmall
+                AppText {
+                    text: "Lebar Kertas"
+                    textStyle: AppTypography.labelLarge
+                }
+                AppSegmented {
+                    objectName: "paperWidthChoice"
+                    width: parent.width
+                    title: "Lebar Kertas"
+                    value: state.paperWidth
+                    enabled: !state.busy
+                    model: [
+                        { value: "58", label: "58 mm" },
+                        { value: "80", label: "80 mm" }
+                    ]
+                    onSelected: value => state.paperWidth = value
+                }
             }
 
             InfoBox {
@@ -158,6 +264,7 @@ AppPage {
             AppCard {
                 id: help
                 property bool expanded: false
+                visible: state.connection === "lan"
                 width: parent.width
                 padding: 0
                 Column {

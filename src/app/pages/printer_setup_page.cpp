@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 QString onlyMatching(const QString &text, const QString &allowed) {
     QString kept;
@@ -71,9 +73,40 @@ int PrinterSetupPageState::portNumber() const {
     return ok ? value : 9100;
 }
 
+QString PrinterSetupPageState::currentTarget() const {
+    if (isSystem())
+        return QStringLiteral("system:") + queueName;
+    return QStringLiteral("%1:%2").arg(addressText.trimmed()).arg(portNumber());
+}
+
 bool PrinterSetupPageState::canPrintTestPage() const {
-    return !testedAddress.isEmpty() &&
-           testedAddress == QStringLiteral("%1:%2").arg(addressText.trimmed()).arg(portNumber());
+    return !testedAddress.isEmpty() && testedAddress == currentTarget();
+}
+
+void PrinterSetupPageState::setConnection(const QString &kind) {
+    const QString chosen = kind == QLatin1String("system") ? QStringLiteral("system") : QStringLiteral("lan");
+    if (chosen == connectionKind || busy)
+        return;
+    connectionKind = chosen;
+    setMessage(QString(), false);
+    emit changed();
+    if (isSystem() && !printersRead)
+        (void)loadSystemPrinters();
+}
+
+void PrinterSetupPageState::setPaperWidth(const QString &width) {
+    const QString chosen = width == QLatin1String("80") ? QStringLiteral("80") : QStringLiteral("58");
+    if (chosen == paper)
+        return;
+    paper = chosen;
+    emit changed();
+}
+
+void PrinterSetupPageState::setQueue(const QString &name) {
+    if (name == queueName)
+        return;
+    queueName = name;
+    emit changed();
 }
 
 void PrinterSetupPageState::load() {
@@ -81,6 +114,43 @@ void PrinterSetupPageState::load() {
         return;
     setAddress(printer->getHost().value_or(QString()));
     setPort(QString::number(printer->getPort()));
+    setQueue(printer->getQueue().value_or(QString()));
+    setPaperWidth(printer->getPaperWidth() == PaperWidth::Mm80 ? QStringLiteral("80") : QStringLiteral("58"));
+    setConnection(printer->getConnection() == ReceiptPrinter::Connection::System ? QStringLiteral("system")
+                                                                                 : QStringLiteral("lan"));
+}
+
+QCoro::Task<> PrinterSetupPageState::loadSystemPrinters() {
+    if (!printer || loadingPrinters)
+        co_return;
+    QPointer<PrinterSetupPageState> self(this);
+    loadingPrinters = true;
+    emit changed();
+    const Result<QList<SystemPrinterLink::Queue>> found = co_await printer->systemPrinters();
+    if (!self)
+        co_return;
+    loadingPrinters = false;
+    printersRead = true;
+    QList<SystemPrintersModel::Printer> rows;
+    if (found.ok())
+        for (const SystemPrinterLink::Queue &queue : found.value())
+            rows.append({queue.name, queue.description, queue.isDefault});
+    printerList.setPrinters(rows);
+    if (!found.ok())
+        listNote = QStringLiteral("Daftar printer tidak dapat dibaca: ") + found.error();
+    else if (rows.isEmpty())
+        listNote = QStringLiteral("Belum ada printer di sistem. Pasang printer USB lalu tekan \"Muat Ulang\".");
+    else
+        listNote.clear();
+    // Nothing chosen yet: the system's default printer, else the only one, is the likely receipt printer.
+    if (queueName.isEmpty() && !rows.isEmpty()) {
+        const auto preferred = std::find_if(rows.begin(), rows.end(), [](const auto &row) { return row.isDefault; });
+        if (preferred != rows.end())
+            queueName = preferred->name;
+        else if (rows.size() == 1)
+            queueName = rows.first().name;
+    }
+    emit changed();
 }
 
 void PrinterSetupPageState::setMessage(const QString &text, bool isError) {
@@ -109,9 +179,36 @@ std::optional<QString> PrinterSetupPageState::checkedAddress() {
     return host;
 }
 
+std::optional<QString> PrinterSetupPageState::checkedQueue() {
+    if (queueName.trimmed().isEmpty()) {
+        setMessage(QStringLiteral("Pilih printer terlebih dahulu."), true);
+        return std::nullopt;
+    }
+    return queueName;
+}
+
 QCoro::Task<> PrinterSetupPageState::testConnection() {
     if (busy || !printer)
         co_return;
+    if (isSystem()) {
+        const auto queue = checkedQueue();
+        if (!queue)
+            co_return;
+        QPointer<PrinterSetupPageState> self(this);
+        setBusy(true, true);
+        testedAddress.clear();
+        const Status result = co_await printer->testSystemPrinter(*queue);
+        if (!self)
+            co_return;
+        if (result.ok()) {
+            testedAddress = QStringLiteral("system:") + *queue;
+            setMessage(QStringLiteral("Printer siap (%1).").arg(*queue), false);
+        } else {
+            setMessage(QStringLiteral("Gagal terhubung: ") + result.error(), true);
+        }
+        setBusy(false);
+        co_return;
+    }
     const auto host = checkedAddress();
     if (!host)
         co_return;
@@ -135,10 +232,25 @@ QCoro::Task<> PrinterSetupPageState::sendTestPage() {
     if (busy || !printer || !canPrintTestPage())
         co_return;
     QPointer<PrinterSetupPageState> self(this);
+    const PaperWidth width = paper == QLatin1String("80") ? PaperWidth::Mm80 : PaperWidth::Mm58;
+    if (isSystem()) {
+        const QString queue = queueName;
+        setBusy(true);
+        const Status result = co_await printer->printSystemTestPage(queue, width);
+        if (!self)
+            co_return;
+        if (result.ok())
+            setMessage(QStringLiteral("Halaman tes terkirim ke printer (%1). Periksa kertas yang keluar.").arg(queue),
+                       false);
+        else
+            setMessage(QStringLiteral("Gagal mencetak halaman tes: ") + result.error(), true);
+        setBusy(false);
+        co_return;
+    }
     const QString host = addressText.trimmed();
     const int port = portNumber();
     setBusy(true);
-    const Status result = co_await printer->printTestPage(host, port);
+    const Status result = co_await printer->printTestPage(host, port, width);
     if (!self)
         co_return;
     if (result.ok())
@@ -154,11 +266,25 @@ QCoro::Task<> PrinterSetupPageState::sendTestPage() {
 QCoro::Task<> PrinterSetupPageState::saveAddress() {
     if (busy || !printer)
         co_return;
+    const PaperWidth width = paper == QLatin1String("80") ? PaperWidth::Mm80 : PaperWidth::Mm58;
+    if (isSystem()) {
+        const auto queue = checkedQueue();
+        if (!queue)
+            co_return;
+        printer->setSystemPrinter(*queue);
+        printer->setPaperWidth(width);
+        printer->setSetupSkipped(false);
+        setMessage(QStringLiteral("Printer disimpan."), false);
+        ui->showSnack(QStringLiteral("Printer disimpan."));
+        ui->pop(true);
+        co_return;
+    }
     const auto host = checkedAddress();
     if (!host)
         co_return;
     setBusy(true);
     printer->setPrinter(*host, portNumber());
+    printer->setPaperWidth(width);
     printer->setSetupSkipped(false);
     setBusy(false);
     setMessage(QStringLiteral("Alamat printer disimpan."), false);
@@ -179,8 +305,7 @@ void PrinterSetupPageState::back() {
 }
 
 QCoro::Task<bool> PrinterSetupStep::run(ReceiptPrinter &printer, Ui &ui, Screen over) {
-    const auto host = printer.getHost();
-    if ((!host || host->isEmpty()) && !printer.isSetupSkipped()) {
+    if (!printer.isConfigured() && !printer.isSetupSkipped()) {
         if (ui.currentScreen() != over)
             co_return false;
         co_await ui.push(Screen::PrinterSetup);

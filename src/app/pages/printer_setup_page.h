@@ -2,6 +2,7 @@
 
 #include "core/view_state.h"
 #include "core/screens.h"
+#include "models/system_printers_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -13,9 +14,10 @@
 class Ui;
 class ReceiptPrinter;
 
-/// Where the till's LAN receipt printer is entered, tested and stored, or the setup skipped. Closes with
-/// true after a save and false after a skip; the back button closes it without a result. Nothing is
-/// stored by a test.
+/// Where the till's receipt printer is chosen, tested and stored, or the setup skipped: a LAN printer by its
+/// address, or one of the system's printers (a USB printer) from a list read on request; and the paper
+/// width. Closes with true after a save and false after a skip; the back button closes it without a
+/// result. Nothing is stored by a test.
 ///
 /// A test that reached the printer offers a test page: paper comes out, and an attached cash drawer opens.
 class PrinterSetupPageState : public ViewState {
@@ -29,6 +31,12 @@ class PrinterSetupPageState : public ViewState {
     Q_PROPERTY(bool messageIsError READ isMessageError NOTIFY changed)
     Q_PROPERTY(bool canPrintTestPage READ canPrintTestPage NOTIFY changed)
     Q_PROPERTY(QString exampleText READ exampleText NOTIFY changed)
+    Q_PROPERTY(QString connection READ connection WRITE setConnection NOTIFY changed)
+    Q_PROPERTY(QString paperWidth READ paperWidth WRITE setPaperWidth NOTIFY changed)
+    Q_PROPERTY(QString queue READ queue WRITE setQueue NOTIFY changed)
+    Q_PROPERTY(SystemPrintersModel *systemPrinters READ systemPrinters CONSTANT)
+    Q_PROPERTY(bool loadingPrinters READ isLoadingPrinters NOTIFY changed)
+    Q_PROPERTY(QString printersNote READ printersNote NOTIFY changed)
 public:
     struct Deps {
         ReceiptPrinter &printer;
@@ -57,6 +65,20 @@ public:
     /// "Printer uji di komputer ini: 127.0.0.1, port 9100"; empty when no example printer is known.
     [[nodiscard]] QString exampleText() const;
 
+    /// "lan" (an address on the shop's network) or "system" (one of the system's printers).
+    [[nodiscard]] QString connection() const { return connectionKind; }
+    void setConnection(const QString &kind);
+    /// "58" or "80" (mm).
+    [[nodiscard]] QString paperWidth() const { return paper; }
+    void setPaperWidth(const QString &width);
+    /// The system printer chosen; empty for none.
+    [[nodiscard]] QString queue() const { return queueName; }
+    void setQueue(const QString &name);
+    [[nodiscard]] SystemPrintersModel *systemPrinters() { return &printerList; }
+    [[nodiscard]] bool isLoadingPrinters() const { return loadingPrinters; }
+    /// Why the list is empty ("Belum ada printer di sistem..."), or why it could not be read; empty otherwise.
+    [[nodiscard]] QString printersNote() const { return listNote; }
+
     /// The port every action uses: the field without blanks as a number; 9100 when empty or not a number.
     [[nodiscard]] int portNumber() const;
 
@@ -70,10 +92,13 @@ public:
     Q_INVOKABLE void printTestPage() { (void)sendTestPage(); }
     /// Puts the example printer's address into the fields.
     Q_INVOKABLE void useExample();
+    /// "Muat Ulang": reads the system's printers again.
+    Q_INVOKABLE void refreshPrinters() { (void)loadSystemPrinters(); }
 
     QCoro::Task<> testConnection();
     QCoro::Task<> saveAddress();
     QCoro::Task<> sendTestPage();
+    QCoro::Task<> loadSystemPrinters();
 
     /// The example offered, as `./dev run` names its virtual printer; empty host for none.
     void setExample(const QString &host, int port);
@@ -88,6 +113,11 @@ private:
     void setBusy(bool on, bool test = false);
     /// The address and port ready for use; none (with the message set) when they are not.
     [[nodiscard]] std::optional<QString> checkedAddress();
+    /// The chosen system printer; none (with the message set) when none is chosen.
+    [[nodiscard]] std::optional<QString> checkedQueue();
+    [[nodiscard]] bool isSystem() const { return connectionKind == QLatin1String("system"); }
+    /// What the last successful test reached, for the fields as they are now.
+    [[nodiscard]] QString currentTarget() const;
 
     ReceiptPrinter *printer = nullptr;
     Ui *ui = nullptr;
@@ -100,6 +130,13 @@ private:
     QString testedAddress; // "host:port" of the last test that reached a printer
     QString exampleHost;
     int examplePort = 9100;
+    QString connectionKind = QStringLiteral("lan");
+    QString paper = QStringLiteral("58");
+    QString queueName;
+    SystemPrintersModel printerList;
+    bool loadingPrinters = false;
+    bool printersRead = false;
+    QString listNote;
 };
 
 namespace PrinterSetupStep {

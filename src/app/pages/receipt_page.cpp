@@ -4,12 +4,14 @@
 #include "core/util/date_format.h"
 #include "core/util/json_readers.h"
 #include "core/util/rupiah.h"
+#include "platform/os_services.h"
 #include "platform/print_dialog.h"
 #include "core/ui.h"
 #include "services/api/api_service.h"
 #include "services/preference_keys.h"
 #include "services/preferences.h"
 #include "services/receipt_pdf.h"
+#include "services/receipt_whatsapp.h"
 
 #include <QPointer>
 
@@ -93,6 +95,25 @@ bool ReceiptPageState::isCash() const {
     return method == QLatin1String("CASH") || method == QLatin1String("TUNAI");
 }
 
+QString ReceiptPageState::printerButtonText() const {
+    if (deps && deps->printer.getConnection() == ReceiptPrinter::Connection::System)
+        return QStringLiteral("Printer USB");
+    return QStringLiteral("Printer LAN");
+}
+
+void ReceiptPageState::sendWhatsApp() {
+    if (!deps || !isShown())
+        return;
+    cancelFinishTimer();
+    ReceiptData sent = data;
+    // Until the store has answered its name is a placeholder, which the customer must not get.
+    if (sent.shopName == storePlaceholder)
+        sent.shopName.clear();
+    const QUrl link = WhatsAppReceipt::link(sent, shown.customerPhone, builtAt, shown.queued);
+    if (!deps->launcher.open(link))
+        deps->ui.showSnack(QStringLiteral("WhatsApp tidak dapat dibuka di komputer ini."), SnackKind::Error);
+}
+
 void ReceiptPageState::setPrinting(bool on) {
     if (printing == on)
         return;
@@ -132,8 +153,7 @@ QCoro::Task<> ReceiptPageState::maybeAutoPrint() {
     autoPrintTried = true;
     if (!deps->prefs.getBool(QString::fromLatin1(PrefKeys::autoPrintEnabled)).value_or(true))
         co_return;
-    const auto host = deps->printer.getHost();
-    if (host && !host->isEmpty()) {
+    if (deps->printer.isConfigured()) {
         co_await printReceiptLan();
         co_return;
     }
@@ -160,13 +180,17 @@ QCoro::Task<> ReceiptPageState::printReceiptLan() {
     setPrinting(false);
     if (!isShown())
         co_return;
+    const bool lan = deps->printer.getConnection() == ReceiptPrinter::Connection::Lan;
     if (result.ok()) {
-        deps->ui.showSnack(QStringLiteral("Struk terkirim ke printer LAN."));
+        deps->ui.showSnack(lan ? QStringLiteral("Struk terkirim ke printer LAN.")
+                               : QStringLiteral("Struk terkirim ke printer USB."));
         autoFinish();
         co_return;
     }
-    qCInfo(lcPrint).noquote() << "LAN receipt not printed:" << result.error();
-    deps->ui.showSnack(QStringLiteral("Gagal cetak LAN: ") + result.error(), SnackKind::Error);
+    qCInfo(lcPrint).noquote() << "receipt not printed:" << result.error();
+    deps->ui.showSnack((lan ? QStringLiteral("Gagal cetak LAN: ") : QStringLiteral("Gagal cetak USB: ")) +
+                           result.error(),
+                       SnackKind::Error);
     if (result.error().contains(QLatin1String("belum diatur")))
         co_await showPrinterSetupDialog();
 }

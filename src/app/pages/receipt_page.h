@@ -18,11 +18,13 @@ class ApiService;
 class Preferences;
 class PrintDialog;
 class Ui;
+class UrlLauncher;
 
 /// The receipt of a finished sale, or of an earlier sale printed again from the history. It shows the
-/// receipt as a card, prints it on the LAN printer (by itself after a sale when automatic printing is on)
-/// or through the system print dialog as an 80 mm PDF, and returns to the catalogue: by the button, 2 s
-/// after a print went through, or, after a sale, 10 s after opening when nothing else happened.
+/// receipt as a card, prints it on the receipt printer, LAN or system (by itself after a sale when
+/// automatic printing is on), or through the system print dialog as an 80 mm PDF, sends it by WhatsApp,
+/// and returns to the catalogue: by the button, 2 s after a print went through, or, after a sale, 10 s
+/// after opening when nothing else happened.
 ///
 /// The sale was recorded (or queued) before this screen opened; nothing here can change or lose it. A
 /// print that fails or is cancelled leaves both print buttons ready for another try.
@@ -51,6 +53,7 @@ class ReceiptPageState : public ViewState {
     Q_PROPERTY(QString cashReceivedText READ cashReceivedText NOTIFY changed)
     Q_PROPERTY(QString changeText READ changeText NOTIFY changed)
     Q_PROPERTY(bool printing READ isPrinting NOTIFY printingChanged)
+    Q_PROPERTY(QString printerButtonText READ printerButtonText NOTIFY changed)
 public:
     struct Deps {
         ApiService &api;
@@ -58,13 +61,17 @@ public:
         Preferences &prefs;
         PrintDialog &printDialog;
         Ui &ui;
+        UrlLauncher &launcher;
     };
 
     /// For QML, which sets `services`.
     explicit ReceiptPageState(QObject *parent = nullptr);
     explicit ReceiptPageState(const Deps &deps, QObject *parent = nullptr);
     /// Takes its dependencies; the composition root calls it for a state its view made.
-    void build(const Deps &deps) { this->deps.emplace(deps); }
+    void build(const Deps &deps) {
+        this->deps.emplace(deps);
+        emit changed(); // the printer's way names the print button
+    }
     ~ReceiptPageState() override;
 
     /// The receipt the screen that opened this one handed over.
@@ -102,6 +109,8 @@ public:
     [[nodiscard]] QString cashReceivedText() const;
     [[nodiscard]] QString changeText() const;
     [[nodiscard]] bool isPrinting() const { return printing; }
+    /// "Printer LAN", or "Printer USB" when the receipt printer is one of the system's.
+    [[nodiscard]] QString printerButtonText() const;
 
     /// What the receipt prints, as it stands now (the store details as far as they have arrived).
     [[nodiscard]] const ReceiptData &receiptData() const { return data; }
@@ -116,6 +125,9 @@ public:
     Q_INVOKABLE void printPdf();
     /// "Selesai & Kembali": back to the catalogue. Ignored while a LAN print runs.
     Q_INVOKABLE void finish();
+    /// "Kirim WhatsApp": opens WhatsApp with the receipt, to the customer's phone when the sale has one.
+    /// The screen then stays, so the cashier can still print or go back.
+    Q_INVOKABLE void sendWhatsApp();
 
     QCoro::Task<> loadStoreInfo();
     QCoro::Task<> printReceiptLan();

@@ -10,6 +10,8 @@
 #include "services/local_db_service.h"
 #include "services/preference_keys.h"
 #include "services/preferences.h"
+#include "platform/os_services.h"
+#include "services/receipt_whatsapp.h"
 
 #include <QPointer>
 #include <cmath>
@@ -263,24 +265,61 @@ QCoro::Task<> SalesHistoryPageState::showDetail(int row) {
         co_return;
     QPointer<SalesHistoryPageState> self(this);
     SaleDetailController detail(detailOf(model.entries().at(row)));
-    const auto reprintAsked = co_await deps->ui.askLive(DialogKind::SaleDetail, &detail, {}, true, true);
-    if (self && reprintAsked && *reprintAsked)
+    const auto asked = co_await deps->ui.askLive(DialogKind::SaleDetail, &detail, {}, true, true);
+    if (!self || !asked)
+        co_return;
+    if (*asked == SaleDetailAction::Reprint)
         co_await reprint(row);
+    else
+        co_await sendWhatsApp(row);
 }
 
 QCoro::Task<> SalesHistoryPageState::reprint(int row) {
-    if (!deps || loadingReceipt || row < 0 || row >= model.entries().size())
+    QPointer<SalesHistoryPageState> self(this);
+    const std::optional<SaleReceipt> receipt = co_await receiptOf(row);
+    if (!self || !receipt)
         co_return;
-    const SaleEntry entry = model.entries().at(row);
-    if (entry.source == SaleEntry::Source::Queued) {
-        reprintQueued(queued[static_cast<size_t>(entry.index)]["payload"]);
-        co_return;
-    }
-    const Json sale = allSales[static_cast<size_t>(entry.index)];
-    co_await reprintFromServer(sale);
+    (void)deps->ui.push(Screen::Receipt, receipt->asScreenArguments());
 }
 
-QCoro::Task<> SalesHistoryPageState::reprintFromServer(const Json &sale) {
+QCoro::Task<> SalesHistoryPageState::sendWhatsApp(int row) {
+    QPointer<SalesHistoryPageState> self(this);
+    const std::optional<SaleReceipt> receipt = co_await receiptOf(row);
+    if (!self || !receipt)
+        co_return;
+    const SaleReceipt sale = *receipt;
+    ReceiptData text;
+    static_cast<ReceiptSale &>(text) = sale;
+    // The shop as the receipt screen heads it; without an answer the receipt simply goes without it.
+    loadingReceipt = true;
+    emit changed();
+    const Json store = co_await deps->api.getStoreInfo();
+    if (!self)
+        co_return;
+    loadingReceipt = false;
+    emit changed();
+    const Json *data = JsonRead::member(store, "data");
+    if (JsonRead::isTrue(store, "success") && data && data->is_object()) {
+        text.shopName = JsonRead::text(*data, "store_name").value_or(QString());
+        text.shopAddress = JsonRead::text(*data, "store_address").value_or(QString());
+        text.shopPhone = JsonRead::text(*data, "store_phone").value_or(QString());
+    }
+    const QUrl link = WhatsAppReceipt::link(text, sale.customerPhone, QDateTime::currentDateTime(), sale.queued);
+    if (!deps->launcher.open(link))
+        deps->ui.showSnack(QStringLiteral("WhatsApp tidak dapat dibuka di komputer ini."), SnackKind::Error);
+}
+
+QCoro::Task<std::optional<SaleReceipt>> SalesHistoryPageState::receiptOf(int row) {
+    if (!deps || loadingReceipt || row < 0 || row >= model.entries().size())
+        co_return std::nullopt;
+    const SaleEntry entry = model.entries().at(row);
+    if (entry.source == SaleEntry::Source::Queued)
+        co_return queuedReceipt(queued[static_cast<size_t>(entry.index)]["payload"]);
+    const Json sale = allSales[static_cast<size_t>(entry.index)];
+    co_return co_await receiptFromServer(sale);
+}
+
+QCoro::Task<std::optional<SaleReceipt>> SalesHistoryPageState::receiptFromServer(const Json &sale) {
     QPointer<SalesHistoryPageState> self(this);
     // Only a whole number names a sale on the server; anything else would ask for some other sale.
     const Json *idValue = JsonRead::member(sale, "id");
@@ -291,20 +330,20 @@ QCoro::Task<> SalesHistoryPageState::reprintFromServer(const Json &sale) {
         deps->ui.showSnack(QStringLiteral("Struk tidak dapat dicetak ulang: nomor transaksi %1 tidak dikenali.")
                                .arg(idValue ? JsonRead::textOr(*idValue, QStringLiteral("-")) : QStringLiteral("-")),
                            SnackKind::Error);
-        co_return;
+        co_return std::nullopt;
     }
     const qint64 id = JsonRead::integer(*idValue).value_or(0);
     loadingReceipt = true;
     emit changed();
     const Json result = co_await deps->api.getSaleDetail(id);
     if (!self)
-        co_return;
+        co_return std::nullopt;
     loadingReceipt = false;
     emit changed();
     const Json *data = JsonRead::member(result, "data");
     if (!JsonRead::isTrue(result, "success") || !data || !data->is_object()) {
         deps->ui.showSnack(JsonRead::textOr(result, "message", QStringLiteral("Gagal memuat struk")), SnackKind::Error);
-        co_return;
+        co_return std::nullopt;
     }
     const Json &d = *data;
     SaleReceipt receipt;
@@ -330,23 +369,24 @@ QCoro::Task<> SalesHistoryPageState::reprintFromServer(const Json &sale) {
     receipt.reprint = true;
     const Json *customer = JsonRead::member(d, "customer");
     receipt.customer = customer && customer->is_object() ? JsonRead::text(*customer, "name") : std::nullopt;
+    receipt.customerPhone = customer && customer->is_object() ? JsonRead::text(*customer, "phone") : std::nullopt;
     if (JsonRead::isPresent(d, "amount_paid"))
         receipt.cashReceived = JsonRead::realOr(d, "amount_paid", 0);
     if (JsonRead::isPresent(d, "change"))
         receipt.changeGiven = JsonRead::realOr(d, "change", 0);
-    (void)deps->ui.push(Screen::Receipt, receipt.asScreenArguments());
+    co_return receipt;
 }
 
-void SalesHistoryPageState::reprintQueued(const Json &payload) {
+std::optional<SaleReceipt> SalesHistoryPageState::queuedReceipt(const Json &payload) {
     const Json *receipt = JsonRead::member(payload, "receipt");
     if (!receipt || !receipt->is_object()) {
         deps->ui.showSnack(QStringLiteral("Struk transaksi ini baru dapat dicetak ulang setelah tersinkron."),
                            SnackKind::Error);
-        return;
+        return std::nullopt;
     }
     SaleReceipt handOver = SaleReceipt::fromJson(*receipt);
     handOver.invoiceNo = SaleReceipt::queuedInvoiceText();
     handOver.queued = true;
     handOver.reprint = true;
-    (void)deps->ui.push(Screen::Receipt, handOver.asScreenArguments());
+    return handOver;
 }

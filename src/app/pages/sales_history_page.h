@@ -2,6 +2,7 @@
 
 #include "core/view_state.h"
 #include "dialogs/sale_detail_controller.h"
+#include "models/sale_receipt.h"
 #include "models/sales_history_model.h"
 
 #include <QCoro/QCoroTask>
@@ -16,9 +17,11 @@ class ApiService;
 class LocalDbService;
 class Preferences;
 class Ui;
+class UrlLauncher;
 
 /// The sales of the store as the server lists them, narrowed to a date range by four chips, with their
-/// count and sum; a sale's lines in a sheet, and its receipt printed again through the receipt screen.
+/// count and sum; a sale's lines in a sheet, its receipt printed again through the receipt screen or sent
+/// by WhatsApp.
 ///
 /// Cash sales made offline and not sent yet come first, marked "Menunggu sinkron" (or "Gagal sinkron"),
 /// read from this device's queue: they can be looked at and reprinted as their first receipt
@@ -50,6 +53,7 @@ public:
         LocalDbService &db;
         Preferences &prefs;
         Ui &ui;
+        UrlLauncher &launcher;
     };
 
     /// For QML, which sets `services`.
@@ -82,13 +86,16 @@ public:
 
     /// Loads the list and the queue; also the refresh button, pull-to-refresh and "Coba Lagi".
     Q_INVOKABLE void load() { (void)loadHistory(); }
-    /// The detail sheet of the listed sale at `row`; its "Cetak Ulang Struk" reprints it.
+    /// The detail sheet of the listed sale at `row`; its "Cetak Ulang Struk" reprints it, its "Kirim
+    /// WhatsApp" sends its receipt.
     Q_INVOKABLE void openDetail(int row) { (void)showDetail(row); }
 
     QCoro::Task<> loadHistory();
     QCoro::Task<> showDetail(int row);
     /// Opens the receipt screen in reprint mode for the listed sale at `row`.
     QCoro::Task<> reprint(int row);
+    /// Opens WhatsApp with the receipt of the listed sale at `row`, to its customer's phone when known.
+    QCoro::Task<> sendWhatsApp(int row);
 
     /// The start of a chip's range: local midnight today, minus 6 or 29 days; none for all.
     [[nodiscard]] static std::optional<QDateTime> since(Range range, const QDateTime &now);
@@ -105,8 +112,11 @@ signals:
 private:
     void applyFilter();
     [[nodiscard]] SaleDetailController::Sale detailOf(const SaleEntry &entry) const;
-    QCoro::Task<> reprintFromServer(const Json &sale);
-    void reprintQueued(const Json &payload);
+    /// The receipt of the listed sale at `row`: a server's sale as the server details it, a queued sale as
+    /// its first receipt. None (with the cashier told why) when there is none to be had.
+    QCoro::Task<std::optional<SaleReceipt>> receiptOf(int row);
+    QCoro::Task<std::optional<SaleReceipt>> receiptFromServer(const Json &sale);
+    std::optional<SaleReceipt> queuedReceipt(const Json &payload);
 
     std::optional<Deps> deps;
     SalesHistoryModel model;

@@ -38,11 +38,10 @@ QCoro::Task<> SetupGuide::load(int productCount) {
     }
     // A sale made meanwhile (on the cart screen) counts at once.
     firstSaleDone = prefs.getBool(PrefKeys::hasFirstTransaction).value_or(false);
-    const auto host = printer.getHost();
     cashSessionOpen = open;
     steps.setDone(SetupChecklistModel::OpenCashSession, cashSessionOpen);
     steps.setDone(SetupChecklistModel::AddProducts, productCount > 0);
-    steps.setDone(SetupChecklistModel::SetUpPrinter, host && !host->isEmpty());
+    steps.setDone(SetupChecklistModel::SetUpPrinter, printer.isConfigured());
     steps.setDone(SetupChecklistModel::FirstSale, firstSaleDone);
     if (steps.isComplete() && shown && !fromMenu) {
         shown = false;

@@ -150,8 +150,10 @@ SaleReceipt SaleDraft::receipt(const QString &invoice, const QString &method, do
     receipt.method = method;
     // As the reprint reads it: a chosen customer is on the receipt with the name as given, an empty one
     // included (the "Pelanggan" row and the points note still belong to that sale).
-    if (hasCustomer())
+    if (hasCustomer()) {
         receipt.customer = JsonRead::text(buyer, "name");
+        receipt.customerPhone = JsonRead::text(buyer, "phone");
+    }
     receipt.cashReceived = cashReceived;
     receipt.changeGiven = change;
     return receipt;

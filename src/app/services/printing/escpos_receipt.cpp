@@ -13,13 +13,35 @@ constexpr char ESC = 27;
 constexpr char FS = 28;
 constexpr char LF = 10;
 
-// 58 mm paper: 384 printable dots, 12-dot characters, two columns of six twelfths with 5 dots between.
 constexpr int charWidth = 12;
-constexpr int columnChars = 15;
-constexpr int columnStart[2] = {0, 191};
-constexpr int columnEnd[2] = {186, 378};
 
-const QByteArray dashRule(32, '-');
+// The paper's grid: 12-dot characters; rows of two columns, each six of twelve grid units, where unit
+// boundary u lies at dot 0 for u = 0 and at dot (width / 12) * u - 1 otherwise, and a column ends 5 dots
+// before the next boundary. 58 mm paper (384 dots) gives 32 characters a line and columns at dots 0-186
+// and 191-378 of 15 characters each; 80 mm paper (576 dots) gives 48 characters and columns at 0-282 and
+// 287-570 of 23 characters each.
+struct Grid {
+    int chars = 32;
+    int columnChars = 15;
+    int columnStart[2] = {0, 191};
+    int columnEnd[2] = {186, 378};
+
+    static Grid of(PaperWidth paper) {
+        const int dots = paper == PaperWidth::Mm80 ? 576 : 384;
+        const int unit = dots / 12;
+        const auto boundary = [unit](int u) { return u == 0 ? 0 : unit * u - 1; };
+        Grid grid;
+        grid.chars = dots / charWidth;
+        for (int i = 0; i < 2; ++i) {
+            grid.columnStart[i] = boundary(6 * i);
+            grid.columnEnd[i] = boundary(6 * i + 6) - 5;
+        }
+        grid.columnChars = (grid.columnEnd[0] - grid.columnStart[0] + 1) / charWidth;
+        return grid;
+    }
+
+    [[nodiscard]] QString dashRule() const { return QString(chars, QLatin1Char('-')); }
+};
 
 enum class Align { Left = 0, Center = 1, Right = 2 };
 
@@ -89,6 +111,9 @@ QString printableUpper(const QString &text) {
 // printer starts out left-aligned and not bold.
 class ReceiptStream {
 public:
+    explicit ReceiptStream(PaperWidth paper) : grid(Grid::of(paper)) {}
+
+    const Grid grid;
     QByteArray out;
     std::optional<QString> error;
 
@@ -155,7 +180,7 @@ private:
         out.append('.');
     }
 
-    // A column longer than its 15 characters prints what fits; the rest goes to a following row in which
+    // A column longer than its 15 characters (23 on 80 mm paper) prints what fits; the rest goes to a following row in which
     // the other column is empty.
     void columnsRow(std::array<Column, 2> columns) {
         std::array<Column, 2> next;
@@ -163,17 +188,17 @@ private:
         for (int i = 0; i < 2; ++i) {
             Column &column = columns[i];
             next[i].style = column.style;
-            if (column.text.size() > columnChars) {
-                next[i].text = column.text.mid(columnChars);
-                column.text.truncate(columnChars);
+            if (column.text.size() > grid.columnChars) {
+                next[i].text = column.text.mid(grid.columnChars);
+                column.text.truncate(grid.columnChars);
                 overflow = true;
             }
             const double width = static_cast<double>(charWidth * column.text.size());
-            double from = columnStart[i];
+            double from = grid.columnStart[i];
             if (column.style.align == Align::Right)
-                from = columnEnd[i] - width;
+                from = grid.columnEnd[i] - width;
             else if (column.style.align == Align::Center)
-                from = columnStart[i] + (columnEnd[i] - columnStart[i]) / 2.0 - width / 2;
+                from = grid.columnStart[i] + (grid.columnEnd[i] - grid.columnStart[i]) / 2.0 - width / 2;
             position(static_cast<int>(std::lround(std::max(from, 0.0))));
             applyStyle(column.style);
             out.append(column.text);
@@ -197,39 +222,40 @@ QString EscPosReceipt::formatNumber(const QVariant &value) {
     return Rupiah::groupDigits(Rupiah::readNumber(value).value_or(0));
 }
 
-Result<QByteArray> EscPosReceipt::receipt(const ReceiptData &receipt, const QDateTime &printedAt) {
+Result<QByteArray> EscPosReceipt::receipt(const ReceiptData &receipt, const QDateTime &printedAt, PaperWidth paper) {
     const Style left;
     const Style centre{Align::Center, false};
     const Style right{Align::Right, false};
     const Style leftBold{Align::Left, true};
     const Style rightBold{Align::Right, true};
 
-    ReceiptStream s;
+    ReceiptStream s(paper);
+    const QString dashRule = s.grid.dashRule();
     s.text(printableUpper(receipt.shopName), {Align::Center, true});
     if (!receipt.shopAddress.isEmpty())
         s.text(receipt.shopAddress, centre);
     if (!receipt.shopPhone.isEmpty())
         s.text(QStringLiteral("Telp: ") + receipt.shopPhone, centre);
     s.feed(1);
-    s.text(QString::fromLatin1(dashRule), left);
+    s.text(dashRule, left);
     s.text(QStringLiteral("No Invoice : ") + receipt.invoiceNo, left);
     s.text(QStringLiteral("Metode     : ") + printableUpper(receipt.method), left);
     if (receipt.customer && !receipt.customer->isEmpty())
         s.text(QStringLiteral("Pelanggan  : ") + *receipt.customer, left);
     s.text(QStringLiteral("Tanggal    : ") + DateFormat::yearMonthDayTime(printedAt), left);
-    s.text(QString::fromLatin1(dashRule), left);
+    s.text(dashRule, left);
     for (const ReceiptLine &line : receipt.lines) {
         s.text(line.name, left);
         s.row(QStringLiteral("  %1 x Rp %2").arg(line.quantity).arg(formatNumber(line.price)), left,
               QStringLiteral("Rp ") + formatNumber(line.totalPrice), right);
     }
-    s.text(QString::fromLatin1(dashRule), left);
+    s.text(dashRule, left);
     s.row(QStringLiteral("Subtotal"), left, amount(receipt.subtotal), right);
     if (receipt.discount > 0)
         s.row(QStringLiteral("Diskon"), left, QStringLiteral("- ") + amount(receipt.discount), right);
     if (receipt.tax > 0)
         s.row(QStringLiteral("Pajak"), left, QStringLiteral("+ ") + amount(receipt.tax), right);
-    s.text(QString::fromLatin1(dashRule), left);
+    s.text(dashRule, left);
     s.row(QStringLiteral("TOTAL"), leftBold, amount(receipt.total), rightBold);
     if (receipt.cashReceived) {
         s.row(QStringLiteral("Uang Diterima"), left, amount(*receipt.cashReceived), right);
@@ -246,17 +272,22 @@ Result<QByteArray> EscPosReceipt::receipt(const ReceiptData &receipt, const QDat
 }
 
 Result<QByteArray> EscPosReceipt::testPage(const QString &host, int port, const QDateTime &printedAt) {
+    return testPage(QStringLiteral("%1:%2").arg(host.trimmed()).arg(port), printedAt, PaperWidth::Mm58);
+}
+
+Result<QByteArray> EscPosReceipt::testPage(const QString &printer, const QDateTime &printedAt, PaperWidth paper) {
     const Style left;
     const Style centre{Align::Center, false};
     const Style centreBold{Align::Center, true};
-    ReceiptStream s;
+    ReceiptStream s(paper);
+    const QString dashRule = s.grid.dashRule();
     s.text(QStringLiteral("SELVARO KASIR"), centreBold);
     s.text(QStringLiteral("Halaman Tes Printer"), centre);
     s.feed(1);
-    s.text(QString::fromLatin1(dashRule), left);
-    s.text(QStringLiteral("Printer    : %1:%2").arg(host.trimmed()).arg(port), left);
+    s.text(dashRule, left);
+    s.text(QStringLiteral("Printer    : ") + printer, left);
     s.text(QStringLiteral("Tanggal    : ") + DateFormat::yearMonthDayTime(printedAt), left);
-    s.text(QString::fromLatin1(dashRule), left);
+    s.text(dashRule, left);
     s.text(QStringLiteral("Printer siap mencetak struk."), left);
     s.text(QStringLiteral("Laci kas ikut terbuka bila"), left);
     s.text(QStringLiteral("terpasang ke printer."), left);
