@@ -150,6 +150,82 @@ TEST_F(PrinterSetupTest, TheExamplePrinterFillsTheFields) {
 }
 
 // The start-up step, as the till meets it on every start until a printer is stored or the setup skipped.
+// Both kinds are saved and come back when the screen opens again: a system printer chosen from the list,
+// tested and its test page printed there, then a LAN printer, each with its paper width.
+TEST_F(PrinterSetupTest, BothKindsOfPrinterAreSavedAndReloaded) {
+    std::vector<std::string> printedOn;
+    std::string lastBytes;
+    SystemPrinterLink::Backend played;
+    played.list = [] {
+        return RawPrintQueue::Listing{{{"EPSON_TM-T82X", "Epson TM-T82X", false}, {"PDF", "", true}}, {}};
+    };
+    played.check = [](const std::string &) { return RawPrintQueue::Outcome{}; };
+    played.print = [&](const std::string &queue, const std::string &, const std::string &bytes,
+                       std::chrono::milliseconds) {
+        printedOn.push_back(queue);
+        lastBytes = bytes;
+        return RawPrintQueue::Outcome{};
+    };
+    service().systemLink().setBackend(played);
+
+    state.setConnection(QStringLiteral("system"));
+    ASSERT_TRUE(waitUntil([&] { return !state.isLoadingPrinters(); }));
+    ASSERT_EQ(state.systemPrinters()->rowCount(), 2);
+    EXPECT_EQ(state.queue(), QStringLiteral("PDF")); // the system's default until another is chosen
+    state.setQueue(QStringLiteral("EPSON_TM-T82X"));
+    state.setPaperWidth(QStringLiteral("80"));
+    run(state.testConnection());
+    EXPECT_EQ(state.message(), QStringLiteral("Printer siap (EPSON_TM-T82X)."));
+    ASSERT_TRUE(state.canPrintTestPage());
+    run(state.sendTestPage());
+    EXPECT_EQ(printedOn, std::vector<std::string>{"EPSON_TM-T82X"});
+    EXPECT_NE(lastBytes.find(std::string(48, '-')), std::string::npos); // the 80 mm page
+    run(state.saveAddress());
+    EXPECT_EQ(popResult(), QVariant(true));
+    EXPECT_EQ(service().getConnection(), ReceiptPrinter::Connection::System);
+    EXPECT_EQ(service().getQueue(), QStringLiteral("EPSON_TM-T82X"));
+    EXPECT_EQ(service().getPaperWidth(), PaperWidth::Mm80);
+
+    PrinterSetupPageState reopened{service(), env.ui};
+    reopened.load();
+    EXPECT_EQ(reopened.connection(), QStringLiteral("system"));
+    EXPECT_EQ(reopened.queue(), QStringLiteral("EPSON_TM-T82X"));
+    EXPECT_EQ(reopened.paperWidth(), QStringLiteral("80"));
+
+    reopened.setConnection(QStringLiteral("lan"));
+    reopened.setAddress(QStringLiteral("127.0.0.1"));
+    reopened.setPort(QString::number(printer.port()));
+    reopened.setPaperWidth(QStringLiteral("58"));
+    run(reopened.saveAddress());
+    PrinterSetupPageState again{service(), env.ui};
+    again.load();
+    EXPECT_EQ(again.connection(), QStringLiteral("lan"));
+    EXPECT_EQ(again.address(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(again.paperWidth(), QStringLiteral("58"));
+    EXPECT_EQ(again.queue(), QStringLiteral("EPSON_TM-T82X")); // kept for a switch back
+}
+
+TEST_F(PrinterSetupTest, ASystemPrinterMustBeChosenAndAnUnreadableListSaysWhy) {
+    SystemPrinterLink::Backend played;
+    played.list = [] { return RawPrintQueue::Listing{{}, {RawPrintQueue::Fault::NoService, "refused"}}; };
+    service().systemLink().setBackend(played);
+    state.setConnection(QStringLiteral("system"));
+    ASSERT_TRUE(waitUntil([&] { return !state.isLoadingPrinters(); }));
+    EXPECT_EQ(state.printersNote(), QStringLiteral("Daftar printer tidak dapat dibaca: Layanan cetak sistem tidak dapat "
+                                                   "dihubungi. Pastikan layanan printer di komputer ini berjalan."));
+    run(state.saveAddress());
+    EXPECT_EQ(state.message(), QStringLiteral("Pilih printer terlebih dahulu."));
+    EXPECT_TRUE(env.ui.navigations.empty());
+    EXPECT_FALSE(service().isConfigured());
+
+    played.list = [] { return RawPrintQueue::Listing{}; };
+    service().systemLink().setBackend(played);
+    state.refreshPrinters();
+    ASSERT_TRUE(waitUntil([&] { return !state.isLoadingPrinters(); }));
+    EXPECT_EQ(state.printersNote(),
+              QStringLiteral("Belum ada printer di sistem. Pasang printer USB lalu tekan \"Muat Ulang\"."));
+}
+
 TEST(PrinterSetupStep, IsOfferedUntilAPrinterIsSavedOrTheSetupSkipped) {
     TestEnv env;
     ReceiptPrinter &printer = env.services->printer();

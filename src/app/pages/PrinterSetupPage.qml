@@ -203,8 +203,8 @@ AppPage {
                     value: state.paperWidth
                     enabled: !state.busy
                     model: [
-                        { value: "58", label: "58 mm" },
-                        { value: "80", label: "80 mm" }
+                        { value: "58", label: "58 mm", icon: "receipt" },
+                        { value: "80", label: "80 mm", icon: "receipt_long" }
                     ]
                     onSelected: value => state.paperWidth = value
                 }
