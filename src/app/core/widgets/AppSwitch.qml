@@ -62,10 +62,9 @@ CheckBox {
         }
     }
     contentItem: Item {
-        implicitWidth: lines.implicitWidth
-        implicitHeight: lines.implicitHeight
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
         Column {
-            id: lines
             width: parent.width
             anchors.verticalCenter: parent.verticalCenter
             AppText {
