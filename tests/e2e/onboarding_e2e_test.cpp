@@ -24,7 +24,7 @@ void walkToLogin(TestEnv &env, const demotest::DemoServerProcess &server) {
 
     ServerSettingsPageState settings(env.api(), env.ui);
     settings.loadCurrentSettings();
-    settings.setMode("local");
+    settings.setMode(ServerSettingsPageState::Mode::Local);
     settings.setAddress(QString::fromStdString(server.baseUrl()));
     settings.pauseBeforeLogin = std::chrono::milliseconds(1);
     QCoro::waitFor(settings.saveUrl());

@@ -132,9 +132,22 @@ TEST(QuickCash, SuggestsTheExactAmountAndRoundUpsWithoutRepeats) {
         EXPECT_EQ(CashPaymentController::quickCashOptions(c.total), c.options);
         FakeUi ui;
         CashPaymentController dialog(c.total, ui);
-        EXPECT_EQ(dialog.chipLabels(), c.labels);
-        EXPECT_EQ(dialog.exactChip(), 0);
-        EXPECT_EQ(dialog.chipDigits().first(), QString::number(c.options.first()));
+        QStringList labels;
+        QStringList digits;
+        QList<bool> exact;
+        CashChipsModel *chips = dialog.chipsModel();
+        for (int row = 0; row < chips->rowCount(); ++row) {
+            const QModelIndex at = chips->index(row);
+            labels << at.data(CashChipsModel::LabelRole).toString();
+            digits << at.data(CashChipsModel::DigitsRole).toString();
+            exact << at.data(CashChipsModel::ExactRole).toBool();
+        }
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(digits.size(), c.options.size());
+        for (qsizetype i = 0; i < digits.size() && i < c.options.size(); ++i)
+            EXPECT_EQ(digits[i], QString::number(c.options[i])) << "what chip " << i << " puts into the field";
+        EXPECT_EQ(exact.indexOf(true), 0);
+        EXPECT_EQ(exact.count(true), 1) << "one chip is the exact amount";
     }
 }
 
@@ -362,7 +375,7 @@ TEST_F(CheckoutTest, TheErrorDialogOffersToOpenASessionOnlyWhenTheMessageIsAbout
         server.on("POST", "/api/checkout", 400, Json{{"success", false}, {"message", c.message}}.dump());
         env.ui.answer = [](const DialogRequest &request) -> std::optional<QVariant> {
             if (request.kind == DialogKind::CheckoutError)
-                return QStringLiteral("open_session");
+                return true;
             return std::nullopt;
         };
         const size_t opens = server.requestsTo("/api/cash-session/open").size();

@@ -90,7 +90,7 @@ TEST(SettingsPage, ReadsTheSwitchesAndAppliesTheThemeAtOnce) {
         fresh.load();
         EXPECT_TRUE(fresh.isAutoPrint()) << "on for a fresh installation";
         EXPECT_TRUE(fresh.isSoundEnabled());
-        EXPECT_EQ(fresh.themeMode(), "system");
+        EXPECT_EQ(fresh.themeMode(), ThemeService::Mode::System);
         fresh.setAutoPrint(false);
         fresh.setSoundEnabled(false);
     }
@@ -102,11 +102,11 @@ TEST(SettingsPage, ReadsTheSwitchesAndAppliesTheThemeAtOnce) {
     EXPECT_EQ(env.prefs().getBool(PrefKeys::isSoundEnabled), false);
 
     QSignalSpy themeChanged(&s.theme(), &ThemeService::changed);
-    settings.setThemeMode("dark");
+    settings.setThemeMode(ThemeService::Mode::Dark);
     EXPECT_EQ(s.theme().mode(), ThemeService::Mode::Dark) << "applied before anything is stored";
     EXPECT_EQ(themeChanged.size(), 1);
     EXPECT_TRUE(waitUntil([&] { return env.prefs().getString(PrefKeys::themeMode) == QStringLiteral("dark"); }));
-    EXPECT_EQ(settings.themeMode(), "dark");
+    EXPECT_EQ(settings.themeMode(), ThemeService::Mode::Dark);
 
     EXPECT_EQ(SettingsPageState::version(), QStringLiteral(KASIR_VERSION));
     EXPECT_FALSE(SettingsPageState::version().isEmpty());

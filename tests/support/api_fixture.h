@@ -73,6 +73,14 @@ protected:
     TestEnv env;
 };
 
+/// A result without the kind of its failure, for comparing with the texts the tables write;
+/// FailureKindTest checks the kinds.
+inline Json withoutKind(Json result) {
+    if (result.is_object())
+        result.erase(ApiService::errorCodeKey);
+    return result;
+}
+
 /// The catch-all result for a description, as JSON text.
 inline std::string catchAll(const std::string &description) {
     return Json{{"success", false}, {"message", "Error jaringan: " + description}}.dump();

@@ -12,7 +12,7 @@ void actAsCashier(DialogController &controller, bool qris) {
     else if (auto *amount = qobject_cast<AmountController *>(&controller))
         amount->submit(QStringLiteral("500000"));
     else if (auto *cash = qobject_cast<CashPaymentController *>(&controller))
-        cash->confirm(cash->chipDigits().last());
+        cash->confirm(cash->chipsModel()->chips().last().digits);
     else if (auto *session = qobject_cast<CashSessionController *>(&controller))
         session->close(QStringLiteral("600000"));
     if (!ended)

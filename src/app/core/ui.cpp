@@ -110,7 +110,8 @@ QCoro::Task<bool> Ui::askCheckoutError(QString message, bool offerOpenSession) {
     request.kind = DialogKind::CheckoutError;
     request.arguments = {{QStringLiteral("message"), message}, {QStringLiteral("offerOpenSession"), offerOpenSession}};
     const auto answer = co_await ask(std::move(request));
-    co_return offerOpenSession && answer && answer->toString() == QLatin1String("open_session");
+    // The dialog answers only to open the till; closing it answers nothing.
+    co_return offerOpenSession && answer && answer->typeId() == QMetaType::Bool && answer->toBool();
 }
 
 QCoro::Task<std::optional<QVariant>> Ui::askLive(DialogKind kind, DialogController *controller,

@@ -51,17 +51,19 @@ AppDialog {
         width: parent.width
         spacing: AppMetrics.gapSmall
         Repeater {
-            model: dialog.controller.chipLabels
+            model: dialog.controller.chips
             delegate: AppButton {
                 id: chip
                 required property int index
-                required property string modelData
+                required property string label
+                required property string digits
+                required property bool exact
                 objectName: "cashChip" + index
-                kind: index === dialog.controller.exactChip ? "filled" : "outlined"
+                kind: chip.exact ? "filled" : "outlined"
                 implicitHeight: AppMetrics.chipHeight + 8
-                text: chip.modelData
+                text: chip.label
                 onClicked: {
-                    receivedField.text = dialog.controller.chipDigits[chip.index];
+                    receivedField.text = chip.digits;
                     receivedField.input.forceActiveFocus();
                 }
             }

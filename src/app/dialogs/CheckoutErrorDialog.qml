@@ -3,7 +3,7 @@ import QtQuick
 import Kasir
 
 // "Checkout Gagal" with the reason. When the reason is about the cash session, the first button opens one
-// (answers "open_session"); "Tutup" closes. The cart stays as it is.
+// (answers true); "Tutup" closes without an answer. The cart stays as it is.
 AppDialog {
     id: dialog
     objectName: "checkoutErrorDialog"
@@ -40,7 +40,7 @@ AppDialog {
             objectName: "openSessionButton"
             visible: dialog.args.offerOpenSession === true
             text: "Buka Kasir Sekarang"
-            onClicked: dialog.answered("open_session")
+            onClicked: dialog.answered(true)
         }
     ]
 }

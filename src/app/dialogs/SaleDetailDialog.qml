@@ -58,27 +58,12 @@ AppDialog {
 
     Repeater {
         model: [{ label: "Kasir", value: dialog.controller.cashier }, { label: "Tanggal", value: dialog.controller.date }]
-        delegate: Item {
+        delegate: AmountRow {
             id: infoRow
             required property var modelData
-            width: parent.width
-            height: 22
-            Accessible.role: Accessible.StaticText
-            Accessible.name: infoRow.modelData.label + " " + infoRow.modelData.value
-            AppText {
-                text: infoRow.modelData.label
-                textStyle: AppTypography.bodySmall
-                color: AppColors.textSecondary
-                Accessible.ignored: true
-            }
-            AppText {
-                anchors.right: parent.right
-                text: infoRow.modelData.value
-                textStyle: AppTypography.bodySmall
-                font.weight: Font.DemiBold
-                color: AppColors.textPrimary
-                Accessible.ignored: true
-            }
+            label: infoRow.modelData.label
+            amount: infoRow.modelData.value
+            labelStyle: AppTypography.bodySmall
         }
     }
 

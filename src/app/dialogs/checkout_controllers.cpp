@@ -28,7 +28,16 @@ void PaymentSheetController::chooseQris() {
 }
 
 CashPaymentController::CashPaymentController(double total, Ui &ui, QObject *parent)
-    : DialogController(parent), AnswersWith(this), total(total), options(quickCashOptions(total)), ui(ui) {}
+    : DialogController(parent), AnswersWith(this), total(total), options(quickCashOptions(total)), ui(ui) {
+    const qint64 exact = qint64(std::isfinite(total) ? std::trunc(total) : 0);
+    QList<CashChipsModel::Chip> made;
+    for (const qint64 amount : options) {
+        const bool isExact = amount == exact;
+        made.append({isExact ? QStringLiteral("Uang Pas") : Rupiah::groupDigits(double(amount)),
+                     QString::number(amount), isExact});
+    }
+    chips.setChips(std::move(made));
+}
 
 QList<qint64> CashPaymentController::quickCashOptions(double total) {
     const double whole = std::isfinite(total) ? std::trunc(total) : 0;
@@ -41,24 +50,6 @@ QList<qint64> CashPaymentController::quickCashOptions(double total) {
 
 QString CashPaymentController::totalText() const { return Rupiah::format(total); }
 
-int CashPaymentController::exactChip() const {
-    const qint64 exact = qint64(std::isfinite(total) ? std::trunc(total) : 0);
-    return int(options.indexOf(exact));
-}
-
-QStringList CashPaymentController::chipLabels() const {
-    QStringList labels;
-    for (int i = 0; i < options.size(); ++i)
-        labels << (i == exactChip() ? QStringLiteral("Uang Pas") : Rupiah::groupDigits(double(options.at(i))));
-    return labels;
-}
-
-QStringList CashPaymentController::chipDigits() const {
-    QStringList digits;
-    for (const qint64 amount : options)
-        digits << QString::number(amount);
-    return digits;
-}
 
 void CashPaymentController::confirm(const QString &text) {
     if (text.trimmed().isEmpty())

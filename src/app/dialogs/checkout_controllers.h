@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/cash_chips_model.h"
 #include "core/ui.h"
 #include "models/payment_method.h"
 
@@ -39,19 +40,14 @@ class CashPaymentController : public DialogController, public AnswersWith<double
     QML_ELEMENT
     QML_UNCREATABLE("Made by the checkout")
     Q_PROPERTY(QString totalText READ totalText CONSTANT)
-    Q_PROPERTY(QStringList chipLabels READ chipLabels CONSTANT)
-    Q_PROPERTY(QStringList chipDigits READ chipDigits CONSTANT)
-    Q_PROPERTY(int exactChip READ exactChip CONSTANT)
+    Q_PROPERTY(CashChipsModel *chips READ chipsModel CONSTANT)
 public:
     CashPaymentController(double total, Ui &ui, QObject *parent = nullptr);
 
     [[nodiscard]] QString totalText() const;
-    /// "Uang Pas" for the exact amount, else the amount without "Rp " ("50.000").
-    [[nodiscard]] QStringList chipLabels() const;
-    /// What a chip puts into the field ("50000").
-    [[nodiscard]] QStringList chipDigits() const;
-    /// The chip of the exact amount; -1 when none.
-    [[nodiscard]] int exactChip() const;
+    /// One chip per suggested amount: "Uang Pas" for the exact amount, else the amount without "Rp "
+    /// ("50.000"), and what it puts into the field ("50000").
+    [[nodiscard]] CashChipsModel *chipsModel() { return &chips; }
 
     /// "Konfirmasi" or Enter: an empty field does nothing; an amount that covers the total closes the
     /// dialog with it; anything else says the amount is short and the dialog stays.
@@ -64,6 +60,7 @@ public:
 private:
     double total;
     QList<qint64> options;
+    CashChipsModel chips;
     Ui &ui;
 };
 

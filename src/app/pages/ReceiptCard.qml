@@ -57,33 +57,13 @@ AppCard {
         }
     }
 
-    component AmountRow: Item {
-        id: amountRow
-        property string label: ""
-        property string amount: ""
-        property color tone: AppColors.textPrimary
+    // The shared row with the card's rule: a toned row colours its label too, a strong one is bold.
+    component ReceiptAmountRow: AmountRow {
+        id: toned
         property bool strong: false
-        width: parent ? parent.width : 0
         height: 22
-        Accessible.role: Accessible.StaticText
-        Accessible.name: amountRow.label + " " + amountRow.amount
-        AppText {
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            text: amountRow.label
-            textStyle: AppTypography.bodyMedium
-            color: amountRow.tone === AppColors.textPrimary ? AppColors.textSecondary : amountRow.tone
-            Accessible.ignored: true
-        }
-        AppText {
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            text: amountRow.amount
-            textStyle: AppTypography.bodyMedium
-            font.weight: amountRow.strong ? Font.Bold : Font.DemiBold
-            color: amountRow.tone
-            Accessible.ignored: true
-        }
+        labelColor: toned.tone === AppColors.textPrimary ? AppColors.textSecondary : toned.tone
+        amountWeight: toned.strong ? Font.Bold : Font.DemiBold
     }
 
     Column {
@@ -237,17 +217,17 @@ AppCard {
         Column {
             width: parent.width
             spacing: AppMetrics.gapTiny
-            AmountRow {
+            ReceiptAmountRow {
                 label: "Subtotal"
                 amount: card.receipt.subtotalText
             }
-            AmountRow {
+            ReceiptAmountRow {
                 visible: card.receipt.discountText.length > 0
                 label: "Diskon"
                 amount: card.receipt.discountText
                 tone: AppColors.danger
             }
-            AmountRow {
+            ReceiptAmountRow {
                 visible: card.receipt.taxText.length > 0
                 label: "Pajak"
                 amount: card.receipt.taxText
@@ -288,12 +268,12 @@ AppCard {
             visible: card.receipt.cashReceivedText.length > 0 || card.receipt.changeText.length > 0
             width: parent.width
             spacing: AppMetrics.gapTiny
-            AmountRow {
+            ReceiptAmountRow {
                 visible: card.receipt.cashReceivedText.length > 0
                 label: "Uang Diterima"
                 amount: card.receipt.cashReceivedText
             }
-            AmountRow {
+            ReceiptAmountRow {
                 visible: card.receipt.changeText.length > 0
                 label: "Kembalian"
                 amount: card.receipt.changeText

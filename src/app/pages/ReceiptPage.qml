@@ -95,41 +95,14 @@ AppPage {
     }
 
     // A print on the receipt printer is under way: the receipt waits under a dim layer until the printer has answered.
-    Rectangle {
+    BusyOverlay {
         objectName: "printingOverlay"
         visible: state.printing
         anchors.top: bar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: bottomBar.top
-        color: Qt.rgba(0, 0, 0, 0.35)
-        MouseArea {
-            anchors.fill: parent
-            hoverEnabled: true
-        }
-        AppCard {
-            anchors.centerIn: parent
-            width: printingRow.implicitWidth + 2 * AppMetrics.gapHuge
-            padding: AppMetrics.gapLarge
-            Row {
-                id: printingRow
-                spacing: AppMetrics.gapMedium
-                Accessible.role: Accessible.StaticText
-                Accessible.name: "Mengirim ke printer..."
-                AppBusyIndicator {
-                    width: 24
-                    height: 24
-                    running: state.printing
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                AppText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "Mengirim ke printer..."
-                    textStyle: AppTypography.bodyMedium
-                    Accessible.ignored: true
-                }
-            }
-        }
+        message: "Mengirim ke printer..."
     }
 
     ReceiptActionBar {

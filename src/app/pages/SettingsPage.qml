@@ -80,9 +80,9 @@ AppPage {
                     ChoiceChipRow {
                         title: "Tema aplikasi"
                         options: [
-                            { value: "system", label: "Sistem", icon: "brightness_auto" },
-                            { value: "light", label: "Terang", icon: "light_mode" },
-                            { value: "dark", label: "Gelap", icon: "dark_mode" }
+                            { value: ThemeService.System, label: "Sistem", icon: "brightness_auto" },
+                            { value: ThemeService.Light, label: "Terang", icon: "light_mode" },
+                            { value: ThemeService.Dark, label: "Gelap", icon: "dark_mode" }
                         ]
                         value: page.settings.themeMode
                         onChosen: value => page.settings.themeMode = value

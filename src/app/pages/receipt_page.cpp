@@ -191,7 +191,7 @@ QCoro::Task<> ReceiptPageState::printReceiptLan() {
     deps->ui.showSnack((lan ? QStringLiteral("Gagal cetak LAN: ") : QStringLiteral("Gagal cetak USB: ")) +
                            result.error(),
                        SnackKind::Error);
-    if (result.error().contains(QLatin1String("belum diatur")))
+    if (result.code() == ErrorCode::NotConfigured)
         co_await showPrinterSetupDialog();
 }
 

@@ -28,17 +28,13 @@ void SettingsPageState::build(const Deps &deps) {
 
 QString SettingsPageState::version() { return QStringLiteral(KASIR_VERSION); }
 
-QString SettingsPageState::themeMode() const {
-    return theme ? ThemeService::nameOf(theme->mode()) : QStringLiteral("system");
+ThemeService::Mode SettingsPageState::themeMode() const {
+    return theme ? theme->mode() : ThemeService::Mode::System;
 }
 
-void SettingsPageState::setThemeMode(const QString &mode) {
-    if (!theme)
-        return;
-    const ThemeService::Mode chosen = mode == QLatin1String("light")  ? ThemeService::Mode::Light
-                                      : mode == QLatin1String("dark") ? ThemeService::Mode::Dark
-                                                                      : ThemeService::Mode::System;
-    theme->requestMode(chosen);
+void SettingsPageState::setThemeMode(ThemeService::Mode mode) {
+    if (theme)
+        theme->requestMode(mode);
 }
 
 void SettingsPageState::load() {

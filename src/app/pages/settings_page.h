@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/theme_service.h"
 #include "core/view_state.h"
 
 #include <QCoro/QCoroTask>
@@ -8,7 +9,6 @@
 
 class Preferences;
 class SoundService;
-class ThemeService;
 class Ui;
 
 /// The few settings a cashier may change on the till: the colour theme (applied at once everywhere), the
@@ -16,7 +16,7 @@ class Ui;
 class SettingsPageState : public ViewState {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString themeMode READ themeMode WRITE setThemeMode NOTIFY changed)
+    Q_PROPERTY(ThemeService::Mode themeMode READ themeMode WRITE setThemeMode NOTIFY changed)
     Q_PROPERTY(bool autoPrint READ isAutoPrint WRITE setAutoPrint NOTIFY changed)
     Q_PROPERTY(bool soundEnabled READ isSoundEnabled WRITE setSoundEnabled NOTIFY changed)
     Q_PROPERTY(QString version READ version CONSTANT)
@@ -35,9 +35,9 @@ public:
     void build(const Deps &deps);
 
     /// "system", "light" or "dark", as the theme holds it.
-    [[nodiscard]] QString themeMode() const;
+    [[nodiscard]] ThemeService::Mode themeMode() const;
     /// Applies the mode to every screen at once and stores it.
-    void setThemeMode(const QString &mode);
+    void setThemeMode(ThemeService::Mode mode);
     [[nodiscard]] bool isAutoPrint() const { return autoPrint; }
     /// Stores "auto_print_enabled" (one write per flip).
     void setAutoPrint(bool on);

@@ -80,12 +80,12 @@ QCoro::Task<Status> ReceiptPrinter::printReceipt(const ReceiptData &receipt) {
     if (getConnection() == Connection::System) {
         const auto queue = getQueue();
         if (!queue || queue->trimmed().isEmpty())
-            co_return ResultError{QStringLiteral("Exception: ") + missingQueueMessage};
+            co_return ResultError{QStringLiteral("Exception: ") + missingQueueMessage, ErrorCode::NotConfigured};
         co_return co_await systemPrinter.send(built.value(), *queue);
     }
     const auto host = getHost();
     if (!host || host->isEmpty())
-        co_return ResultError{QStringLiteral("Exception: ") + missingHostMessage};
+        co_return ResultError{QStringLiteral("Exception: ") + missingHostMessage, ErrorCode::NotConfigured};
     co_return co_await link.send(built.value(), *host, getPort());
 }
 

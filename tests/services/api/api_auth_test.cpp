@@ -82,7 +82,7 @@ TEST_F(AuthTest, LoginTable) {
         server.on("POST", "/api/login", row.status, row.body);
         const Json result =
             QCoro::waitFor(api().login(QStringLiteral("ani"), QStringLiteral("rahasia")));
-        EXPECT_EQ(result.dump(), Json::parse(row.expected).dump());
+        EXPECT_EQ(withoutKind(result).dump(), Json::parse(row.expected).dump());
         EXPECT_EQ(storedToken(), row.tokenAfter);
         EXPECT_EQ(api().getStoreId(), row.storeIdAfter);
     }
@@ -158,7 +158,7 @@ TEST_F(AuthTest, VerifyTwoFactorTable) {
         server.on("POST", "/api/2fa/verify", row.status, row.body);
         const Json result =
             QCoro::waitFor(api().verifyTwoFactor(QStringLiteral("c-1"), QStringLiteral("123456")));
-        EXPECT_EQ(result.dump(), Json::parse(row.expected).dump());
+        EXPECT_EQ(withoutKind(result).dump(), Json::parse(row.expected).dump());
         EXPECT_EQ(storedToken(), row.tokenAfter);
         EXPECT_EQ(api().getStoreId(), row.storeIdAfter);
     }

@@ -320,10 +320,10 @@ TEST_F(CustomerFallbackTest, UnknownHostCountsAsOffline) {
 
 TEST_F(CustomerFallbackTest, WithoutStoreIdTheOfflineAnswerIsInvalidSession) {
     goOffline();
-    EXPECT_EQ(search(QStringLiteral("ani")).dump(),
+    EXPECT_EQ(withoutKind(search(QStringLiteral("ani"))).dump(),
               R"({"success":false,"message":"Sesi toko tidak valid."})");
-    EXPECT_EQ(QCoro::waitFor(
-                  api().createCustomer(QStringLiteral("Ani"), std::nullopt, std::nullopt, std::nullopt))
+    EXPECT_EQ(withoutKind(QCoro::waitFor(
+                  api().createCustomer(QStringLiteral("Ani"), std::nullopt, std::nullopt, std::nullopt)))
                   .dump(),
               R"({"success":false,"message":"Sesi toko tidak valid."})");
 }
@@ -331,16 +331,17 @@ TEST_F(CustomerFallbackTest, WithoutStoreIdTheOfflineAnswerIsInvalidSession) {
 TEST_F(CustomerFallbackTest, TimeOutsAndBrokenAnswersNeverFallBack) {
     api().saveStoreId(4);
     server.on("GET", "/api/customers/search", 200, "<html/>");
-    EXPECT_EQ(search(QStringLiteral("ani")).dump(), unreadable(200));
+    EXPECT_EQ(withoutKind(search(QStringLiteral("ani"))).dump(), unreadable(200));
 
     stallServer("GET", "/api/customers/search");
     const Json searched = search(QStringLiteral("ani"));
-    EXPECT_EQ(searched.dump(), catchAll("Waktu tunggu habis setelah 0.2 detik (127.0.0.1)"));
+    EXPECT_EQ(withoutKind(searched).dump(), catchAll("Waktu tunggu habis setelah 0.2 detik (127.0.0.1)"));
+    EXPECT_EQ(ApiService::errorCode(searched), ErrorCode::Timeout);
 
     stallServer("POST", "/api/customers");
     const Json created = QCoro::waitFor(api().createCustomer(
         QStringLiteral("Budi"), QStringLiteral("0813"), std::nullopt, std::nullopt));
-    EXPECT_EQ(created.dump(), catchAll("Waktu tunggu habis setelah 0.2 detik (127.0.0.1)"));
+    EXPECT_EQ(withoutKind(created).dump(), catchAll("Waktu tunggu habis setelah 0.2 detik (127.0.0.1)"));
 
     // Nothing was saved locally on the way.
     goOffline();

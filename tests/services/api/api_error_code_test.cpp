@@ -33,7 +33,7 @@ TEST_F(FailureKindTest, EachFailureCarriesTheKindDecisionsRead) {
         {"a 404 is an unknown thing", refuse("GET", "/api/products/find-by-barcode", 404, "{}"),
          [this] { return api().findProductByBarcode(QStringLiteral("899")); }, ErrorCode::NotFound},
         {"the server asks for the till first",
-         refuse("POST", "/api/checkout", 422, R"({"message":"Belum ada sesi kasir aktif."})"), checkout,
+         refuse("POST", "/api/checkout", 400, R"({"message":"Belum ada sesi kasir aktif."})"), checkout,
          ErrorCode::NoCashSession},
         {"whatever the status", refuse("POST", "/api/checkout", 404, R"({"message":"Belum ada sesi kasir."})"),
          checkout, ErrorCode::NoCashSession},

@@ -179,7 +179,7 @@ TEST_F(GarbageTest, HugeNestingIsRefusedWithoutCrashing) {
                     continue;
                 SCOPED_TRACE(std::to_string(status) + " " + operation.path);
                 server.on(operation.method, operation.path, status, body);
-                EXPECT_EQ(QCoro::waitFor(operation.call()).dump(), unreadable(status));
+                EXPECT_EQ(withoutKind(QCoro::waitFor(operation.call())).dump(), unreadable(status));
             }
         }
     }
@@ -187,7 +187,7 @@ TEST_F(GarbageTest, HugeNestingIsRefusedWithoutCrashing) {
 
 TEST_F(GarbageTest, MessagesOfAnyTypeAreTurnedIntoText) {
     server.on("GET", "/api/sales/summary", 500, R"({"message":{"b":[1,2],"a":null}})");
-    EXPECT_EQ(QCoro::waitFor(api().getSalesSummary()).dump(),
+    EXPECT_EQ(withoutKind(QCoro::waitFor(api().getSalesSummary())).dump(),
               R"({"success":false,"message":"{b: [1, 2], a: null}"})");
 }
 

@@ -190,7 +190,7 @@ TEST_F(TransportTest, BrokenAnswersEndInTheCatchAll) {
     for (const auto &row : rows) {
         SCOPED_TRACE(row.label);
         row.script(server);
-        const Json result = QCoro::waitFor(api().getSalesSummary());
+        const Json result = withoutKind(QCoro::waitFor(api().getSalesSummary()));
         ASSERT_EQ(result.size(), 2u) << result.dump();
         EXPECT_EQ(result["success"], false);
         const std::string message = result["message"].get<std::string>();
@@ -208,8 +208,9 @@ TEST_F(TransportTest, EveryHttpStatusIsAnAnswer) {
                              413, 418, 419, 422, 429, 500, 501, 502, 503, 504, 599}) {
         SCOPED_TRACE(status);
         server.on("GET", "/api/sales/summary", status, R"({"message":"Pesan server"})");
-        EXPECT_EQ(QCoro::waitFor(api().getSalesSummary()).dump(),
-                  R"({"success":false,"message":"Pesan server"})");
+        const Json answered = QCoro::waitFor(api().getSalesSummary());
+        EXPECT_EQ(withoutKind(answered).dump(), R"({"success":false,"message":"Pesan server"})");
+        EXPECT_TRUE(ErrorCodes::isServerRefusal(ApiService::errorCode(answered))) << "answered, not unreachable";
     }
 }
 
@@ -300,7 +301,7 @@ TEST_F(TransportTest, DotSegmentsAreNeverSent) {
     for (const char *invoice : {"..", "."}) {
         SCOPED_TRACE(invoice);
         const Json result = QCoro::waitFor(api().checkSaleStatus(QString::fromLatin1(invoice)));
-        EXPECT_EQ(result.dump(),
+        EXPECT_EQ(withoutKind(result).dump(),
                   catchAll(std::string("Alamat permintaan tidak valid: /api/sales/status/") + invoice));
     }
     EXPECT_TRUE(server.requests().empty());
