@@ -12,32 +12,13 @@
 #include "support/test_env.h"
 
 #include <QTcpServer>
+#include "support/escpos_bytes.h"
+
 #include <gtest/gtest.h>
 
 namespace {
+using namespace EscPosBytes;
 
-QByteArray bytes(std::initializer_list<int> values) {
-    QByteArray out;
-    for (int v : values)
-        out.append(static_cast<char>(v));
-    return out;
-}
-
-// Pieces of the expected streams.
-QByteArray at(int dot) {
-    return bytes({27, '$', dot % 256, dot / 256});
-}
-const QByteArray left = bytes({27, 'a', '0'});
-const QByteArray centre = bytes({27, 'a', '1'});
-const QByteArray right = bytes({27, 'a', '2'});
-const QByteArray boldOn = bytes({27, 'E', 1});
-const QByteArray boldOff = bytes({27, 'E', 0});
-const QByteArray fs = bytes({28, '.'});
-const QByteArray lf = bytes({10});
-QByteArray feed(int n) {
-    return bytes({27, 'd', n});
-}
-const QByteArray drawer = bytes({27, 112, 0, 25, 250});
 const QByteArray dashes = "--------------------------------";
 
 const QDateTime printedAt(QDate(2025, 3, 7), QTime(14, 5, 42));
