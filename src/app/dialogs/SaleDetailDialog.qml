@@ -4,11 +4,16 @@ import QtQuick.Controls.Basic
 import Kasir
 
 // One sale's lines, as a bottom sheet, from its controller. "Cetak Ulang Struk" asks for the receipt again.
+// The sheet opens at 72 % of the window and is dragged between 45 % and 95 %; everything in it scrolls as
+// one column, so a long sale never hides its total or its buttons.
 AppDialog {
     id: dialog
     required property SaleDetailController controller
     objectName: "saleDetailDialog"
     asSheet: true
+    sheetShare: 0.72
+    sheetMinShare: 0.45
+    sheetMaxShare: 0.95
     onOpened: reprintButton.forceActiveFocus()
 
     Item {
@@ -74,59 +79,53 @@ AppDialog {
         color: AppColors.textSecondary
     }
 
-    Flickable {
+    Column {
+        id: lines
         width: parent.width
-        height: Math.min(lines.implicitHeight, 280)
-        contentHeight: lines.implicitHeight
-        clip: true
-        Column {
-            id: lines
-            width: parent.width
-            spacing: AppMetrics.gapSmall
-            Repeater {
-                model: dialog.controller.lines
-                delegate: Row {
-                    id: lineRow
-                    required property string quantity
-                    required property string name
-                    required property string amount
-                    width: parent.width
-                    spacing: AppMetrics.gapMedium
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: lineRow.quantity + " " + lineRow.name + " " + lineRow.amount
-                    Rectangle {
-                        width: 40
-                        height: 28
-                        radius: 6
-                        color: AppColors.surfaceAlt
-                        AppText {
-                            anchors.centerIn: parent
-                            text: lineRow.quantity
-                            textStyle: AppTypography.labelMedium
-                            font.weight: Font.Bold
-                            Accessible.ignored: true
-                        }
-                    }
+        spacing: AppMetrics.gapSmall
+        Repeater {
+            model: dialog.controller.lines
+            delegate: Row {
+                id: lineRow
+                required property string quantity
+                required property string name
+                required property string amount
+                width: parent.width
+                spacing: AppMetrics.gapMedium
+                Accessible.role: Accessible.StaticText
+                Accessible.name: lineRow.quantity + " " + lineRow.name + " " + lineRow.amount
+                Rectangle {
+                    width: 40
+                    height: 28
+                    radius: 6
+                    color: AppColors.surfaceAlt
                     AppText {
-                        width: parent.width - 40 - amountText.implicitWidth - 2 * parent.spacing
-                        anchors.verticalCenter: parent.verticalCenter
-                        maximumLineCount: 2
-                        wrapMode: Text.Wrap
-                        elide: Text.ElideRight
-                        text: lineRow.name
-                        textStyle: AppTypography.bodyMedium
-                        color: AppColors.textPrimary
+                        anchors.centerIn: parent
+                        text: lineRow.quantity
+                        textStyle: AppTypography.labelMedium
+                        font.weight: Font.Bold
                         Accessible.ignored: true
                     }
-                    AppText {
-                        id: amountText
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: lineRow.amount
-                        textStyle: AppTypography.bodyMedium
-                        font.weight: Font.DemiBold
-                        color: AppColors.textPrimary
-                        Accessible.ignored: true
-                    }
+                }
+                AppText {
+                    width: parent.width - 40 - amountText.implicitWidth - 2 * parent.spacing
+                    anchors.verticalCenter: parent.verticalCenter
+                    maximumLineCount: 2
+                    wrapMode: Text.Wrap
+                    elide: Text.ElideRight
+                    text: lineRow.name
+                    textStyle: AppTypography.bodyMedium
+                    color: AppColors.textPrimary
+                    Accessible.ignored: true
+                }
+                AppText {
+                    id: amountText
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: lineRow.amount
+                    textStyle: AppTypography.bodyMedium
+                    font.weight: Font.DemiBold
+                    color: AppColors.textPrimary
+                    Accessible.ignored: true
                 }
             }
         }
@@ -160,12 +159,16 @@ AppDialog {
         }
     }
 
-    Row {
+    // Side by side where both labels fit, one above the other on a narrow window.
+    Grid {
+        id: buttons
         width: parent.width
+        columns: width < 480 ? 1 : 2
         spacing: AppMetrics.gapMedium
+        readonly property real buttonWidth: (width - (columns - 1) * spacing) / columns
         AppButton {
             objectName: "saleWhatsAppButton"
-            width: (parent.width - parent.spacing) / 2
+            width: buttons.buttonWidth
             kind: "outlined"
             iconName: "send"
             text: "Kirim WhatsApp"
@@ -174,7 +177,7 @@ AppDialog {
         AppButton {
             id: reprintButton
             objectName: "reprintButton"
-            width: (parent.width - parent.spacing) / 2
+            width: buttons.buttonWidth
             iconName: "print"
             text: "Cetak Ulang Struk"
             onClicked: dialog.controller.reprint()

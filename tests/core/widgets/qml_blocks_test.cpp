@@ -501,4 +501,82 @@ TEST_F(Blocks, theAppBarLiftsWhileTheCardPageUnderItIsScrolled) {
     body->setProperty("contentY", 0);
     EXPECT_EQ(bar->property("elevation").toInt(), 0);
 }
+// A long sale in a sheet: it opens at its share of the window, the handle drags it only between its bounds,
+// the arrow keys move it for a keyboard user, the body scrolls what does not fit, and every opening starts
+// again at the opening share. A sheet without a share keeps its content's height.
+TEST_F(Blocks, aSizedSheetOpensAtItsShareAndIsDraggedOnlyBetweenItsBounds) {
+    ASSERT_NE(load(R"qml(
+        AppDialog {
+            objectName: "sheet"; asSheet: true; sheetShare: 0.72; sheetMinShare: 0.45; sheetMaxShare: 0.95
+            Repeater { model: 40; delegate: AppText { required property int index; text: "Baris " + index } }
+            AppButton { objectName: "last"; text: "Cetak Ulang Struk" }
+        }
+        AppDialog { objectName: "plain"; asSheet: true; AppText { text: "Pilih Pembayaran" } }
+    )qml"),
+              nullptr);
+    auto *sheet = scene->findChild<QObject *>(QStringLiteral("sheet"));
+    ASSERT_NE(sheet, nullptr);
+    QQuickItem *overlayRoot = window.contentItem(); // the overlay that popups live in is one of its children
+    const auto inSheet = [&](const char *name) { return findIn(overlayRoot, QString::fromLatin1(name)); };
+    const auto share = [&] { return sheet->property("height").toReal() / window.height(); };
+
+    QMetaObject::invokeMethod(sheet, "open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }));
+    EXPECT_NEAR(share(), 0.72, 0.001);
+    QQuickItem *body = inSheet("sheetBody");
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->property("interactive").toBool()) << "forty lines do not fit: the body scrolls";
+    EXPECT_LT(body->height(), body->property("contentHeight").toReal());
+
+    QQuickItem *handle = inSheet("sheetHandle");
+    ASSERT_NE(handle, nullptr);
+    const auto drag = [&](qreal by) {
+        const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+        QTest::mousePress(&window, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(&window, from + QPoint(0, int(by * step / 10)), 5);
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, from + QPoint(0, int(by)), 5);
+    };
+    struct Drag {
+        qreal by;
+        double share;
+    };
+    for (const Drag d : {Drag{-80, 0.82}, Drag{-600, 0.95}, Drag{500, 0.45}}) {
+        SCOPED_TRACE(d.by);
+        drag(d.by);
+        EXPECT_NEAR(share(), d.share, 0.01);
+    }
+
+    handle->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&window, Qt::Key_Up);
+    EXPECT_NEAR(share(), 0.55, 0.001) << "a keyboard user raises it by a tenth";
+    QAccessibleInterface *grip = QAccessible::queryAccessibleInterface(handle);
+    EXPECT_EQ(grip->role(), QAccessible::Grip);
+    EXPECT_FALSE(grip->text(QAccessible::Name).isEmpty());
+
+    QQuickItem *last = inSheet("last");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(body->property("contentY").toReal(), 0);
+    last->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_GT(body->property("contentY").toReal(), 0) << "the control reached by the keyboard is scrolled into sight";
+    const QPointF lastTop = last->mapToItem(body, QPointF(0, 0));
+    EXPECT_GE(lastTop.y(), 0);
+    EXPECT_LE(lastTop.y() + last->height(), body->height() + 0.5);
+
+    QMetaObject::invokeMethod(sheet, "close");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->property("visible").toBool(); }));
+    QMetaObject::invokeMethod(sheet, "open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }));
+    EXPECT_NEAR(share(), 0.72, 0.001) << "a new opening starts at the opening share";
+    QMetaObject::invokeMethod(sheet, "close");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->property("visible").toBool(); }));
+
+    auto *plain = scene->findChild<QObject *>(QStringLiteral("plain"));
+    QMetaObject::invokeMethod(plain, "open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plain->property("opened").toBool(); }));
+    EXPECT_DOUBLE_EQ(plain->property("height").toReal(), plain->property("implicitHeight").toReal());
+    EXPECT_LT(plain->property("height").toReal(), window.height() / 2.0);
+    QMetaObject::invokeMethod(plain, "close");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !plain->property("visible").toBool(); }));
+}
 } // namespace
