@@ -3,6 +3,7 @@
 // one keystroke (filter + handing the rows to the grid's model); the table at the end relates both.
 
 #include "catalogue_data.h"
+#include "common/bench_table.h"
 #include "models/product.h"
 #include "models/product_index.h"
 #include "models/product_list_model.h"
@@ -110,6 +111,7 @@ int main(int argc, char **argv) {
     std::printf("  catalogue (filter + model) %.3f ms\n  plain loop                 %.3f ms\n  ratio %.2fx\n", ours,
                 plain, ours / plain);
     std::printf("Goal: median at most 2 ms, and at most 2x the plain loop.\n");
+    bench::report({"Keystroke, model only (filter + rows), 50 000, median", ours, plain, "ms", 2.0});
     benchmark::Shutdown();
     data = nullptr;
     return 0;

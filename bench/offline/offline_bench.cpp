@@ -2,6 +2,8 @@
 // from SQLite with nothing else around them, and the same texts encrypted and decrypted by OpenSSL alone.
 // At the end a table relates each operation to its baseline (SQLite alone + OpenSSL alone).
 
+#include "common/bench_table.h"
+#include "common/raw_crypto.h"
 #include "support/fake_ports.h"
 #include "platform/os_services.h"
 #include "platform/secure_storage.h"
@@ -16,14 +18,14 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
 
 namespace {
 using Json = nlohmann::ordered_json;
+using bench::decryptAll;
+using bench::encryptAll;
 
 constexpr int productCount = 20000;
 constexpr int saleCount = 1000;
@@ -117,51 +119,6 @@ struct Fixture {
 };
 
 Fixture *fixture = nullptr;
-
-// --- OpenSSL alone: AES-256-GCM over the same texts, nonce drawn per text, no encoding ---
-
-void encryptAll(const std::vector<std::string> &texts, const LocalCrypto::Key &key,
-                std::vector<std::string> &out) {
-    EVP_CIPHER *cipher = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
-    out.resize(texts.size());
-    for (size_t i = 0; i < texts.size(); ++i) {
-        const std::string &text = texts[i];
-        std::string &body = out[i];
-        body.resize(12 + text.size() + 16);
-        auto *p = reinterpret_cast<unsigned char *>(body.data());
-        RAND_bytes(p, 12);
-        EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-        int n = 0, f = 0;
-        EVP_EncryptInit_ex2(ctx, cipher, key.data(), p, nullptr);
-        EVP_EncryptUpdate(ctx, p + 12, &n, reinterpret_cast<const unsigned char *>(text.data()),
-                          int(text.size()));
-        EVP_EncryptFinal_ex(ctx, p + 12 + n, &f);
-        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, p + 12 + text.size());
-        EVP_CIPHER_CTX_free(ctx);
-    }
-    EVP_CIPHER_free(cipher);
-}
-
-void decryptAll(const std::vector<std::string> &bodies, const LocalCrypto::Key &key,
-                std::vector<std::string> &out) {
-    EVP_CIPHER *cipher = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
-    out.resize(bodies.size());
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        const auto *in = reinterpret_cast<const unsigned char *>(bodies[i].data());
-        const int size = int(bodies[i].size()) - 28;
-        out[i].resize(size_t(size));
-        auto *p = reinterpret_cast<unsigned char *>(out[i].data());
-        EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-        int n = 0, f = 0;
-        EVP_DecryptInit_ex2(ctx, cipher, key.data(), in, nullptr);
-        EVP_DecryptUpdate(ctx, p, &n, in + 12, size);
-        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, 16, const_cast<unsigned char *>(in + 12 + size));
-        if (EVP_DecryptFinal_ex(ctx, p + n, &f) != 1)
-            std::abort();
-        EVP_CIPHER_CTX_free(ctx);
-    }
-    EVP_CIPHER_free(cipher);
-}
 
 // --- SQLite alone: the same ciphertexts, prepared statements, one transaction ---
 
@@ -398,6 +355,19 @@ void Sales_Write_JsonAlone(benchmark::State &state) {
     }
 }
 
+// The queue hands back parsed sales: the bare work includes parsing their texts.
+void Sales_Read_JsonAlone(benchmark::State &state) {
+    std::vector<std::string> texts;
+    for (const Json &sale : fixture->sales)
+        texts.push_back(sale.dump());
+    for (auto _ : state) {
+        Json all = Json::array();
+        for (const std::string &text : texts)
+            all.push_back(Json::parse(text));
+        benchmark::DoNotOptimize(all.size());
+    }
+}
+
 void Sales_Read_LocalStore(benchmark::State &state) {
     clearSales();
     for (const Json &sale : fixture->sales)
@@ -428,23 +398,25 @@ void Sales_Read_OpenSslAlone(benchmark::State &state) {
     }
 }
 
-BENCHMARK(Products_Write_LocalStore)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(Products_Write_SqliteAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(Products_Write_OpenSslAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(Products_Write_JsonAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(Products_Read_JsonAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(Products_Read_LocalStore)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-// It spreads its work over threads: the processor time counts all of them.
+BENCHMARK(Products_Write_LocalStore)->Unit(benchmark::kMillisecond)->MinTime(1.0)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(Products_Write_SqliteAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(Products_Write_OpenSslAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(Products_Write_JsonAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(Products_Read_JsonAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(Products_Read_LocalStore)->Unit(benchmark::kMillisecond)->MinTime(1.0)->MeasureProcessCPUTime()->UseRealTime();
+// The catalogue's read spreads its work over threads; every figure counts the processor time of all the
+// process's threads, so a read on two cores is never set against a baseline on one.
 BENCHMARK(Catalogue_Read_LocalStore)->Unit(benchmark::kMillisecond)->MinTime(1.0)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(Products_Read_SqliteAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(Products_Read_OpenSslAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(Sales_Write_LocalStore)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Sales_Write_SqliteAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Sales_Write_OpenSslAlone)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(Sales_Write_JsonAlone)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(Sales_Read_LocalStore)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(Sales_Read_SqliteAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(Sales_Read_OpenSslAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(Products_Read_SqliteAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(Products_Read_OpenSslAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(Sales_Write_LocalStore)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(Sales_Write_SqliteAlone)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(Sales_Write_OpenSslAlone)->Unit(benchmark::kMillisecond)->MinTime(0.5)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(Sales_Write_JsonAlone)->Unit(benchmark::kMillisecond)->MinTime(0.5)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(Sales_Read_LocalStore)->Unit(benchmark::kMillisecond)->MinTime(1.0)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(Sales_Read_SqliteAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(Sales_Read_JsonAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(Sales_Read_OpenSslAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0)->MeasureProcessCPUTime()->UseRealTime();
 
 /// Prints the usual table, then each operation against its baselines measured in the same run: SQLite
 /// alone + OpenSSL alone, and the same plus the JSON text form of the records (which the store must
@@ -485,6 +457,21 @@ public:
                 std::printf("%-15s %11.1f %9.1f %9.1f %9.1f %11.2fx %11.2fx\n", op, ours, sqlite, openssl,
                             json, ours / (sqlite + openssl), ours / (sqlite + openssl + json));
             }
+        }
+        // The table's headline: processor time against the whole bare work (SQLite + OpenSSL + JSON).
+        std::printf("\n");
+        for (const char *op : {"Products_Write", "Products_Read", "Catalogue_Read", "Sales_Write", "Sales_Read"}) {
+            const std::string name(op);
+            const auto cpu = [&](const std::string &key) {
+                const auto it = times.find(key);
+                return it == times.end() ? -1.0 : it->second.second;
+            };
+            const std::string base = name == "Catalogue_Read" ? "Products_Read" : name;
+            const double ours = cpu(name + "_LocalStore");
+            const double bare =
+                cpu(base + "_SqliteAlone") + cpu(base + "_OpenSslAlone") + std::max(0.0, cpu(base + "_JsonAlone"));
+            if (ours > 0 && bare > 0)
+                bench::report({"Local store " + name + " (processor ms)", ours, bare, "ms", 2.0});
         }
         std::printf("\nGoal: the local store within 2x of its baseline. Catalogue_Read is the cache read into the\n"
                     "catalogue's product values (decoded without JSON maps); Products_Read builds JSON maps.\n");

@@ -51,12 +51,13 @@ public:
                   R"({"data":{"store_name":"Toko Maju","store_address":"Jl. Merdeka 1","store_phone":"0812-3456"}})");
     }
 
-    std::unique_ptr<ReceiptPageState> open(const SaleReceipt &handOver, std::chrono::milliseconds finishDelay = 10s) {
+    std::unique_ptr<ReceiptPageState> open(const SaleReceipt &handOver, std::chrono::milliseconds finishDelay = 10s,
+                                           std::chrono::milliseconds returnDelay = 50ms) {
         auto &s = *env.services;
         auto state = std::make_unique<ReceiptPageState>(
             ReceiptPageState::Deps{s.api(), s.printer(), s.preferences(), s.printDialog(), env.ui, s.urlLauncher()});
         state->finishDelay = finishDelay;
-        state->returnDelay = 50ms;
+        state->returnDelay = returnDelay;
         state->setReceipt(handOver);
         state->start();
         return state;
@@ -121,9 +122,11 @@ TEST_F(ReceiptPageTest, EachCallerHandsOverWhatTheCardAndBothPrintsShow) {
     int printed = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.storeDown)
+        if (c.storeDown) {
+            // A device that never heard the store's details: the placeholder name.
+            env.prefs().remove(QString::fromLatin1(PrefKeys::storeDetails));
             server.on("GET", "/api/store-info", 503, "<html>down</html>");
-        else
+        } else
             server.on("GET", "/api/store-info", 200, R"({"data":{"store_name":"Toko Maju","store_address":"Jl. Merdeka 1"}})");
         env.printDialog().documents.clear();
         auto state = open(c.handOver);
@@ -273,6 +276,27 @@ TEST_F(ReceiptPageTest, APrintBeforeTheStoreAnswersCarriesThePlaceholderName) {
     state->printLan();
     ASSERT_TRUE(waitUntil([&] { return printer.receipts().size() == 1; }));
     EXPECT_EQ(printedLines().at(0), "MEMUAT...");
+}
+
+// The store is busy right after a sale: the receipt prints at once with the details kept from its last
+// answer, and the screen takes the new answer (here a new name) when it comes.
+TEST_F(ReceiptPageTest, KeptStoreDetailsPrintAtOnceAndTheServersAnswerFollowsOnTheScreen) {
+    server.on("GET", "/api/store-info", 200, R"({"data":{"store_name":"Toko Lama","store_address":"Jl. Lama 2"}})");
+    ASSERT_TRUE(QCoro::waitFor(env.api().getStoreInfo()).value("success", false));
+    ASSERT_TRUE(env.api().keptStoreDetails().has_value());
+    FakeHttpServer::Answer slow;
+    slow.body = R"({"data":{"store_name":"Toko Maju"}})";
+    slow.delay = 1s;
+    server.on("GET", "/api/store-info", slow);
+
+    auto state = open(cashSale(), 10s, 10s); // the screen stays after printing, to be seen taking the answer
+    EXPECT_EQ(state->shopName(), "TOKO LAMA") << "shown at once";
+    ASSERT_TRUE(waitUntil([&] { return printer.receipts().size() == 1; }));
+    EXPECT_EQ(state->shopName(), "TOKO LAMA") << "printed before the server answered";
+    EXPECT_EQ(printedLines().at(0), "TOKO LAMA");
+    EXPECT_TRUE(printedLines().contains("Jl. Lama 2"));
+    ASSERT_TRUE(waitUntil([&] { return state->shopName() == "TOKO MAJU"; }, 3000));
+    EXPECT_EQ(printer.receipts().size(), 1) << "one sale, one receipt";
 }
 
 TEST_F(ReceiptPageTest, EveryPrinterFaultIsExplainedAndTheScreenStaysReady) {

@@ -30,7 +30,10 @@ int main(int argc, char **argv) {
     const QCommandLineOption paperOption(QStringLiteral("paper"),
                                          QStringLiteral("Paper width in mm: 58 (default) or 80."),
                                          QStringLiteral("mm"), QStringLiteral("58"));
-    parser.addOptions({portOption, hostOption, outOption, paperOption});
+    const QCommandLineOption stampOption(
+        QStringLiteral("stamp"),
+        QStringLiteral("After each receipt, print when its last byte arrived on the monotonic clock (for timing)."));
+    parser.addOptions({portOption, hostOption, outOption, paperOption, stampOption});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -61,11 +64,15 @@ int main(int argc, char **argv) {
             << Qt::endl;
         return 1;
     }
+    const bool stamp = parser.isSet(stampOption);
     QObject::connect(&printer, &VirtualPrinter::receiptPrinted,
-                     [&out](const VirtualPrinter::Receipt &receipt) {
+                     [&out, stamp](const VirtualPrinter::Receipt &receipt) {
                          out << VirtualPrinter::describe(receipt);
                          if (!receipt.txtPath.isEmpty())
                              out << "(kept as " << receipt.binPath << " and " << receipt.txtPath << ")\n";
+                         if (stamp)
+                             out << "receipt " << receipt.number << " last byte at " << receipt.lastByteAtNs
+                                 << " ns\n";
                          out << Qt::endl;
                      });
     out << "virtual printer listening on " << address.toString() << ":" << printer.port() << ", " << paper

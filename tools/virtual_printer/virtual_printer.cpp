@@ -4,6 +4,15 @@
 #include <QFile>
 #include <QTcpSocket>
 
+#include <chrono>
+
+namespace {
+qint64 monotonicNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
 VirtualPrinter::VirtualPrinter(QObject *parent) : QObject(parent) {
     connect(&server, &QTcpServer::newConnection, this, &VirtualPrinter::accept);
 }
@@ -27,14 +36,25 @@ void VirtualPrinter::accept() {
             socket,
             {QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort()), {}});
         connect(socket, &QTcpSocket::readyRead, this,
-                [this, socket] { incoming[socket].bytes.append(socket->readAll()); });
+                [this, socket] {
+                    Incoming &connection = incoming[socket];
+                    const QByteArray more = socket->readAll();
+                    if (!more.isEmpty()) {
+                        connection.bytes.append(more);
+                        connection.lastByteAtNs = monotonicNs();
+                    }
+                });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { finish(socket); });
     }
 }
 
 void VirtualPrinter::finish(QTcpSocket *socket) {
     Incoming connection = incoming.take(socket);
-    connection.bytes.append(socket->readAll());
+    const QByteArray rest = socket->readAll();
+    if (!rest.isEmpty()) {
+        connection.bytes.append(rest);
+        connection.lastByteAtNs = monotonicNs();
+    }
     socket->deleteLater();
     const QByteArray bytes = connection.bytes;
     if (bytes.isEmpty())
@@ -45,6 +65,7 @@ void VirtualPrinter::finish(QTcpSocket *socket) {
     receipt.peer = connection.peer;
     receipt.receivedAt = QDateTime::currentDateTime();
     receipt.bytes = bytes;
+    receipt.lastByteAtNs = connection.lastByteAtNs;
     receipt.text = decoder.decode(bytes);
     if (!outputDir.isEmpty() && QDir().mkpath(outputDir)) {
         const QString base = QDir(outputDir).filePath(

@@ -22,6 +22,9 @@ public:
         int number = 0; // 1 for the first receipt since start
         QString peer;   // "127.0.0.1:53412"
         QDateTime receivedAt;
+        /// When its last byte was read, on the system's monotonic clock (std::chrono::steady_clock, which
+        /// every process on the machine shares), so another process can time a print end to end.
+        qint64 lastByteAtNs = 0;
         QByteArray bytes;
         QString text;    // decoded
         QString binPath; // empty when not kept
@@ -57,6 +60,7 @@ private:
     struct Incoming {
         QString peer;
         QByteArray bytes;
+        qint64 lastByteAtNs = 0;
     };
     QHash<QTcpSocket *, Incoming> incoming;
 };

@@ -24,3 +24,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcPrint)
 Q_DECLARE_LOGGING_CATEGORY(lcUi)
 /// The beep and the sale sound ("kasir.sound").
 Q_DECLARE_LOGGING_CATEGORY(lcSound)
+/// Steps on the paths a cashier waits on, stamped with the monotonic clock ("kasir.timing"); off unless
+/// "kasir.timing.debug=true", which the end-to-end benchmarks switch on to show where the time goes.
+Q_DECLARE_LOGGING_CATEGORY(lcTiming)
+
+/// Logs "<step> at <nanoseconds>" on the monotonic clock every process on the machine shares (so a
+/// printer or a benchmark in another process can line its own stamps up with it); costs one check when off.
+void timingMark(const char *step);

@@ -1,5 +1,6 @@
 #include "flows/checkout_flow.h"
 
+#include "core/logging.h"
 #include "core/util/json_readers.h"
 #include "core/util/rupiah.h"
 #include "dialogs/checkout_controllers.h"
@@ -153,6 +154,7 @@ QCoro::Task<> CheckoutFlow::executeCheckout(double amountPaid) {
 }
 
 void CheckoutFlow::showReceipt(const SaleReceipt &receipt) {
+    timingMark("sale: receipt screen asked");
     deps.ui.replace(Screen::Receipt, receipt.asScreenArguments());
     emit saleFinished();
 }

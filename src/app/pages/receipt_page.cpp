@@ -125,6 +125,7 @@ void ReceiptPageState::start() {
     if (started || !deps)
         return;
     started = true;
+    timingMark("receipt: screen started");
     if (!shown.reprint)
         finishTimer.start(finishDelay);
     (void)loadStoreInfo();
@@ -132,19 +133,35 @@ void ReceiptPageState::start() {
 
 QCoro::Task<> ReceiptPageState::loadStoreInfo() {
     QPointer<ReceiptPageState> self(this);
+    // The details kept from the store's last answer show and print at once: the receipt does not wait for
+    // a server that is busy right after the sale. The server's answer, which may carry a change, follows on
+    // the screen and in later prints.
+    const std::optional<Json> kept = deps->api.keptStoreDetails();
+    if (kept) {
+        applyStore(*kept);
+        timingMark("receipt: store details ready");
+        (void)maybeAutoPrint();
+    }
     const Json result = co_await deps->api.getStoreInfo();
     if (!self || !isShown())
         co_return;
     const Json *store = JsonRead::member(result, "data");
     if (JsonRead::isTrue(result, "success") && store && store->is_object()) {
-        data.shopName = JsonRead::text(*store, "store_name").value_or(QStringLiteral("Nama Toko"));
-        data.shopAddress = JsonRead::text(*store, "store_address").value_or(QString());
-        data.shopPhone = JsonRead::text(*store, "store_phone").value_or(QString());
-    } else {
+        applyStore(*store);
+    } else if (!kept) {
         data.shopName = QStringLiteral("Nama Toko");
+        emit storeChanged();
     }
-    emit storeChanged();
+    if (!kept)
+        timingMark("receipt: store details ready");
     co_await maybeAutoPrint();
+}
+
+void ReceiptPageState::applyStore(const Json &details) {
+    data.shopName = JsonRead::text(details, "store_name").value_or(QStringLiteral("Nama Toko"));
+    data.shopAddress = JsonRead::text(details, "store_address").value_or(QString());
+    data.shopPhone = JsonRead::text(details, "store_phone").value_or(QString());
+    emit storeChanged();
 }
 
 QCoro::Task<> ReceiptPageState::maybeAutoPrint() {

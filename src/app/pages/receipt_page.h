@@ -6,6 +6,7 @@
 #include "services/receipt_printer.h"
 
 #include <QCoro/QCoroTask>
+#include <nlohmann/json.hpp>
 #include <QDateTime>
 #include <QObject>
 #include <QTimer>
@@ -130,6 +131,8 @@ public:
     Q_INVOKABLE void sendWhatsApp();
 
     QCoro::Task<> loadStoreInfo();
+    /// Shows (and prints with) the store's name, address and phone from the server's `details`.
+    void applyStore(const nlohmann::ordered_json &details);
     QCoro::Task<> printReceiptLan();
     QCoro::Task<> printReceiptPdf();
 

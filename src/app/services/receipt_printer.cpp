@@ -1,5 +1,6 @@
 #include "services/receipt_printer.h"
 
+#include "core/logging.h"
 #include "services/preference_keys.h"
 #include "services/preferences.h"
 
@@ -77,6 +78,7 @@ QCoro::Task<Status> ReceiptPrinter::printReceipt(const ReceiptData &receipt) {
     const Result<QByteArray> built = EscPosReceipt::receipt(receipt, QDateTime::currentDateTime(), getPaperWidth());
     if (!built.ok())
         co_return built.failure();
+    timingMark("receipt: bytes built");
     if (getConnection() == Connection::System) {
         const auto queue = getQueue();
         if (!queue || queue->trimmed().isEmpty())

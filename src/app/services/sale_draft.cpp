@@ -1,5 +1,6 @@
 #include "services/sale_draft.h"
 
+#include "core/logging.h"
 #include "core/util/json_readers.h"
 #include "models/customer_record.h"
 #include "platform/connectivity.h"
@@ -189,10 +190,12 @@ QCoro::Task<SaleDraft::Recorded> SaleDraft::recordCash(double amountPaid) {
     }
 
     FlightMark mark = markInFlight(Flight::CashOnline, sale);
+    timingMark("sale: checkout request");
     const Json result = co_await deps.api.checkout(sale.lines, sale.customerId, sale.paymentMethod, sale.redeemPoints,
                                                    sale.amountPaid, sale.discountAmount, sale.subtotal,
                                                    sale.taxAmount, sale.totalAmount, sale.clientReferenceId);
     mark.release();
+    timingMark("sale: checkout answer read");
     if (!JsonRead::isTrue(result, "success"))
         co_return Recorded{Recorded::Outcome::Failed, {},
                            JsonRead::textOr(result, "message", QStringLiteral("Checkout gagal")),

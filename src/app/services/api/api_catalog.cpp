@@ -255,8 +255,12 @@ void ApiService::keepStoreDetails(const Json &details) {
     const auto store = getStoreId();
     if (!store)
         return;
-    const Json kept{{"store_id", *store}, {"data", details}};
-    prefs.setString(PrefKeys::storeDetails, QString::fromStdString(kept.dump()));
+    const QString kept = QString::fromStdString(Json{{"store_id", *store}, {"data", details}}.dump());
+    // Written to disk only when they changed: every receipt asks for them, and a settings file written on
+    // each sale would cost the receipt its time and the disk its wear.
+    if (prefs.getString(PrefKeys::storeDetails) == kept)
+        return;
+    prefs.setString(PrefKeys::storeDetails, kept);
     prefs.sync();
 }
 

@@ -321,6 +321,7 @@ QCoro::Task<ApiService::Response> ApiService::send(QByteArray method, QString pa
     }
     response.failure = Failure::None;
     response.status = status.toInt();
+    timingMark("http: answer arrived");
     response.body = reply->readAll();
     const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
     if (encoding == "gzip") {
@@ -378,4 +379,5 @@ QByteArray ApiService::encodeBody(const Json &body) {
     return QByteArray::fromStdString(text);
 }
 
+#include "core/logging.h"
 #include "api_request.moc"

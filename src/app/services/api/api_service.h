@@ -115,6 +115,8 @@ public:
     /// When the server cannot be reached, answers the details last received for this store, marked
     /// "kept": true.
     [[nodiscard]] QCoro::Task<Json> getStoreInfo();
+    /// The details last received for this store; none when none were kept (or they were another store's).
+    [[nodiscard]] std::optional<Json> keptStoreDetails();
 
     // --- sales and cash sessions ---
     /// One line of a sale as the server needs it (taken from a cart line).
@@ -217,7 +219,6 @@ private:
     [[nodiscard]] QCoro::Task<std::optional<Json>> storeSignIn(Json answer);
     [[nodiscard]] QCoro::Task<Json> searchCustomersOffline(QString query);
     void keepStoreDetails(const Json &details);
-    [[nodiscard]] std::optional<Json> keptStoreDetails();
     [[nodiscard]] QCoro::Task<Json> createCustomerOffline(std::optional<QString> name,
                                                                  std::optional<QString> phone,
                                                                  std::optional<QString> email,

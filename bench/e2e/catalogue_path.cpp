@@ -1,0 +1,245 @@
+// The catalogue as a cashier meets it with a big shop: the grid first drawn after a start (online, and cold
+// from the cache with the server down), the resident memory then, and a keystroke in the search field to the
+// next frame drawn with the filtered grid. The bare counterparts run here as well: a bare Qt Quick window's
+// first frame and memory, and a bare GridView of the same size over a plain list model filtered by a plain
+// loop.
+
+#include "e2e_support.h"
+#include "support/accessible_view.h"
+#include "till.h"
+
+#include <QAbstractListModel>
+#include <QFile>
+#include <QKeyEvent>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <cstdio>
+#include <malloc.h>
+#include <mutex>
+
+namespace e2e {
+
+namespace {
+
+/// Counts frames and keeps the time of the latest.
+class Frames {
+public:
+    explicit Frames(QQuickWindow &window) {
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
+                             const std::lock_guard lock(mutex);
+                             ++count;
+                             latest = monotonicNs();
+                         }, Qt::DirectConnection);
+    }
+    [[nodiscard]] std::pair<int, qint64> now() const {
+        const std::lock_guard lock(mutex);
+        return {count, latest};
+    }
+
+private:
+    mutable std::mutex mutex;
+    int count = 0;
+    qint64 latest = 0;
+};
+
+QStringList readLines(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+/// Types `typed` (each line the whole text after one keystroke) into the focused field of `window`, each key
+/// timed from its press to the next frame drawn; answers the times in ms.
+std::vector<double> typeAndTime(QQuickWindow &window, const Frames &frames, const QStringList &typed) {
+    std::vector<double> times;
+    QString current;
+    for (const QString &next : typed) {
+        const bool erase = next.size() < current.size();
+        const QString text = erase ? QString() : next.right(1);
+        const int key = erase ? int(Qt::Key_Backspace) : int(text.at(0).toUpper().unicode());
+        settle(30); // the previous frame and its clean-up are over
+        const int before = frames.now().first;
+        const qint64 pressed = monotonicNs();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(&window, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(&window, &release);
+        if (!waitFor([&] { return frames.now().first > before; }, 5000)) {
+            std::fprintf(stderr, "no frame after typing \"%s\"\n", qPrintable(next));
+            return {};
+        }
+        times.push_back(msBetween(pressed, frames.now().second));
+        current = next;
+    }
+    return times;
+}
+
+/// A list of names with the rows a plain loop over their lower-cased forms keeps.
+class PlainModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit PlainModel(QStringList names) : names(std::move(names)) {
+        for (const QString &name : this->names)
+            lowered << name.toLower();
+        filter(QString());
+    }
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override {
+        return parent.isValid() ? 0 : int(rows.size());
+    }
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override {
+        return role == Qt::DisplayRole ? QVariant(names[rows[size_t(index.row())]]) : QVariant();
+    }
+    Q_INVOKABLE void filter(const QString &text) {
+        const QString query = text.trimmed().toLower();
+        beginResetModel();
+        rows.clear();
+        for (int i = 0; i < lowered.size(); ++i)
+            if (query.isEmpty() || lowered[i].contains(query))
+                rows.push_back(i);
+        endResetModel();
+    }
+
+private:
+    QStringList names;
+    QStringList lowered;
+    std::vector<int> rows;
+};
+
+} // namespace
+
+int catalogueChild(const QString &profile, int expected, const QString &typedFile) {
+    Till till(profile);
+    const bool keystrokes = !typedFile.isEmpty();
+    if (!till.show())
+        return 1;
+    QQuickWindow &window = till.window();
+    // The grid is drawn with every product in the frame after its count reached them.
+    qint64 shownAt = 0;
+    long shownKb = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        if (shownAt)
+            return;
+        QQuickItem *grid = findNamed(till.root(), "productGrid");
+        if (grid && grid->isVisible() && grid->property("count").toInt() == expected) {
+            shownAt = monotonicNs();
+            shownKb = residentKb();
+        }
+    });
+    if (!waitFor([&] { return shownAt > 0; }, 300000)) {
+        QQuickItem *grid = findNamed(till.root(), "productGrid");
+        std::fprintf(stderr, "the grid never showed %d products (it shows %d)\n", expected,
+                     grid ? grid->property("count").toInt() : -1);
+        return 1;
+    }
+    answer("SHOWN_NS", double(shownAt));
+    answer("SHOWN_KB", double(shownKb));
+    malloc_trim(0);
+    answer("TRIMMED_KB", double(residentKb()));
+    if (!keystrokes)
+        return 0;
+
+    // The cache write and the best sellers after a load run in the background; keystrokes come after.
+    settle(6000);
+    QQuickItem *grid = findNamed(till.root(), "productGrid");
+    answer("GRID_W", grid->width());
+    answer("GRID_H", grid->height());
+    answer("CELL_W", grid->property("cellWidth").toDouble());
+    answer("CELL_H", grid->property("cellHeight").toDouble());
+    accessible_view::View view(window);
+    QQuickItem *field = view.find(QAccessible::EditableText, QStringLiteral("Cari produk / Scan barcode..."));
+    if (!field) {
+        std::fprintf(stderr, "no search field\n");
+        return 1;
+    }
+    field->forceActiveFocus();
+    const Frames frames(window);
+    const std::vector<double> times = typeAndTime(window, frames, readLines(typedFile));
+    if (times.empty())
+        return 1;
+    answer("KEY_MEDIAN_MS", median(times));
+    answer("KEY_P95_MS", percentile(times, 0.95));
+    return 0;
+}
+
+int bareGridChild(const QString &namesFile, const QString &typedFile, double gridW, double gridH, double cellW,
+                  double cellH) {
+    PlainModel model(readLines(namesFile));
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("plain"), &model);
+    QQuickWindow window;
+    window.resize(1280, 720);
+    QQmlComponent component(&engine);
+    component.setData(QStringLiteral(R"qml(
+import QtQuick
+Item {
+    width: 1280; height: 720
+    TextInput { id: field; objectName: "field"; width: parent.width; height: 48; focus: true
+                onTextChanged: plain.filter(text) }
+    GridView {
+        y: 48; width: %1; height: %2; cellWidth: %3; cellHeight: %4; clip: true
+        model: plain
+        delegate: Rectangle {
+            required property string display
+            width: GridView.view.cellWidth - 8; height: GridView.view.cellHeight - 8
+            radius: 8; color: "#f5f5f5"
+            Text { anchors.fill: parent; anchors.margins: 8; wrapMode: Text.Wrap; text: parent.display }
+        }
+    }
+}
+)qml")
+                          .arg(gridW)
+                          .arg(gridH)
+                          .arg(cellW)
+                          .arg(cellH)
+                          .toUtf8(),
+                      QUrl());
+    std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(component.create()));
+    if (!root) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    root->setParentItem(window.contentItem());
+    window.show();
+    settle(1000);
+    findNamed(root.get(), "field")->forceActiveFocus();
+    const Frames frames(window);
+    const std::vector<double> times = typeAndTime(window, frames, readLines(typedFile));
+    if (times.empty())
+        return 1;
+    answer("KEY_MEDIAN_MS", median(times));
+    answer("KEY_P95_MS", percentile(times, 0.95));
+    return 0;
+}
+
+int bareWindowChild() {
+    QQmlEngine engine;
+    QQuickWindow window;
+    window.resize(1280, 720);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nRectangle { width: 1280; height: 720; color: \"white\" }", QUrl());
+    std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(component.create()));
+    root->setParentItem(window.contentItem());
+    qint64 shownAt = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        if (!shownAt)
+            shownAt = monotonicNs();
+    });
+    window.show();
+    if (!waitFor([&] { return shownAt > 0; }, 10000))
+        return 1;
+    answer("SHOWN_NS", double(shownAt));
+    settle(1500);
+    answer("SHOWN_KB", double(residentKb()));
+    return 0;
+}
+
+} // namespace e2e
+
+#include "catalogue_path.moc"
