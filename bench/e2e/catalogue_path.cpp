@@ -115,10 +115,14 @@ private:
 } // namespace
 
 int catalogueChild(const QString &profile, int expected, const QString &typedFile) {
+    // Where a start spends its time: up to here, the services prepared, the root view built.
+    answer("MAIN_NS", double(monotonicNs()));
     Till till(profile);
+    answer("PREPARED_NS", double(monotonicNs()));
     const bool keystrokes = !typedFile.isEmpty();
     if (!till.show())
         return 1;
+    answer("ROOT_NS", double(monotonicNs()));
     QQuickWindow &window = till.window();
     // The grid is drawn with every product in the frame after its count reached them.
     qint64 shownAt = 0;

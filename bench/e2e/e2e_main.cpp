@@ -164,14 +164,20 @@ bool measureSize(int products, const QString &work, AtSize &at) {
         at.bareKeyMedianMs = bare.value("KEY_MEDIAN_MS");
         at.bareKeyP95Ms = bare.value("KEY_P95_MS");
     } // the server stops: the next starts find it down
-    std::vector<double> colds;
+    std::vector<double> colds, toMain, toPrepared, toRoot;
     for (int start = 0; start < 3; ++start) {
         const ChildRun cold = runChild({QStringLiteral("catalogue"), profile, QString::number(products)}, 300000);
         if (cold.exitCode != 0)
             return false;
         colds.push_back(msBetween(cold.startedAtNs, qint64(cold.value("SHOWN_NS"))));
+        toMain.push_back(msBetween(cold.startedAtNs, qint64(cold.value("MAIN_NS"))));
+        toPrepared.push_back(msBetween(cold.startedAtNs, qint64(cold.value("PREPARED_NS"))));
+        toRoot.push_back(msBetween(cold.startedAtNs, qint64(cold.value("ROOT_NS"))));
     }
     at.coldMs = median(colds);
+    std::printf("  cold start, ms after the process started: main %.0f, services prepared %.0f, root view built %.0f, "
+                "grid drawn %.0f\n",
+                median(toMain), median(toPrepared), median(toRoot), at.coldMs);
     at.rawReadMs = rawCacheRead(profile, products);
     std::printf("  cold start %.0f ms (bare cache read %.0f ms), memory %.1f MB (%.1f MB trimmed; JSON %.1f MB), "
                 "keystroke median %.1f ms / p95 %.1f ms (bare grid %.1f / %.1f)\n",

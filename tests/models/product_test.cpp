@@ -147,6 +147,46 @@ TEST(ProductListModelTest, ShowsPositionsAndRedrawsOnlyTheChangedRow) {
     EXPECT_EQ(dataChanged.size(), 1);
 }
 
+// A keystroke in the search shows other rows as changes to the shown ones, so a view rebinds the cards it
+// has instead of building them again; only a list that was or becomes empty starts again from nothing.
+TEST(ProductListModelTest, OtherRowsForTheSearchChangeTheShownRowsInPlace) {
+    std::vector<Product> products;
+    for (int id = 1; id <= 5; ++id)
+        products.push_back(*Product::fromJson(Json{{"id", id}, {"name", "P" + std::to_string(id)}}));
+    ProductListModel model(products);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    struct Step {
+        std::vector<int> rows;
+        int resets, removed, inserted, changedRows;
+    };
+    const Step steps[] = {
+        {{0, 1, 2, 3, 4}, 1, 0, 0, 0}, // from nothing
+        {{4, 2}, 0, 1, 0, 2},          // fewer: the tail goes, the first two change
+        {{1, 2, 3}, 0, 0, 1, 2},       // more: one is added after the two that change
+        {{3, 2, 1}, 0, 0, 0, 3},       // as many
+        {{}, 1, 0, 0, 0},              // nothing found
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(testing::PrintToString(step.rows));
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy replaced(&model, &ProductListModel::rowsReplaced);
+        model.updateRows(step.rows);
+        EXPECT_EQ(reset.size(), step.resets);
+        EXPECT_EQ(removed.size(), step.removed);
+        EXPECT_EQ(inserted.size(), step.inserted);
+        const int changedRows = changed.isEmpty() ? 0
+                                                  : changed[0][1].toModelIndex().row() - changed[0][0].toModelIndex().row() + 1;
+        EXPECT_EQ(changedRows, step.changedRows);
+        EXPECT_EQ(replaced.size(), 1);
+        ASSERT_EQ(model.rowCount(), int(step.rows.size()));
+        for (int row = 0; row < model.rowCount(); ++row)
+            EXPECT_EQ(model.data(model.index(row), ProductListModel::ProductIndexRole).toInt(), step.rows[size_t(row)]);
+    }
+}
+
 } // namespace
 
 namespace {

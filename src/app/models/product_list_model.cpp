@@ -2,6 +2,8 @@
 
 #include "core/util/rupiah.h"
 
+#include <algorithm>
+
 ProductListModel::ProductListModel(const std::vector<Product> &products, QObject *parent)
     : QAbstractListModel(parent), products(products) {}
 
@@ -82,6 +84,33 @@ void ProductListModel::setRows(std::vector<int> positions) {
     endResetModel();
     if (countChanges)
         emit countChanged();
+}
+
+void ProductListModel::updateRows(std::vector<int> positions) {
+    const int before = int(rows.size());
+    const int after = int(positions.size());
+    if (before == 0 || after == 0) {
+        setRows(std::move(positions));
+        emit rowsReplaced();
+        return;
+    }
+    // The rows both lists have change in place first; then the tail goes or comes, so that every signal
+    // describes the rows as they are when it is sent.
+    const int kept = std::min(before, after);
+    std::copy(positions.begin(), positions.begin() + kept, rows.begin());
+    emit dataChanged(index(0), index(kept - 1));
+    if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        rows.resize(size_t(after));
+        endRemoveRows();
+    } else if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        rows = std::move(positions);
+        endInsertRows();
+    }
+    if (after != before)
+        emit countChanged();
+    emit rowsReplaced();
 }
 
 void ProductListModel::productChanged(int position) {

@@ -48,6 +48,11 @@ public:
 
     /// Shows these positions; the whole content changes, so views start again at the top.
     void setRows(std::vector<int> positions);
+    /// Shows these positions as changes to the rows already shown (the first rows take their new products,
+    /// the rest are added or removed), so that a view keeps its delegates and only rebinds them: a keystroke
+    /// in the search does not build the visible cards again. Then emits rowsReplaced, for views to return
+    /// to the top.
+    void updateRows(std::vector<int> positions);
     /// The product at `position` changed (a pin); only its row, if shown, is redrawn.
     void productChanged(int position);
     [[nodiscard]] const std::vector<int> &positions() const { return rows; }
@@ -59,6 +64,8 @@ public:
 
 signals:
     void countChanged();
+    /// updateRows showed other rows.
+    void rowsReplaced();
     void fallbackColorChanged();
 
 private:

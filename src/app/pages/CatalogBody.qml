@@ -170,6 +170,17 @@ Item {
         }
     }
 
+    // Other products for the search or the category: the view keeps its cards and starts again at the top.
+    Connections {
+        target: body.catalog.products
+        function onRowsReplaced() {
+            if (grid.visible)
+                grid.positionViewAtBeginning();
+            if (list.visible)
+                list.positionViewAtBeginning();
+        }
+    }
+
     PullToRefresh {
         view: grid
         distance: body.pullDistance

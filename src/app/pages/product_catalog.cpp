@@ -194,7 +194,7 @@ void ProductCatalog::setProducts(std::vector<Product> products) {
 
 void ProductCatalog::applyFilter() {
     setPinnedStripVisible(true);
-    filtered.setRows(index.filter(search, category));
+    filtered.updateRows(index.filter(search, category));
 }
 
 void ProductCatalog::clearSearch() {
