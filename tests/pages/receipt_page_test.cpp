@@ -54,7 +54,7 @@ public:
     std::unique_ptr<ReceiptPageState> open(const SaleReceipt &handOver, std::chrono::milliseconds finishDelay = 10s) {
         auto &s = *env.services;
         auto state = std::make_unique<ReceiptPageState>(
-            ReceiptPageState::Deps{s.api(), s.printer(), s.preferences(), s.printDialog(), env.ui, s.urlLauncher()});
+            ReceiptPageState::Deps{s.api(), s.printer(), s.settings(), s.printDialog(), env.ui, s.urlLauncher()});
         state->finishDelay = finishDelay;
         state->returnDelay = 50ms;
         state->setReceipt(handOver);

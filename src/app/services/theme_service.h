@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-class Preferences;
+class TillSettings;
 
 /// Holds the theme mode (system, light or dark) and tells its listeners when it changes.
 class ThemeService : public QObject {
@@ -17,7 +17,7 @@ public:
     enum class Mode { System, Light, Dark };
     Q_ENUM(Mode)
 
-    explicit ThemeService(Preferences &prefs, QObject *parent = nullptr);
+    explicit ThemeService(TillSettings &settings, QObject *parent = nullptr);
 
     [[nodiscard]] Mode mode() const { return currentMode; }
     [[nodiscard]] QString modeName() const { return nameOf(currentMode); }
@@ -33,6 +33,6 @@ signals:
     void changed();
 
 private:
-    Preferences &prefs;
+    TillSettings &settings;
     Mode currentMode = Mode::System;
 };

@@ -2,8 +2,7 @@
 
 #include "models/product_reader.h"
 #include "services/local_db_service.h"
-#include "services/preference_keys.h"
-#include "services/preferences.h"
+#include "services/till_settings.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDateTime>
@@ -256,12 +255,11 @@ void ApiService::keepStoreDetails(const Json &details) {
     if (!store)
         return;
     const Json kept{{"store_id", *store}, {"data", details}};
-    prefs.setString(PrefKeys::storeDetails, QString::fromStdString(kept.dump()));
-    prefs.sync();
+    settings.setStoreDetails(QString::fromStdString(kept.dump()));
 }
 
 std::optional<Json> ApiService::keptStoreDetails() {
-    const auto text = prefs.getString(PrefKeys::storeDetails);
+    const auto text = settings.storeDetails();
     const auto store = getStoreId();
     if (!text || !store)
         return std::nullopt;

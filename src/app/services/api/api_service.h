@@ -19,11 +19,11 @@
 #include <vector>
 
 class LocalDbService;
-class Preferences;
+class TillSettings;
 class QNetworkAccessManager;
 class QNetworkReply;
 
-/// The application's only client of the store server. Everything it remembers lives in the preferences
+/// The application's only client of the store server. Everything it remembers lives in the settings
 /// and the secure storage it is given; the composition root owns the one instance.
 /// Endpoint operations return result maps ({"success", "message", "data", ...}, keys in a fixed order)
 /// and never throw; a few return a boolean or an optional boolean instead. A failure carries its kind
@@ -38,7 +38,7 @@ class ApiService : public QObject {
     QML_UNCREATABLE("Provided by App.api")
 public:
     /// `localDb` answers the customer operations when the server cannot be reached.
-    ApiService(Preferences &prefs, SecureStorage &secure, QNetworkAccessManager &network, LocalDbService &localDb,
+    ApiService(TillSettings &settings, SecureStorage &secure, QNetworkAccessManager &network, LocalDbService &localDb,
                QObject *parent = nullptr);
     ~ApiService() override;
 
@@ -223,7 +223,7 @@ private:
                                                                  std::optional<QString> email,
                                                                  std::optional<QString> address);
 
-    Preferences &prefs;
+    TillSettings &settings;
     QNetworkAccessManager &network;
     LocalDbService &localDb;
     SecureTokenStore tokens;
