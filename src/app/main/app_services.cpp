@@ -67,6 +67,7 @@ AppServices::~AppServices() = default;
 void AppServices::attachTo(QQmlEngine &engine) {
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
     engine.setProperty(engineRootProperty, QVariant::fromValue(static_cast<QObject *>(this)));
+    themeService->attachTo(engine);
     if (!imageCache)
         imageCache = std::make_unique<ImageCacheFactory>(dirs->cache() + QStringLiteral("/images"));
     engine.setNetworkAccessManagerFactory(imageCache.get());

@@ -82,7 +82,7 @@ void AppServices::wire(ViewState &state) {
                                   [&](SettingsPageState &s) { s.build({theme(), settings(), sound(), ui()}); }) ||
         wireAs<ZReportPageState>(state, [&](ZReportPageState &s) { s.build({ui(), printDialog()}); }) ||
         wireAs<SyncStatusIndicatorState>(state, [&](SyncStatusIndicatorState &s) {
-            s.build({connectivity(), ui(), sync(), localDb()});
+            s.build({connectivity(), ui(), sync(), localDb(), theme().colors()});
         });
     if (!wired)
         qCWarning(lcApp) << "no wiring for the view state" << state.metaObject()->className();
