@@ -2,9 +2,6 @@
 
 #include "services/till_settings.h"
 
-#include <QHostInfo>
-#include <QNetworkReply>
-#include <QUuid>
 
 // --- shared helpers ---
 
@@ -85,17 +82,20 @@ QString ApiService::defaultBaseUrl() {
 
 ApiService::ApiService(TillSettings &settings, SecureStorage &secure, QNetworkAccessManager &network,
                        LocalDbService &localDb, QObject *parent)
-    : QObject(parent), settings(settings), network(network), localDb(localDb), tokens(secure, settings) {}
+    : QObject(parent), settings(settings), localDb(localDb), tokens(secure, settings),
+      http(network, [this] { return getBaseUrl(); }, [this] { return getToken(); }), device(settings),
+      customers(http, localDb, settings) {}
 
 ApiService::~ApiService() {
     // Every request still waiting ends here, as a failure, while this object is whole: its waiters (and theirs)
     // resume inside abort() and finish, instead of staying suspended after the service is gone. Nothing new
     // starts meanwhile.
-    closing = true;
-    const auto waiting = inFlight;
-    for (const auto &reply : waiting)
-        if (reply)
-            reply->abort();
+    http.abortAll();
+}
+
+QCoro::Task<ApiService::Response> ApiService::send(QByteArray method, QString path, Query query,
+                                                   std::optional<QByteArray> body, bool withAuth) {
+    return http.send(std::move(method), std::move(path), std::move(query), std::move(body), withAuth);
 }
 
 QString ApiService::getBaseUrl() {
@@ -159,17 +159,7 @@ void ApiService::clearStoreId() {
     settings.forgetStore();
 }
 
-// --- device name, terms ---
-
-QString ApiService::deviceName() {
-    const QString stored = settings.deviceName();
-    if (!stored.isEmpty())
-        return stored;
-    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
-    const QString name = QStringLiteral("Windows-%1-%2").arg(QHostInfo::localHostName(), uuid.left(8));
-    settings.setDeviceName(name);
-    return name;
-}
+// --- terms ---
 
 bool ApiService::hasAcceptedTerms() {
     return settings.termsAccepted();
