@@ -208,7 +208,7 @@ TEST_F(CheckoutAgainstDemoServer, aCashSalesReceiptReachesThePrinterOnce) {
     const auto openReceipt = [this](const SaleReceipt &handOver) {
         auto &s = *env.services;
         auto state = std::make_unique<ReceiptPageState>(
-            ReceiptPageState::Deps{s.api(), s.printer(), s.preferences(), s.printDialog(), env.ui, s.urlLauncher()});
+            ReceiptPageState::Deps{s.api(), s.printer(), s.settings(), s.printDialog(), env.ui, s.urlLauncher()});
         state->returnDelay = std::chrono::milliseconds(50);
         state->setReceipt(handOver);
         state->start();
@@ -262,12 +262,12 @@ TEST_F(CheckoutAgainstDemoServer, whileASlowCheckoutWaitsNothingChangesOrLeavesT
     draft.setCustomer(found["data"][0]);
     draft.redeem(10, 100);
     CartPageState page(CartPageState::Deps{s.api(), s.cart(), s.sound(), s.connectivity(), s.haptics(), env.ui,
-                                           s.keyboard(), s.localDb(), s.preferences(), s.cashSession(), draft,
+                                           s.keyboard(), s.localDb(), s.cashSession(), draft,
                                            s.onScreenKeyboard()});
     page.setCartOnlyMode(true);
     page.start();
     ProductListPageState catalogue(ProductListPageState::Deps{
-        s.api(), s.localDb(), s.cart(), draft, s.preferences(), s.connectivity(), env.ui, s.printer(),
+        s.api(), s.localDb(), s.cart(), draft, s.settings(), s.connectivity(), env.ui, s.printer(),
         s.cashSession(), s.sync(), s.urlLauncher(), s.lifecycle(), s.keyboard(), QUrl()});
     const size_t before = salesCount();
     const Json bodyBefore = ApiService::checkoutBody(draft.currentSale(QStringLiteral("cash"), 0));

@@ -353,7 +353,8 @@ public:
         const QString queuedAs = queuedReference();
         switchOn(fault, "/api/checkout");
         {
-            SyncStatusIndicatorState pill(env.connectivity(), env.ui, env.services->sync(), env.services->localDb());
+            SyncStatusIndicatorState pill({env.connectivity(), env.ui, env.services->sync(), env.services->localDb(),
+                                           env.services->theme().colors()});
             env.connectivity().set({Connectivity::Kind::Wifi}); // the pill starts its run, as in the app bar
             waitUntil([&] { return pill.isSyncing(); }, 2000);
             waitUntil([&] { return !pill.isSyncing(); }, 10000);

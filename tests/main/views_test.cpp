@@ -180,7 +180,7 @@ TEST_P(EveryLook, theCashSessionDialogOpensInTheSuccessColourAndClosesInTheDange
     QQuickItem *close = views.button("Tutup Kasir");
     ASSERT_NE(open, nullptr) << views.view.describe();
     ASSERT_NE(close, nullptr) << views.view.describe();
-    const AppColors &colors = AppColors::instance();
+    const AppColors &colors = views.services->theme().colors();
     EXPECT_EQ(open->property("fillColor").value<QColor>(), colors.success());
     EXPECT_EQ(open->property("labelColor").value<QColor>(), QColor(Qt::white));
     EXPECT_EQ(close->property("fillColor").value<QColor>(), colors.danger());
@@ -308,7 +308,7 @@ TEST(CustomerPickerView, holdsItsContentIn380AndPutsRemoveFirstAmongTheActionsWh
             EXPECT_LT(Views::sceneRect(remove).bottom(), Views::sceneRect(results).top());
             EXPECT_GT(Views::sceneRect(remove).top(), Views::sceneRect(search).bottom());
         }
-        EXPECT_EQ(remove->property("labelColor").value<QColor>(), AppColors::instance().danger());
+        EXPECT_EQ(remove->property("labelColor").value<QColor>(), views.services->theme().colors().danger());
     }
 }
 

@@ -34,7 +34,7 @@ public:
         env.ui.stack = {Screen::Products, Screen::Cart};
         auto state = std::make_unique<CartPageState>(
             CartPageState::Deps{s.api(), s.cart(), s.sound(), s.connectivity(), s.haptics(), env.ui, s.keyboard(),
-                                s.localDb(), s.preferences(), s.cashSession(), s.saleDraft(), s.onScreenKeyboard()});
+                                s.localDb(), s.cashSession(), s.saleDraft(), s.onScreenKeyboard()});
         state->setCartOnlyMode(cartOnly);
         state->start();
         return state;

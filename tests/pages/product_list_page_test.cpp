@@ -51,7 +51,7 @@ public:
 
     std::unique_ptr<ProductListPageState> makeState() {
         auto &s = *env.services;
-        ProductListPageState::Deps deps{s.api(),  s.localDb(), s.cart(), s.saleDraft(), s.preferences(), s.connectivity(),
+        ProductListPageState::Deps deps{s.api(),  s.localDb(), s.cart(), s.saleDraft(), s.settings(), s.connectivity(),
                                         env.ui,   s.printer(), s.cashSession(), s.sync(),     s.urlLauncher(),
                                         s.lifecycle(), s.keyboard(), QUrl(QStringLiteral("https://dashboard.example/"))};
         return std::make_unique<ProductListPageState>(deps);

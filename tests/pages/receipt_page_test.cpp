@@ -55,7 +55,7 @@ public:
                                            std::chrono::milliseconds returnDelay = 50ms) {
         auto &s = *env.services;
         auto state = std::make_unique<ReceiptPageState>(
-            ReceiptPageState::Deps{s.api(), s.printer(), s.preferences(), s.printDialog(), env.ui, s.urlLauncher()});
+            ReceiptPageState::Deps{s.api(), s.printer(), s.settings(), s.printDialog(), env.ui, s.urlLauncher()});
         state->finishDelay = finishDelay;
         state->returnDelay = returnDelay;
         state->setReceipt(handOver);

@@ -18,7 +18,7 @@ public:
     SalesHistoryTest() {
         env.ui.stack = {Screen::Products, Screen::SalesHistory};
         state = std::make_unique<SalesHistoryPageState>(
-            SalesHistoryPageState::Deps{env.api(), env.services->localDb(), env.prefs(), env.ui,
+            SalesHistoryPageState::Deps{env.api(), env.services->localDb(), env.services->settings(), env.ui,
                                         env.services->urlLauncher()});
         // 17 December 2026, 10:00 in Jakarta.
         state->now = [] { return QDateTime(QDate(2026, 12, 17), QTime(10, 0)); };

@@ -86,7 +86,7 @@ TEST(SettingsPage, ReadsTheSwitchesAndAppliesTheThemeAtOnce) {
     env.ui.stack = {Screen::Products, Screen::Settings};
     auto &s = *env.services;
     {
-        SettingsPageState fresh(s.theme(), s.preferences(), s.sound(), env.ui);
+        SettingsPageState fresh(s.theme(), s.settings(), s.sound(), env.ui);
         fresh.load();
         EXPECT_TRUE(fresh.isAutoPrint()) << "on for a fresh installation";
         EXPECT_TRUE(fresh.isSoundEnabled());
@@ -94,7 +94,7 @@ TEST(SettingsPage, ReadsTheSwitchesAndAppliesTheThemeAtOnce) {
         fresh.setAutoPrint(false);
         fresh.setSoundEnabled(false);
     }
-    SettingsPageState settings(s.theme(), s.preferences(), s.sound(), env.ui);
+    SettingsPageState settings(s.theme(), s.settings(), s.sound(), env.ui);
     settings.load();
     EXPECT_FALSE(settings.isAutoPrint());
     EXPECT_EQ(env.prefs().getBool(PrefKeys::autoPrintEnabled), false);

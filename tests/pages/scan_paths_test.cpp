@@ -33,11 +33,11 @@ public:
     ScanPathsTest() {
         auto &s = *env.services;
         catalogue = std::make_unique<ProductListPageState>(ProductListPageState::Deps{
-            s.api(), s.localDb(), s.cart(), s.saleDraft(), s.preferences(), s.connectivity(), env.ui, s.printer(),
+            s.api(), s.localDb(), s.cart(), s.saleDraft(), s.settings(), s.connectivity(), env.ui, s.printer(),
             s.cashSession(), s.sync(), s.urlLauncher(), s.lifecycle(), s.keyboard(), QUrl()});
         cartScreen = std::make_unique<CartPageState>(
             CartPageState::Deps{s.api(), s.cart(), s.sound(), s.connectivity(), s.haptics(), env.ui, s.keyboard(),
-                                s.localDb(), s.preferences(), s.cashSession(), s.saleDraft(), s.onScreenKeyboard()});
+                                s.localDb(), s.cashSession(), s.saleDraft(), s.onScreenKeyboard()});
         camera = std::make_unique<BarcodeScannerPageState>(BarcodeScannerPageState::Deps{
             s.api(), s.cart(), s.saleDraft(), s.sound(), s.haptics(), env.ui, s.camera(), s.onScreenKeyboard()});
         camera->outcomePause = std::chrono::milliseconds(0);

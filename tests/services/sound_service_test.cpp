@@ -14,7 +14,7 @@ class SoundServiceTest : public ::testing::Test {
 protected:
     TestEnv env;
     FakeAudioPlayer player;
-    SoundService sound{env.prefs(), env.services->api(), player, [] { return QUrl(QStringLiteral("file:///data/assets/sounds/beep.wav")); }};
+    SoundService sound{env.services->settings(), env.services->api(), player, [] { return QUrl(QStringLiteral("file:///data/assets/sounds/beep.wav")); }};
     QStringList logged;
 
     void SetUp() override {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <utility>
 
 std::optional<std::string> FakeHttpServer::Request::header(const std::string &name) const {
     for (const auto &[k, v] : headers)
@@ -128,4 +129,17 @@ void FakeHttpServer::handle(const httplib::Request &req, httplib::Response &res)
         return;
     }
     res.set_content(answer.body, answer.contentType);
+}
+
+HeldRoute::HeldRoute(FakeHttpServer &server, const std::string &method, const std::string &path) {
+    server.onDynamic(method, path, [opened = opened](const FakeHttpServer::Request &) {
+        opened.wait();
+        return FakeHttpServer::Answer{};
+    });
+}
+
+void HeldRoute::release() {
+    if (std::exchange(released, true))
+        return;
+    gate.set_value();
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -67,4 +68,20 @@ private:
     std::map<std::string, std::function<Answer(const Request &)>> routes;
     std::vector<Request> recorded;
     std::atomic<bool> stopping{false};
+};
+
+/// Holds every request to one "METHOD path" of a server unanswered until it is released (at the latest when
+/// it goes), so a test can act while a request waits; then each is answered 200 {}.
+class HeldRoute {
+public:
+    HeldRoute(FakeHttpServer &server, const std::string &method, const std::string &path);
+    ~HeldRoute() { release(); }
+    HeldRoute(const HeldRoute &) = delete;
+    HeldRoute &operator=(const HeldRoute &) = delete;
+    void release();
+
+private:
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    bool released = false;
 };

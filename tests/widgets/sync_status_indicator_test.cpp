@@ -16,7 +16,8 @@ public:
         ASSERT_TRUE(run(db().markPendingSaleFailed(QString::fromStdString(reference), error)).ok());
     }
     std::unique_ptr<SyncStatusIndicatorState> makeIndicator(int pending, int failed) {
-        auto indicator = std::make_unique<SyncStatusIndicatorState>(env.connectivity(), env.ui, env.services->sync(), env.services->localDb());
+        auto indicator = std::make_unique<SyncStatusIndicatorState>(SyncStatusIndicatorState::Deps{
+            env.connectivity(), env.ui, env.services->sync(), env.services->localDb(), env.services->theme().colors()});
         EXPECT_TRUE(waitUntil(
             [&] { return indicator->pendingCount() == pending && indicator->failedCount() == failed; }));
         return indicator;
@@ -71,10 +72,10 @@ TEST_F(SyncIndicatorTest, AppearanceFollowsTheConnectionAndTheCounts) {
         const auto indicator = makeIndicator(c.pending, c.failed);
         EXPECT_EQ(indicator->isOnline(), c.online);
         for (const AppPalette *palette : {&AppPalette::light(), &AppPalette::darkPalette()}) {
-            AppColors::setPalette(*palette);
+            env.services->theme().colors().setPalette(*palette);
             EXPECT_EQ(indicator->color(), palette->*c.color) << (palette->dark ? "dark" : "light");
         }
-        AppColors::setPalette(AppPalette::light());
+        env.services->theme().colors().setPalette(AppPalette::light());
         EXPECT_EQ(indicator->icon(), c.icon);
         EXPECT_EQ(indicator->label(), c.label);
         EXPECT_EQ(indicator->tooltip(), c.tooltip);
@@ -186,7 +187,7 @@ TEST_F(SyncIndicatorTest, QueuedSalesThatCannotBeReadAreToldApartAndKept) {
     EXPECT_EQ(indicator->pendingCount(), 1) << "only the sale that can be sent waits";
     EXPECT_EQ(indicator->label(), QStringLiteral("1 tidak terbaca"));
     EXPECT_EQ(indicator->icon(), QStringLiteral("error_outline"));
-    EXPECT_EQ(indicator->color(), AppColors::palette().danger);
+    EXPECT_EQ(indicator->color(), env.services->theme().colors().palette().danger);
     EXPECT_EQ(indicator->tooltip(), QStringLiteral("Tap untuk lihat transaksi gagal"));
 
     QString notice;

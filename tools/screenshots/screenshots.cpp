@@ -664,7 +664,7 @@ int shootGallery(const QString &outDir, const QString &dataDir) {
             AppServices services(std::move(ports));
             QCoro::waitFor(KasirApp::prepare(services, dataDir, {}));
             // Without the application's root nothing switches the palette: do it here.
-            AppColors::setPalette(dark ? AppPalette::darkPalette() : AppPalette::light());
+            services.theme().colors().setPalette(dark ? AppPalette::darkPalette() : AppPalette::light());
 
             QQuickView view;
             services.attachTo(*view.engine());

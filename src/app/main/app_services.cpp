@@ -22,26 +22,27 @@ constexpr char engineRootProperty[] = "_kasirServices";
 
 AppServices::AppServices(Ports ports, QObject *parent)
     : ViewStateWiring(parent), prefs(ports.preferences ? std::move(ports.preferences) : std::make_unique<Preferences>()),
+      tillSettings(std::make_unique<TillSettings>(*prefs)),
       secure(ports.secureStorage ? std::move(ports.secureStorage) : std::make_unique<KeychainSecureStorage>()),
       connectivityPort(ports.connectivity ? std::move(ports.connectivity) : std::make_unique<QtConnectivity>()),
       launcher(ports.urlLauncher ? std::move(ports.urlLauncher) : std::make_unique<QtUrlLauncher>()),
       hapticsPort(ports.haptics ? std::move(ports.haptics) : std::make_unique<Haptics>()),
       dirs(ports.directories ? std::move(ports.directories) : std::make_unique<AppDirectories>()),
       networkAccess(std::make_unique<QNetworkAccessManager>()),
-      themeService(std::make_unique<ThemeService>(*prefs)),
+      themeService(std::make_unique<ThemeService>(*tillSettings)),
       localDbService(std::make_unique<LocalDbService>(*dirs, *secure)),
-      apiService(std::make_unique<ApiService>(*prefs, *secure, *networkAccess, *localDbService)),
+      apiService(std::make_unique<ApiService>(*tillSettings, *secure, *networkAccess, *localDbService)),
       syncService(std::make_unique<SyncService>(*apiService, *localDbService)),
-      printerService(std::make_unique<ReceiptPrinter>(*prefs)),
+      printerService(std::make_unique<ReceiptPrinter>(*tillSettings)),
       cartService(std::make_unique<CartService>()),
       saleDraftService(std::make_unique<SaleDraft>(
-          SaleDraft::Deps{*cartService, *apiService, *localDbService, *connectivityPort, *prefs})),
-      cashSessionCache(std::make_unique<CashSessionCache>(*prefs)),
+          SaleDraft::Deps{*cartService, *apiService, *localDbService, *connectivityPort, *tillSettings})),
+      cashSessionCache(std::make_unique<CashSessionCache>(*tillSettings)),
       lifecyclePort(ports.lifecycle ? std::move(ports.lifecycle) : std::make_unique<QtAppLifecycle>()),
       onScreenKeyboardPort(ports.onScreenKeyboard ? std::move(ports.onScreenKeyboard)
                                                   : std::make_unique<QtOnScreenKeyboard>()),
       audioPort(ports.audio ? std::move(ports.audio) : std::make_unique<QtAudioPlayer>()),
-      soundService(std::make_unique<SoundService>(*prefs, *apiService, *audioPort,
+      soundService(std::make_unique<SoundService>(*tillSettings, *apiService, *audioPort,
                                                   [this] { return assetUrl(QStringLiteral("sounds/beep.wav")); })),
       cameraPort(ports.camera ? std::move(ports.camera) : std::make_unique<QtBarcodeCamera>()),
       printDialogPort(ports.printDialog ? std::move(ports.printDialog) : std::make_unique<QtPrintDialog>()),
@@ -66,6 +67,7 @@ AppServices::~AppServices() = default;
 void AppServices::attachTo(QQmlEngine &engine) {
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
     engine.setProperty(engineRootProperty, QVariant::fromValue(static_cast<QObject *>(this)));
+    themeService->attachTo(engine);
     if (!imageCache)
         imageCache = std::make_unique<ImageCacheFactory>(dirs->cache() + QStringLiteral("/images"));
     engine.setNetworkAccessManagerFactory(imageCache.get());

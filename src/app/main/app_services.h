@@ -26,6 +26,7 @@
 #include "services/sale_draft.h"
 #include "services/sync_service.h"
 #include "services/theme_service.h"
+#include "services/till_settings.h"
 #include "services/receipt_printer.h"
 
 
@@ -88,7 +89,10 @@ public:
     /// ("Tunggu" or "Tutup Saja"); closing anyway first keeps what the device may be the only keeper of.
     [[nodiscard]] QCoro::Task<bool> confirmClose();
 
+    /// The store under the settings; only tools and tests that prepare a profile write to it by key.
     [[nodiscard]] Preferences &preferences() const { return *prefs; }
+    /// Everything the till remembers between runs, typed; every part reads its settings here.
+    [[nodiscard]] TillSettings &settings() const { return *tillSettings; }
     [[nodiscard]] SecureStorage &secureStorage() const { return *secure; }
     [[nodiscard]] Connectivity &connectivity() const { return *connectivityPort; }
     [[nodiscard]] UrlLauncher &urlLauncher() const { return *launcher; }
@@ -150,6 +154,7 @@ private:
     Ui *uiPtr() const { return uiPort; }
 
     std::unique_ptr<Preferences> prefs;
+    std::unique_ptr<TillSettings> tillSettings;
     std::unique_ptr<SecureStorage> secure;
     std::unique_ptr<Connectivity> connectivityPort;
     std::unique_ptr<UrlLauncher> launcher;

@@ -34,10 +34,11 @@ void MyAppState::applyTheme() {
         return;
     const auto mode = themeService->mode();
     const bool wantDark = mode == ThemeService::Mode::Dark || (mode == ThemeService::Mode::System && systemPrefersDark());
-    if (wantDark == dark && &AppColors::palette() == (dark ? &AppPalette::darkPalette() : &AppPalette::light()))
+    AppColors &colors = themeService->colors();
+    if (wantDark == dark && &colors.palette() == (dark ? &AppPalette::darkPalette() : &AppPalette::light()))
         return;
     emit themeAboutToChange();
     dark = wantDark;
-    AppColors::setPalette(dark ? AppPalette::darkPalette() : AppPalette::light());
+    colors.setPalette(dark ? AppPalette::darkPalette() : AppPalette::light());
     emit darkChanged();
 }

@@ -55,14 +55,14 @@ void AppServices::wire(ViewState &state) {
                                       }) ||
         wireAs<ProductListPageState>(state,
                                      [&](ProductListPageState &s) {
-                                         s.build({api(), localDb(), cart(), saleDraft(), preferences(),
+                                         s.build({api(), localDb(), cart(), saleDraft(), settings(),
                                                   connectivity(), ui(), printer(), cashSession(), sync(),
                                                   urlLauncher(), lifecycle(), keyboard(), dashboardUrl()});
                                      }) ||
         wireAs<CartPageState>(state,
                               [&](CartPageState &s) {
                                   s.build({api(), cart(), sound(), connectivity(), haptics(), ui(), keyboard(),
-                                           localDb(), preferences(), cashSession(), saleDraft(), onScreenKeyboard()});
+                                           localDb(), cashSession(), saleDraft(), onScreenKeyboard()});
                               }) ||
         wireAs<BarcodeScannerPageState>(
             state,
@@ -72,17 +72,17 @@ void AppServices::wire(ViewState &state) {
         wireAs<ReceiptPageState>(
             state,
             [&](ReceiptPageState &s) {
-                s.build({api(), printer(), preferences(), printDialog(), ui(), urlLauncher()});
+                s.build({api(), printer(), settings(), printDialog(), ui(), urlLauncher()});
             }) ||
         wireAs<SalesHistoryPageState>(
-            state, [&](SalesHistoryPageState &s) { s.build({api(), localDb(), preferences(), ui(), urlLauncher()}); }) ||
+            state, [&](SalesHistoryPageState &s) { s.build({api(), localDb(), settings(), ui(), urlLauncher()}); }) ||
         wireAs<SalesReportPageState>(state,
                                      [&](SalesReportPageState &s) { s.build({api(), connectivity(), ui()}); }) ||
         wireAs<SettingsPageState>(state,
-                                  [&](SettingsPageState &s) { s.build({theme(), preferences(), sound(), ui()}); }) ||
+                                  [&](SettingsPageState &s) { s.build({theme(), settings(), sound(), ui()}); }) ||
         wireAs<ZReportPageState>(state, [&](ZReportPageState &s) { s.build({ui(), printDialog()}); }) ||
         wireAs<SyncStatusIndicatorState>(state, [&](SyncStatusIndicatorState &s) {
-            s.build({connectivity(), ui(), sync(), localDb()});
+            s.build({connectivity(), ui(), sync(), localDb(), theme().colors()});
         });
     if (!wired)
         qCWarning(lcApp) << "no wiring for the view state" << state.metaObject()->className();

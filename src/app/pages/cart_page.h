@@ -18,7 +18,6 @@ class CheckoutFlow;
 class CustomerFlow;
 class Connectivity;
 class LocalDbService;
-class Preferences;
 class Haptics;
 class KeyboardInput;
 class ScreenShortcuts;
@@ -56,7 +55,6 @@ public:
         Ui &ui;
         KeyboardInput &keyboard;
         LocalDbService &db;
-        Preferences &prefs;
         CashSessionCache &cashSession;
         SaleDraft &draft;
         OnScreenKeyboard &onScreenKeyboard;

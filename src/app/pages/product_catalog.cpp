@@ -7,8 +7,7 @@
 #include "services/api/api_service.h"
 #include "services/cart_service.h"
 #include "services/local_db_service.h"
-#include "services/preference_keys.h"
-#include "services/preferences.h"
+#include "services/till_settings.h"
 #include "services/sale_draft.h"
 
 #include <QDateTime>
@@ -37,8 +36,8 @@ std::vector<Product> productsOf(const Json &list) {
 } // namespace
 
 ProductCatalog::ProductCatalog(ApiService &api, LocalDbService &db, CartService &cart, SaleDraft &draft,
-                               Preferences &prefs, Ui &ui, QObject *parent)
-    : QObject(parent), api(api), db(db), prefs(prefs), ui(ui), scanner(api, cart, draft) {
+                               TillSettings &settings, Ui &ui, QObject *parent)
+    : QObject(parent), api(api), db(db), settings(settings), ui(ui), scanner(api, cart, draft) {
     chips.setNames({allCategories});
     chips.setSelected(allCategories);
     shownPhase = phase();
@@ -113,9 +112,9 @@ QString ProductCatalog::emptySearchMessage() const {
     return QStringLiteral("Tidak ada hasil untuk \"%1\". Coba kata kunci lain.").arg(search);
 }
 
-void ProductCatalog::readViewPreferences() {
-    listViewOn = prefs.getBool(PrefKeys::productViewMode).value_or(false);
-    bestSellersShown = prefs.getBool(PrefKeys::showBestSellers).value_or(true);
+void ProductCatalog::readViewSettings() {
+    listViewOn = settings.productListView();
+    bestSellersShown = settings.bestSellersShown();
     emit changed();
 }
 
@@ -298,7 +297,7 @@ QCoro::Task<> ProductCatalog::loadBestSellers() {
 
 void ProductCatalog::toggleBestSellers() {
     bestSellersShown = !bestSellersShown;
-    prefs.setBool(PrefKeys::showBestSellers, bestSellersShown);
+    settings.setBestSellersShown(bestSellersShown);
     emit changed();
     if (bestSellersShown && best.empty() && online)
         (void)loadBestSellers();
@@ -306,7 +305,7 @@ void ProductCatalog::toggleBestSellers() {
 
 void ProductCatalog::toggleViewMode() {
     listViewOn = !listViewOn;
-    prefs.setBool(PrefKeys::productViewMode, listViewOn);
+    settings.setProductListView(listViewOn);
     emit changed();
 }
 

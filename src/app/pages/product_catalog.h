@@ -15,7 +15,7 @@ class ApiService;
 class CartService;
 class SaleDraft;
 class LocalDbService;
-class Preferences;
+class TillSettings;
 class Ui;
 
 /// The data side of the catalogue screen: the products as loaded (from the server, or the encrypted cache
@@ -54,7 +54,7 @@ public:
     static inline const QString allCategories = QStringLiteral("Semua Kategori");
     static inline const QString noCategory = QStringLiteral("Tanpa Kategori");
 
-    ProductCatalog(ApiService &api, LocalDbService &db, CartService &cart, SaleDraft &draft, Preferences &prefs,
+    ProductCatalog(ApiService &api, LocalDbService &db, CartService &cart, SaleDraft &draft, TillSettings &settings,
                    Ui &ui, QObject *parent = nullptr);
 
     /// What the body shows, the first that applies: the loading skeleton, the error card, the products,
@@ -92,7 +92,7 @@ public:
     [[nodiscard]] const std::vector<Product> &bestSellerProducts() const { return best; }
 
     /// Reads the view preferences ("product_view_mode", "show_best_sellers").
-    void readViewPreferences();
+    void readViewSettings();
 
     /// Loads the products: the server first, the store's cache when that fails. Whether the server
     /// answered is in `lastLoadWasOnline` afterwards.
@@ -144,7 +144,7 @@ private:
 
     ApiService &api;
     LocalDbService &db;
-    Preferences &prefs;
+    TillSettings &settings;
     Ui &ui;
     ScanToCart scanner;
 

@@ -15,8 +15,7 @@
 #include "core/ui.h"
 #include "services/api/api_service.h"
 #include "services/cash_session_cache.h"
-#include "services/preference_keys.h"
-#include "services/preferences.h"
+#include "services/till_settings.h"
 #include "services/sync_service.h"
 #include "services/receipt_printer.h"
 
@@ -40,11 +39,11 @@ ProductListPageState::~ProductListPageState() = default;
 
 void ProductListPageState::build(const Deps &given) {
     deps = std::make_unique<Deps>(given);
-    catalogPart = std::make_unique<ProductCatalog>(deps->api, deps->db, deps->cart, deps->draft, deps->prefs,
+    catalogPart = std::make_unique<ProductCatalog>(deps->api, deps->db, deps->cart, deps->draft, deps->settings,
                                                    deps->ui);
     connect(catalogPart.get(), &ProductCatalog::focusSearchRequested, this, &ProductListPageState::focusSearchRequested);
     watch = std::make_unique<SessionWatch>(deps->api, deps->ui, deps->lifecycle);
-    guide = std::make_unique<SetupGuide>(deps->api, deps->cashSession, deps->printer, deps->prefs);
+    guide = std::make_unique<SetupGuide>(deps->api, deps->cashSession, deps->printer, deps->settings);
     connect(guide.get(), &SetupGuide::changed, this, &ProductListPageState::changed);
     connect(catalogPart.get(), &ProductCatalog::sessionEnded, watch.get(), [this] { (void)watch->handleSessionEnded(); });
     // Back from elsewhere: the stock may have moved meanwhile.
@@ -92,9 +91,9 @@ void ProductListPageState::start() {
 
 QCoro::Task<> ProductListPageState::initPage() {
     QPointer<ProductListPageState> self(this);
-    guide->readPreferences();
-    name = deps->prefs.getString(PrefKeys::cashierName).value_or(QString());
-    catalogPart->readViewPreferences();
+    guide->readSettings();
+    name = deps->settings.cashierName();
+    catalogPart->readViewSettings();
     emit changed();
 
     co_await catalogPart->loadProducts();
@@ -114,7 +113,7 @@ QCoro::Task<> ProductListPageState::initPage() {
         const QString fresh = JsonRead::textOr(*data, "name", QString());
         if (!fresh.isEmpty()) {
             name = fresh;
-            deps->prefs.setString(PrefKeys::cashierName, fresh);
+            deps->settings.setCashierName(fresh);
             emit changed();
         }
     }

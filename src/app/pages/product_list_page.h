@@ -27,7 +27,7 @@ class LocalDbService;
 class ScreenShortcuts;
 class SessionWatch;
 class SetupGuide;
-class Preferences;
+class TillSettings;
 class SyncService;
 class Ui;
 class UrlLauncher;
@@ -53,7 +53,7 @@ public:
         LocalDbService &db;
         CartService &cart;
         SaleDraft &draft;
-        Preferences &prefs;
+        TillSettings &settings;
         Connectivity &connectivity;
         Ui &ui;
         ReceiptPrinter &printer;

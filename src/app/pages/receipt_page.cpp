@@ -8,8 +8,7 @@
 #include "platform/print_dialog.h"
 #include "core/ui.h"
 #include "services/api/api_service.h"
-#include "services/preference_keys.h"
-#include "services/preferences.h"
+#include "services/till_settings.h"
 #include "services/receipt_pdf.h"
 #include "services/receipt_whatsapp.h"
 
@@ -168,7 +167,7 @@ QCoro::Task<> ReceiptPageState::maybeAutoPrint() {
     if (shown.reprint || autoPrintTried)
         co_return;
     autoPrintTried = true;
-    if (!deps->prefs.getBool(QString::fromLatin1(PrefKeys::autoPrintEnabled)).value_or(true))
+    if (!deps->settings.autoPrint())
         co_return;
     if (deps->printer.isConfigured()) {
         co_await printReceiptLan();

@@ -16,7 +16,7 @@
 #include <optional>
 
 class ApiService;
-class Preferences;
+class TillSettings;
 class PrintDialog;
 class Ui;
 class UrlLauncher;
@@ -59,7 +59,7 @@ public:
     struct Deps {
         ApiService &api;
         ReceiptPrinter &printer;
-        Preferences &prefs;
+        TillSettings &settings;
         PrintDialog &printDialog;
         Ui &ui;
         UrlLauncher &launcher;

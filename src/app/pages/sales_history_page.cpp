@@ -8,8 +8,7 @@
 #include "core/ui.h"
 #include "services/api/api_service.h"
 #include "services/local_db_service.h"
-#include "services/preference_keys.h"
-#include "services/preferences.h"
+#include "services/till_settings.h"
 #include "platform/os_services.h"
 #include "services/receipt_whatsapp.h"
 
@@ -137,7 +136,7 @@ QCoro::Task<> SalesHistoryPageState::loadHistory() {
     }
     queued = Json::array();
     queuedEntries.clear();
-    const QString cashier = deps->prefs.getString(PrefKeys::cashierName).value_or(QString());
+    const QString cashier = deps->settings.cashierName();
     for (const Json &row : rows) {
         const std::string text = JsonRead::textOr(row, "payload", QString()).toStdString();
         Json payload = Json::parse(text, nullptr, false);

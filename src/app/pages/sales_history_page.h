@@ -15,7 +15,7 @@
 
 class ApiService;
 class LocalDbService;
-class Preferences;
+class TillSettings;
 class Ui;
 class UrlLauncher;
 
@@ -51,7 +51,7 @@ public:
     struct Deps {
         ApiService &api;
         LocalDbService &db;
-        Preferences &prefs;
+        TillSettings &settings;
         Ui &ui;
         UrlLauncher &launcher;
     };

@@ -3,22 +3,21 @@
 #include "pages/terms_privacy_page.h"
 
 #include "core/ui.h"
-#include "services/preference_keys.h"
-#include "services/preferences.h"
+#include "services/till_settings.h"
 #include "services/sound_service.h"
 #include "services/theme_service.h"
 
 SettingsPageState::SettingsPageState(QObject *parent) : ViewState(parent) {}
 
-SettingsPageState::SettingsPageState(ThemeService &theme, Preferences &prefs, SoundService &sound, Ui &ui,
+SettingsPageState::SettingsPageState(ThemeService &theme, TillSettings &settings, SoundService &sound, Ui &ui,
                                      QObject *parent)
     : ViewState(parent) {
-    build(Deps{theme, prefs, sound, ui});
+    build(Deps{theme, settings, sound, ui});
 }
 
 void SettingsPageState::build(const Deps &deps) {
     theme = &deps.theme;
-    prefs = &deps.prefs;
+    settings = &deps.settings;
     sound = &deps.sound;
     ui = &deps.ui;
     // A change of mode from anywhere selects its chip here too.
@@ -38,16 +37,16 @@ void SettingsPageState::setThemeMode(ThemeService::Mode mode) {
 }
 
 void SettingsPageState::load() {
-    if (!prefs)
+    if (!settings)
         return;
-    autoPrint = prefs->getBool(QString::fromLatin1(PrefKeys::autoPrintEnabled)).value_or(true);
+    autoPrint = settings->autoPrint();
     emit changed();
 }
 
 void SettingsPageState::setAutoPrint(bool on) {
-    if (!prefs)
+    if (!settings)
         return;
-    prefs->setBool(QString::fromLatin1(PrefKeys::autoPrintEnabled), on);
+    settings->setAutoPrint(on);
     autoPrint = on;
     emit changed();
 }

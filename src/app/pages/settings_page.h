@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-class Preferences;
+class TillSettings;
 class SoundService;
 class Ui;
 
@@ -23,14 +23,14 @@ class SettingsPageState : public ViewState {
 public:
     struct Deps {
         ThemeService &theme;
-        Preferences &prefs;
+        TillSettings &settings;
         SoundService &sound;
         Ui &ui;
     };
 
     /// For QML, which sets `services`.
     explicit SettingsPageState(QObject *parent = nullptr);
-    SettingsPageState(ThemeService &theme, Preferences &prefs, SoundService &sound, Ui &ui, QObject *parent = nullptr);
+    SettingsPageState(ThemeService &theme, TillSettings &settings, SoundService &sound, Ui &ui, QObject *parent = nullptr);
     /// Takes its dependencies; the composition root calls it for a state its view made.
     void build(const Deps &deps);
 
@@ -60,7 +60,7 @@ signals:
 private:
 
     ThemeService *theme = nullptr;
-    Preferences *prefs = nullptr;
+    TillSettings *settings = nullptr;
     SoundService *sound = nullptr;
     Ui *ui = nullptr;
     bool autoPrint = true;

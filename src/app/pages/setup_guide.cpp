@@ -3,19 +3,18 @@
 #include "core/util/json_readers.h"
 #include "services/api/api_service.h"
 #include "services/cash_session_cache.h"
-#include "services/preference_keys.h"
-#include "services/preferences.h"
+#include "services/till_settings.h"
 #include "services/receipt_printer.h"
 
 #include <QPointer>
 
-SetupGuide::SetupGuide(ApiService &api, CashSessionCache &cashSession, ReceiptPrinter &printer, Preferences &prefs,
+SetupGuide::SetupGuide(ApiService &api, CashSessionCache &cashSession, ReceiptPrinter &printer, TillSettings &settings,
                        QObject *parent)
-    : QObject(parent), api(api), cashSession(cashSession), printer(printer), prefs(prefs) {}
+    : QObject(parent), api(api), cashSession(cashSession), printer(printer), settings(settings) {}
 
-void SetupGuide::readPreferences() {
-    shown = prefs.getBool(PrefKeys::showSetupChecklist).value_or(true);
-    firstSaleDone = prefs.getBool(PrefKeys::hasFirstTransaction).value_or(false);
+void SetupGuide::readSettings() {
+    shown = settings.setupChecklistShown();
+    firstSaleDone = settings.firstSaleDone();
     steps.setDone(SetupChecklistModel::FirstSale, firstSaleDone);
     emit changed();
 }
@@ -37,7 +36,7 @@ QCoro::Task<> SetupGuide::load(int productCount) {
         open = cashSession.isOpen();
     }
     // A sale made meanwhile (on the cart screen) counts at once.
-    firstSaleDone = prefs.getBool(PrefKeys::hasFirstTransaction).value_or(false);
+    firstSaleDone = settings.firstSaleDone();
     cashSessionOpen = open;
     steps.setDone(SetupChecklistModel::OpenCashSession, cashSessionOpen);
     steps.setDone(SetupChecklistModel::AddProducts, productCount > 0);
@@ -45,7 +44,7 @@ QCoro::Task<> SetupGuide::load(int productCount) {
     steps.setDone(SetupChecklistModel::FirstSale, firstSaleDone);
     if (steps.isComplete() && shown && !fromMenu) {
         shown = false;
-        prefs.setBool(PrefKeys::showSetupChecklist, false);
+        settings.setSetupChecklistShown(false);
     }
     emit changed();
 }
@@ -53,14 +52,14 @@ QCoro::Task<> SetupGuide::load(int productCount) {
 void SetupGuide::showFromMenu() {
     shown = true;
     fromMenu = true;
-    prefs.setBool(PrefKeys::showSetupChecklist, true);
+    settings.setSetupChecklistShown(true);
     emit changed();
 }
 
 void SetupGuide::close() {
     shown = false;
     fromMenu = false;
-    prefs.setBool(PrefKeys::showSetupChecklist, false);
+    settings.setSetupChecklistShown(false);
     emit changed();
 }
 

@@ -7,7 +7,7 @@
 
 class ApiService;
 class CashSessionCache;
-class Preferences;
+class TillSettings;
 class ReceiptPrinter;
 
 /// The catalogue's setup checklist: which steps are done (the cash session as the server or, without it,
@@ -16,7 +16,7 @@ class ReceiptPrinter;
 class SetupGuide : public QObject {
     Q_OBJECT
 public:
-    SetupGuide(ApiService &api, CashSessionCache &cashSession, ReceiptPrinter &printer, Preferences &prefs,
+    SetupGuide(ApiService &api, CashSessionCache &cashSession, ReceiptPrinter &printer, TillSettings &settings,
                QObject *parent = nullptr);
 
     [[nodiscard]] SetupChecklistModel *checklist() { return &steps; }
@@ -24,7 +24,7 @@ public:
     [[nodiscard]] bool isCashSessionOpen() const { return cashSessionOpen; }
 
     /// Whether the checklist is shown and whether the first sale is done, as stored.
-    void readPreferences();
+    void readSettings();
     /// Asks the server for the cash session and marks every step; `productCount` is the catalogue's.
     QCoro::Task<> load(int productCount);
     /// Shown again from the menu; it then stays until closed, even with every step done.
@@ -40,7 +40,7 @@ private:
     ApiService &api;
     CashSessionCache &cashSession;
     ReceiptPrinter &printer;
-    Preferences &prefs;
+    TillSettings &settings;
     SetupChecklistModel steps;
     bool shown = true;
     bool fromMenu = false;

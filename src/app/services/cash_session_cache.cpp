@@ -1,22 +1,19 @@
 #include "services/cash_session_cache.h"
 
-#include "services/preference_keys.h"
-#include "services/preferences.h"
+#include "services/till_settings.h"
 
 bool CashSessionCache::isOpen() const {
-    return prefs.getBool(PrefKeys::cashSessionOpen).value_or(false);
+    return settings.cashSessionOpen();
 }
 
 void CashSessionCache::markOpen() {
-    prefs.setBool(PrefKeys::cashSessionOpen, true);
+    settings.rememberCashSessionOpen();
 }
 
 void CashSessionCache::markOpen(double openingBalance) {
-    markOpen();
-    prefs.setDouble(PrefKeys::cashSessionOpening, openingBalance);
+    settings.rememberCashSessionOpen(openingBalance);
 }
 
 void CashSessionCache::clear() {
-    prefs.remove(PrefKeys::cashSessionOpen);
-    prefs.remove(PrefKeys::cashSessionOpening);
+    settings.forgetCashSession();
 }

@@ -1,37 +1,30 @@
 #include "services/receipt_printer.h"
 
 #include "core/logging.h"
-#include "services/preference_keys.h"
-#include "services/preferences.h"
+#include "services/till_settings.h"
 
 #include <QDateTime>
 
-namespace {
-const QString systemConnection = QStringLiteral("system");
-const QString lanConnection = QStringLiteral("lan");
-} // namespace
-
-ReceiptPrinter::ReceiptPrinter(Preferences &prefs, QObject *parent) : QObject(parent), prefs(prefs) {}
+ReceiptPrinter::ReceiptPrinter(TillSettings &settings, QObject *parent) : QObject(parent), settings(settings) {}
 
 ReceiptPrinter::Connection ReceiptPrinter::getConnection() {
-    return prefs.getString(QString::fromLatin1(PrefKeys::printerConnection)) == systemConnection ? Connection::System
-                                                                                               : Connection::Lan;
+    return settings.printerConnection();
 }
 
 std::optional<QString> ReceiptPrinter::getHost() {
-    return prefs.getString(QString::fromLatin1(PrefKeys::printerHost));
+    return settings.printerHost();
 }
 
 int ReceiptPrinter::getPort() {
-    return prefs.getInt(QString::fromLatin1(PrefKeys::printerPort)).value_or(9100);
+    return settings.printerPort();
 }
 
 std::optional<QString> ReceiptPrinter::getQueue() {
-    return prefs.getString(QString::fromLatin1(PrefKeys::printerQueue));
+    return settings.printerQueue();
 }
 
 PaperWidth ReceiptPrinter::getPaperWidth() {
-    return prefs.getInt(QString::fromLatin1(PrefKeys::paperWidth)) == 80 ? PaperWidth::Mm80 : PaperWidth::Mm58;
+    return settings.paperWidth();
 }
 
 bool ReceiptPrinter::isConfigured() {
@@ -40,26 +33,26 @@ bool ReceiptPrinter::isConfigured() {
 }
 
 void ReceiptPrinter::setPrinter(const QString &host, int port) {
-    prefs.setString(QString::fromLatin1(PrefKeys::printerHost), host.trimmed());
-    prefs.setInt(QString::fromLatin1(PrefKeys::printerPort), port);
-    prefs.setString(QString::fromLatin1(PrefKeys::printerConnection), lanConnection);
+    settings.setPrinterHost(host.trimmed());
+    settings.setPrinterPort(port);
+    settings.setPrinterConnection(Connection::Lan);
 }
 
 void ReceiptPrinter::setSystemPrinter(const QString &queue) {
-    prefs.setString(QString::fromLatin1(PrefKeys::printerQueue), queue);
-    prefs.setString(QString::fromLatin1(PrefKeys::printerConnection), systemConnection);
+    settings.setPrinterQueue(queue);
+    settings.setPrinterConnection(Connection::System);
 }
 
 void ReceiptPrinter::setPaperWidth(PaperWidth paper) {
-    prefs.setInt(QString::fromLatin1(PrefKeys::paperWidth), static_cast<int>(paper));
+    settings.setPaperWidth(paper);
 }
 
 void ReceiptPrinter::setSetupSkipped(bool skipped) {
-    prefs.setBool(QString::fromLatin1(PrefKeys::printerSetupSkipped), skipped);
+    settings.setPrinterSetupSkipped(skipped);
 }
 
 bool ReceiptPrinter::isSetupSkipped() {
-    return prefs.getBool(QString::fromLatin1(PrefKeys::printerSetupSkipped)).value_or(false);
+    return settings.printerSetupSkipped();
 }
 
 QCoro::Task<Status> ReceiptPrinter::testConnectionTo(QString host, int port) {

@@ -5,6 +5,7 @@
 #include "services/printing/escpos_receipt.h"
 #include "services/printing/system_printer_link.h"
 #include "services/printing/tcp_printer_link.h"
+#include "services/till_settings.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -13,24 +14,23 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-class Preferences;
+class TillSettings;
 
 /// The till's one receipt printer: on the shop's network (LAN), or one the operating system knows (a USB
 /// printer through the system's printing system). It keeps the choice, the address or the system printer's
-/// name and the paper width in the preference store it is given, tests whether the printer answers, and
+/// name and the paper width in the settings it is given, tests whether the printer answers, and
 /// prints sale receipts and the test page: the bytes come from EscPosReceipt, the same for both ways, and
-/// go out through TcpPrinterLink or SystemPrinterLink. Every operation reads the preferences afresh; the
+/// go out through TcpPrinterLink or SystemPrinterLink. Every operation reads the settings afresh; the
 /// composition root owns the instance.
 class ReceiptPrinter : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Provided by App.printer")
 public:
-    explicit ReceiptPrinter(Preferences &prefs, QObject *parent = nullptr);
+    explicit ReceiptPrinter(TillSettings &settings, QObject *parent = nullptr);
 
     /// How the receipt reaches the printer.
-    enum class Connection { Lan, System };
-    Q_ENUM(Connection)
+    using Connection = TillSettings::PrinterConnection;
 
     /// The message of the failure when no printer address is stored. Shown as "Exception: " + message.
     static inline const QString missingHostMessage =
@@ -81,7 +81,7 @@ public:
     [[nodiscard]] SystemPrinterLink &systemLink() { return systemPrinter; }
 
 private:
-    Preferences &prefs;
+    TillSettings &settings;
     TcpPrinterLink link;
     SystemPrinterLink systemPrinter;
 };

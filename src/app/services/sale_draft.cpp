@@ -7,8 +7,7 @@
 #include "core/ui.h"
 #include "services/cart_service.h"
 #include "services/local_db_service.h"
-#include "services/preference_keys.h"
-#include "services/preferences.h"
+#include "services/till_settings.h"
 
 #include <QCoro/QCoroSignal>
 #include <QLoggingCategory>
@@ -216,7 +215,7 @@ QCoro::Task<SaleDraft::Recorded> SaleDraft::recordCash(double amountPaid) {
 void SaleDraft::finish() {
     deps.cart.clear();
     forgetReference();
-    deps.prefs.setBool(QString::fromLatin1(PrefKeys::hasFirstTransaction), true);
+    deps.settings.markFirstSaleDone();
     dropBuyer();
 }
 

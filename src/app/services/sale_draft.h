@@ -14,7 +14,7 @@
 class CartService;
 class Connectivity;
 class LocalDbService;
-class Preferences;
+class TillSettings;
 class Ui;
 
 /// The sale being rung up, beside the cart's lines: who buys, the points redeemed, the client reference
@@ -39,7 +39,7 @@ public:
         ApiService &api;
         LocalDbService &db;
         Connectivity &connectivity;
-        Preferences &prefs;
+        TillSettings &settings;
     };
     explicit SaleDraft(const Deps &deps, QObject *parent = nullptr);
     ~SaleDraft() override;

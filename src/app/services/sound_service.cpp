@@ -3,19 +3,18 @@
 #include "core/logging.h"
 #include "platform/audio_player.h"
 #include "services/api/api_service.h"
-#include "services/preference_keys.h"
-#include "services/preferences.h"
+#include "services/till_settings.h"
 
-SoundService::SoundService(Preferences &prefs, ApiService &api, AudioPlayer &player, std::function<QUrl()> beepSource,
+SoundService::SoundService(TillSettings &settings, ApiService &api, AudioPlayer &player, std::function<QUrl()> beepSource,
                            QObject *parent)
-    : QObject(parent), prefs(prefs), api(api), player(player), beepSource(std::move(beepSource)) {}
+    : QObject(parent), settings(settings), api(api), player(player), beepSource(std::move(beepSource)) {}
 
 bool SoundService::isSoundEnabled() const {
-    return prefs.getBool(PrefKeys::isSoundEnabled).value_or(true);
+    return settings.soundEnabled();
 }
 
 void SoundService::setSoundEnabled(bool enabled) {
-    prefs.setBool(PrefKeys::isSoundEnabled, enabled);
+    settings.setSoundEnabled(enabled);
     emit soundEnabledChanged();
 }
 

@@ -7,7 +7,7 @@
 
 class ApiService;
 class AudioPlayer;
-class Preferences;
+class TillSettings;
 
 /// The scanner's beep and the sale's success sound, and whether sounds are on ("is_sound_enabled", on when
 /// never set). A failing sound is written to the diagnostic log and never reaches the caller: a sale does
@@ -16,7 +16,7 @@ class SoundService : public QObject {
     Q_OBJECT
 public:
     /// `beepSource` gives the address of the application's own "sounds/beep.wav".
-    SoundService(Preferences &prefs, ApiService &api, AudioPlayer &player, std::function<QUrl()> beepSource,
+    SoundService(TillSettings &settings, ApiService &api, AudioPlayer &player, std::function<QUrl()> beepSource,
                  QObject *parent = nullptr);
 
     [[nodiscard]] bool isSoundEnabled() const;
@@ -31,7 +31,7 @@ signals:
     void soundEnabledChanged();
 
 private:
-    Preferences &prefs;
+    TillSettings &settings;
     ApiService &api;
     AudioPlayer &player;
     std::function<QUrl()> beepSource;

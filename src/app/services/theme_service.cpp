@@ -1,9 +1,8 @@
 #include "services/theme_service.h"
 
-#include "services/preference_keys.h"
-#include "services/preferences.h"
+#include "services/till_settings.h"
 
-ThemeService::ThemeService(Preferences &prefs, QObject *parent) : QObject(parent), prefs(prefs) {}
+ThemeService::ThemeService(TillSettings &settings, QObject *parent) : QObject(parent), settings(settings) {}
 
 
 QString ThemeService::nameOf(Mode mode) {
@@ -19,7 +18,7 @@ QString ThemeService::nameOf(Mode mode) {
 }
 
 QCoro::Task<> ThemeService::load() {
-    const QString stored = prefs.getString(PrefKeys::themeMode).value_or(QString());
+    const QString stored = settings.themeMode();
     if (stored == QLatin1String("light"))
         currentMode = Mode::Light;
     else if (stored == QLatin1String("dark"))
@@ -35,7 +34,7 @@ QCoro::Task<> ThemeService::setMode(Mode mode) {
         co_return;
     currentMode = mode;
     emit changed();
-    prefs.setString(PrefKeys::themeMode, nameOf(mode));
+    settings.setThemeMode(nameOf(mode));
 }
 
 void ThemeService::requestMode(ThemeService::Mode mode) { setMode(mode); }

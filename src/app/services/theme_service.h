@@ -1,12 +1,16 @@
 #pragma once
 
+#include "core/theme/theme_styles.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-class Preferences;
+class QQmlEngine;
+class TillSettings;
 
-/// Holds the theme mode (system, light or dark) and tells its listeners when it changes.
+/// Holds the theme mode (system, light or dark) and tells its listeners when it changes, and owns the
+/// colours and text styles the screens are drawn with (the root's view switches their palette).
 class ThemeService : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -17,7 +21,7 @@ public:
     enum class Mode { System, Light, Dark };
     Q_ENUM(Mode)
 
-    explicit ThemeService(Preferences &prefs, QObject *parent = nullptr);
+    explicit ThemeService(TillSettings &settings, QObject *parent = nullptr);
 
     [[nodiscard]] Mode mode() const { return currentMode; }
     [[nodiscard]] QString modeName() const { return nameOf(currentMode); }
@@ -29,10 +33,17 @@ public:
     QCoro::Task<> setMode(Mode mode);
     Q_INVOKABLE void requestMode(ThemeService::Mode mode);
 
+    [[nodiscard]] AppColors &colors() { return styles.colors(); }
+    [[nodiscard]] const AppColors &colors() const { return styles.colors(); }
+    [[nodiscard]] const AppTypography &typography() const { return styles.typography(); }
+    /// Makes these colours and text styles the ones `engine`'s QML reads as `AppColors` and `AppTypography`.
+    void attachTo(QQmlEngine &engine) { styles.attachTo(engine); }
+
 signals:
     void changed();
 
 private:
-    Preferences &prefs;
+    TillSettings &settings;
+    ThemeStyles styles;
     Mode currentMode = Mode::System;
 };

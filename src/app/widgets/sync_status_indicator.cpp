@@ -11,17 +11,16 @@
 
 SyncStatusIndicatorState::SyncStatusIndicatorState(QObject *parent) : ViewState(parent) {}
 
-SyncStatusIndicatorState::SyncStatusIndicatorState(Connectivity &connectivity, Ui &ui, SyncService &sync,
-                                                   LocalDbService &db, QObject *parent)
-    : ViewState(parent) {
-    start(connectivity, ui, sync, db);
+SyncStatusIndicatorState::SyncStatusIndicatorState(const Deps &deps, QObject *parent) : ViewState(parent) {
+    build(deps);
 }
 
-void SyncStatusIndicatorState::start(Connectivity &connectivity, Ui &uiPort, SyncService &sync,
-                                     LocalDbService &database) {
-    ui = &uiPort;
-    syncService = &sync;
-    db = &database;
+void SyncStatusIndicatorState::build(const Deps &deps) {
+    ui = &deps.ui;
+    syncService = &deps.sync;
+    db = &deps.db;
+    colors = &deps.colors;
+    Connectivity &connectivity = deps.connectivity;
     online = connectivity.isConnected();
     (void)refreshCounts();
     refreshTimer.setInterval(refreshIntervalMs);
@@ -49,7 +48,7 @@ void SyncStatusIndicatorState::onConnectivityChanged(const QList<Connectivity::K
 
 QColor SyncStatusIndicatorState::color() const {
     // From the palette, so the pill follows dark mode with the rest of the app bar.
-    const AppPalette &palette = AppColors::palette();
+    const AppPalette &palette = colors ? colors->palette() : AppPalette::light();
     if (!online)
         return palette.warning;
     if (failed > 0 || unreadable > 0)

@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+class AppColors;
 class LocalDbService;
 class SyncService;
 class Ui;
@@ -39,16 +40,16 @@ public:
 
     /// For QML, which sets `services`.
     explicit SyncStatusIndicatorState(QObject *parent = nullptr);
-    SyncStatusIndicatorState(Connectivity &connectivity, Ui &ui, SyncService &sync, LocalDbService &db,
-                             QObject *parent = nullptr);
     struct Deps {
         Connectivity &connectivity;
         Ui &ui;
         SyncService &sync;
         LocalDbService &db;
+        const AppColors &colors; // the pill's colour comes from the theme's palette
     };
+    explicit SyncStatusIndicatorState(const Deps &deps, QObject *parent = nullptr);
     /// Takes its dependencies and starts watching; the composition root calls it for a state its view made.
-    void build(const Deps &deps) { start(deps.connectivity, deps.ui, deps.sync, deps.db); }
+    void build(const Deps &deps);
 
     [[nodiscard]] bool showLabel() const { return labelShown; }
     void setShowLabel(bool show);
@@ -80,9 +81,9 @@ signals:
 
 private:
     void onConnectivityChanged(const QList<Connectivity::Kind> &kinds);
-    void start(Connectivity &connectivity, Ui &ui, SyncService &sync, LocalDbService &db);
 
     Ui *ui = nullptr;
+    const AppColors *colors = nullptr;
     SyncService *syncService = nullptr;
     LocalDbService *db = nullptr;
     QTimer refreshTimer;

@@ -128,7 +128,7 @@ TEST(ApiFriendlyErrorTest, ConnectionProblemsBecomeOneSentence) {
 TEST(SecureTokenStoreTest, LegacyTokenIsMovedOnFirstRead) {
     TestEnv env;
     env.prefs().setString(PrefKeys::legacyAuthToken, QStringLiteral("lama"));
-    EXPECT_EQ(QCoro::waitFor(SecureTokenStore(env.secure(), env.prefs()).read()), QStringLiteral("lama"));
+    EXPECT_EQ(QCoro::waitFor(SecureTokenStore(env.secure(), env.services->settings()).read()), QStringLiteral("lama"));
     EXPECT_EQ(env.secure().values.value(QStringLiteral("auth_token")), QStringLiteral("lama"));
     EXPECT_FALSE(env.prefs().contains(PrefKeys::legacyAuthToken));
     EXPECT_EQ(QCoro::waitFor(env.api().getToken()), QStringLiteral("lama"));
@@ -138,10 +138,10 @@ TEST(SecureTokenStoreTest, BrokenSecureStorageFallsBackAndNeverThrows) {
     TestEnv env;
     env.secure().failReads = true;
     env.secure().failWrites = true;
-    EXPECT_EQ(QCoro::waitFor(SecureTokenStore(env.secure(), env.prefs()).read()), std::nullopt);
+    EXPECT_EQ(QCoro::waitFor(SecureTokenStore(env.secure(), env.services->settings()).read()), std::nullopt);
 
     env.prefs().setString(PrefKeys::legacyAuthToken, QStringLiteral("lama"));
-    EXPECT_EQ(QCoro::waitFor(SecureTokenStore(env.secure(), env.prefs()).read()), QStringLiteral("lama"));
+    EXPECT_EQ(QCoro::waitFor(SecureTokenStore(env.secure(), env.services->settings()).read()), QStringLiteral("lama"));
     EXPECT_FALSE(env.prefs().contains(PrefKeys::legacyAuthToken)); // removed even though the move failed
 
     env.prefs().setString(PrefKeys::legacyAuthToken, QStringLiteral("lama"));

@@ -1,11 +1,9 @@
 #include "support/api_fixture.h"
 
 #include <QElapsedTimer>
-#include <QScopeGuard>
 #include <QTcpServer>
 #include <QUrl>
 #include <cstring>
-#include <future>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 #include <zlib.h>
@@ -382,13 +380,7 @@ TEST_F(TransportTest, DecodeRefusesImplausiblyDeepNesting) {
 // suspended coroutine frame is never freed, so nothing may stay suspended behind a service that is gone.
 TEST(RequestLifetime, ARequestWaitingWhenTheServiceGoesEndsThenWithoutTheEventLoop) {
     FakeHttpServer server;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    const auto unblock = qScopeGuard([&] { release.set_value(); });
-    server.onDynamic("GET", "/api/store-info", [released](const FakeHttpServer::Request &) {
-        released.wait();
-        return FakeHttpServer::Answer{};
-    });
+    HeldRoute held(server, "GET", "/api/store-info");
     auto env = std::make_unique<TestEnv>();
     env->api().setBaseUrl(QString::fromStdString(server.baseUrl()));
     bool ended = false;

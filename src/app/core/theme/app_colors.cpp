@@ -1,29 +1,23 @@
 #include "core/theme/app_colors.h"
 
+#include "core/theme/theme_styles.h"
+
 #include <QQmlEngine>
 #include <algorithm>
 
-namespace {
-const AppPalette *currentPalette = nullptr;
-}
+AppColors::AppColors(QObject *parent) : QObject(parent) {}
 
-AppColors &AppColors::instance() {
-    static AppColors colors;
+AppColors *AppColors::create(QQmlEngine *engine, QJSEngine *) {
+    AppColors *colors = &ThemeStyles::of(*engine).colors();
+    QQmlEngine::setObjectOwnership(colors, QQmlEngine::CppOwnership);
     return colors;
 }
 
-AppColors *AppColors::create(QQmlEngine *, QJSEngine *) {
-    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
-    return &instance();
-}
-
-const AppPalette &AppColors::palette() { return currentPalette ? *currentPalette : AppPalette::light(); }
-
 void AppColors::setPalette(const AppPalette &palette) {
-    if (currentPalette == &palette)
+    if (current == &palette)
         return;
-    currentPalette = &palette;
-    emit instance().paletteChanged();
+    current = &palette;
+    emit paletteChanged();
 }
 
 QColor AppColors::alpha(const QColor &color, qreal x) {
@@ -32,4 +26,4 @@ QColor AppColors::alpha(const QColor &color, qreal x) {
     return c;
 }
 
-QColor AppColors::shadowColor(qreal opacity) { return alpha(palette().shadow, opacity); }
+QColor AppColors::shadowColor(qreal opacity) const { return alpha(palette().shadow, opacity); }

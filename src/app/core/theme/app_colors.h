@@ -10,7 +10,9 @@ class QQmlEngine;
 class QJSEngine;
 
 /// The palette in effect and its colour roles. Every reader takes the role from the current palette at the
-/// moment it reads, so switching the palette repaints everything on the next binding update.
+/// moment it reads, so switching the palette repaints everything on the next binding update. One instance
+/// belongs to each theme (ThemeStyles); QML reaches the one attached to its engine as the singleton.
+/// The brand colours and the busy dimming are the same in both palettes, so they stay static.
 class AppColors : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -46,12 +48,13 @@ class AppColors : public QObject {
     Q_PROPERTY(QColor disabled READ disabled NOTIFY paletteChanged)
     Q_PROPERTY(QColor shadow READ shadow NOTIFY paletteChanged)
 public:
-    [[nodiscard]] static AppColors &instance();
-    static AppColors *create(QQmlEngine *, QJSEngine *);
+    /// The singleton factory: the colours attached to the engine that asks.
+    static AppColors *create(QQmlEngine *engine, QJSEngine *);
 
     /// The current palette: the light one until something switches it.
-    [[nodiscard]] static const AppPalette &palette();
-    static void setPalette(const AppPalette &palette);
+    [[nodiscard]] const AppPalette &palette() const { return *current; }
+    /// Notifies only when the palette really changes.
+    void setPalette(const AppPalette &palette);
     [[nodiscard]] bool isDark() const { return palette().dark; }
 
     [[nodiscard]] static QColor primary() { return QColor::fromRgba(0xFF00D4B2); }
@@ -89,11 +92,15 @@ public:
     /// `color` with its alpha replaced by `x` clamped to 0..1.
     [[nodiscard]] Q_INVOKABLE static QColor alpha(const QColor &color, qreal x);
     /// The shadow colour with opacity applied, for QML's drop shadows.
-    [[nodiscard]] Q_INVOKABLE static QColor shadowColor(qreal opacity = 0.06);
+    [[nodiscard]] Q_INVOKABLE QColor shadowColor(qreal opacity = 0.06) const;
 
 signals:
     void paletteChanged();
 
 private:
-    AppColors() = default;
+    // Only a theme makes one: Qt 6.4 builds a default-constructible singleton itself and never asks create().
+    friend class ThemeStyles;
+    explicit AppColors(QObject *parent = nullptr);
+
+    const AppPalette *current = &AppPalette::light();
 };

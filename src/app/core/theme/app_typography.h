@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+class AppColors;
 class QQmlEngine;
 class QJSEngine;
 
@@ -27,7 +28,7 @@ public:
 };
 
 /// The text roles and the extra styles for amounts, errors, hints and buttons, built from the current
-/// palette each time they are read.
+/// palette of its colours each time they are read. One instance belongs to each theme (ThemeStyles).
 class AppTypography : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -54,28 +55,30 @@ class AppTypography : public QObject {
     Q_PROPERTY(TextStyle hint READ hint NOTIFY stylesChanged)
     Q_PROPERTY(TextStyle button READ button NOTIFY stylesChanged)
 public:
-    static AppTypography *create(QQmlEngine *, QJSEngine *);
-    [[nodiscard]] static TextStyle displayLarge();
-    [[nodiscard]] static TextStyle displayMedium();
-    [[nodiscard]] static TextStyle displaySmall();
-    [[nodiscard]] static TextStyle headlineLarge();
-    [[nodiscard]] static TextStyle headlineMedium();
-    [[nodiscard]] static TextStyle headlineSmall();
-    [[nodiscard]] static TextStyle titleLarge();
-    [[nodiscard]] static TextStyle titleMedium();
-    [[nodiscard]] static TextStyle titleSmall();
-    [[nodiscard]] static TextStyle bodyLarge();
-    [[nodiscard]] static TextStyle bodyMedium();
-    [[nodiscard]] static TextStyle bodySmall();
-    [[nodiscard]] static TextStyle labelLarge();
-    [[nodiscard]] static TextStyle labelMedium();
-    [[nodiscard]] static TextStyle labelSmall();
-    [[nodiscard]] static TextStyle amountSmall();
-    [[nodiscard]] static TextStyle amountMedium();
-    [[nodiscard]] static TextStyle amountLarge();
-    [[nodiscard]] static TextStyle error();
-    [[nodiscard]] static TextStyle hint();
-    [[nodiscard]] static TextStyle button();
+    explicit AppTypography(const AppColors &colors, QObject *parent = nullptr);
+    /// The singleton factory: the text styles attached to the engine that asks.
+    static AppTypography *create(QQmlEngine *engine, QJSEngine *);
+    [[nodiscard]] TextStyle displayLarge() const;
+    [[nodiscard]] TextStyle displayMedium() const;
+    [[nodiscard]] TextStyle displaySmall() const;
+    [[nodiscard]] TextStyle headlineLarge() const;
+    [[nodiscard]] TextStyle headlineMedium() const;
+    [[nodiscard]] TextStyle headlineSmall() const;
+    [[nodiscard]] TextStyle titleLarge() const;
+    [[nodiscard]] TextStyle titleMedium() const;
+    [[nodiscard]] TextStyle titleSmall() const;
+    [[nodiscard]] TextStyle bodyLarge() const;
+    [[nodiscard]] TextStyle bodyMedium() const;
+    [[nodiscard]] TextStyle bodySmall() const;
+    [[nodiscard]] TextStyle labelLarge() const;
+    [[nodiscard]] TextStyle labelMedium() const;
+    [[nodiscard]] TextStyle labelSmall() const;
+    [[nodiscard]] TextStyle amountSmall() const;
+    [[nodiscard]] TextStyle amountMedium() const;
+    [[nodiscard]] TextStyle amountLarge() const;
+    [[nodiscard]] TextStyle error() const;
+    [[nodiscard]] TextStyle hint() const;
+    [[nodiscard]] TextStyle button() const;
     /// The common constructor of the roles; `tabular` switches on tabular figures for money columns.
     [[nodiscard]] static TextStyle base(const QColor &color, int weight, qreal height, qreal size,
                                         qreal letterSpacing = 0, bool tabular = false);
@@ -84,5 +87,5 @@ signals:
     void stylesChanged();
 
 private:
-    AppTypography();
+    const AppColors &colors;
 };

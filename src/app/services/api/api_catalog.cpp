@@ -2,8 +2,7 @@
 
 #include "models/product_reader.h"
 #include "services/local_db_service.h"
-#include "services/preference_keys.h"
-#include "services/preferences.h"
+#include "services/till_settings.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDateTime>
@@ -137,98 +136,13 @@ QCoro::Task<Json> ApiService::unpinProduct(qint64 productId) {
     });
 }
 
-namespace {
-// Built outside the coroutines: GCC 12 rejects some braced initialisers with text literals inside
-// coroutine bodies.
-Json invalidStoreSession() {
-    return coded(Json{{"success", false}, {"message", "Sesi toko tidak valid."}}, ErrorCode::LocalStorage);
-}
-
-Json localFailure(const QString &error, ErrorCode code) {
-    return coded(Json{{"success", false}, {"message", utf8(error)}}, code);
-}
-
-Json foundLocally(Json customers) {
-    return Json{{"success", true}, {"data", std::move(customers)}};
-}
-
-Json createdLocally(Json customer) {
-    return Json{{"success", true}, {"offline", true}, {"data", std::move(customer)}};
-}
-
-std::optional<Json> createCustomerResult(int status, const Json &answer) {
-    if (status == 201)
-        return Json{{"success", true}, {"data", JsonRead::valueOr(answer, "data", Json())}};
-    if (status == 422 && JsonRead::isPresent(answer, "errors")) {
-        const auto message = firstFieldMessage(*JsonRead::member(answer, "errors"));
-        if (!message)
-            return std::nullopt;
-        return Json{{"success", false}, {"message", utf8(*message)}};
-    }
-    return failure(answer, "Gagal menambah pelanggan.");
-}
-} // namespace
-
 QCoro::Task<Json> ApiService::searchCustomers(QString query) {
-    const Response response =
-        co_await send("GET", QStringLiteral("/api/customers/search"), queryOf("q", query));
-    // Only a connection that could not be made at all means "offline"; a time-out may hide a slow
-    // server that did answer, and is reported as such.
-    if (response.failure == Failure::Connect)
-        co_return co_await searchCustomersOffline(query);
-    Json result = interpret(response, [](int status, const Json &answer) -> std::optional<Json> {
-        if (status != 200)
-            return failure(answer, "Gagal mencari pelanggan");
-        const Json *data = JsonRead::member(answer, "data");
-        if (!data || !data->is_array())
-            return std::nullopt;
-        return Json{{"success", true}, {"data", *data}};
-    });
-    const auto storeId = getStoreId();
-    if (storeId && JsonRead::isTrue(result, "success")) {
-        // The server's answer is what the cashier asked for; a cache that cannot be written only costs
-        // the offline search these customers.
-        const Status cached =
-            co_await localDb.saveCustomersToCache(result["data"], *storeId);
-        if (!cached)
-            qCWarning(lcApi).noquote() << "customers not cached:" << cached.error();
-    }
-    co_return result;
-}
-
-QCoro::Task<Json> ApiService::searchCustomersOffline(QString query) {
-    const auto storeId = getStoreId();
-    if (!storeId)
-        co_return invalidStoreSession();
-    Result<Json> found = co_await localDb.searchCachedCustomers(query, *storeId);
-    if (!found)
-        co_return localFailure(found.error(), found.code());
-    co_return foundLocally(std::move(found).value());
+    return customers.search(std::move(query));
 }
 
 QCoro::Task<Json> ApiService::createCustomer(std::optional<QString> name, std::optional<QString> phone,
                                              std::optional<QString> email, std::optional<QString> address) {
-    const Json body{{"name", textOrNull(name)},
-                    {"phone", textOrNull(phone)},
-                    {"email", textOrNull(email)},
-                    {"address", textOrNull(address)}};
-    const Response response = co_await send("POST", QStringLiteral("/api/customers"), {}, encodeBody(body));
-    if (response.failure == Failure::Connect)
-        co_return co_await createCustomerOffline(name, phone, email, address);
-    co_return interpret(response, createCustomerResult);
-}
-
-QCoro::Task<Json> ApiService::createCustomerOffline(std::optional<QString> name, std::optional<QString> phone,
-                                                    std::optional<QString> email,
-                                                    std::optional<QString> address) {
-    const auto storeId = getStoreId();
-    if (!storeId)
-        co_return invalidStoreSession();
-    Result<Json> saved =
-        co_await localDb.saveOfflineCustomer(name, phone, email, address, *storeId);
-    if (!saved)
-        co_return localFailure(saved.error(), saved.code());
-    co_return createdLocally(std::move(saved).value());
+    return customers.add(std::move(name), std::move(phone), std::move(email), std::move(address));
 }
 
 QCoro::Task<Json> ApiService::getStoreInfo() {
@@ -258,14 +172,13 @@ void ApiService::keepStoreDetails(const Json &details) {
     const QString kept = QString::fromStdString(Json{{"store_id", *store}, {"data", details}}.dump());
     // Written to disk only when they changed: every receipt asks for them, and a settings file written on
     // each sale would cost the receipt its time and the disk its wear.
-    if (prefs.getString(PrefKeys::storeDetails) == kept)
+    if (settings.storeDetails() == kept)
         return;
-    prefs.setString(PrefKeys::storeDetails, kept);
-    prefs.sync();
+    settings.setStoreDetails(kept);
 }
 
 std::optional<Json> ApiService::keptStoreDetails() {
-    const auto text = prefs.getString(PrefKeys::storeDetails);
+    const auto text = settings.storeDetails();
     const auto store = getStoreId();
     if (!text || !store)
         return std::nullopt;

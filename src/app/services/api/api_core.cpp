@@ -1,11 +1,7 @@
 #include "services/api/api_internal.h"
 
-#include "services/preference_keys.h"
-#include "services/preferences.h"
+#include "services/till_settings.h"
 
-#include <QHostInfo>
-#include <QNetworkReply>
-#include <QUuid>
 
 // --- shared helpers ---
 
@@ -81,35 +77,37 @@ using namespace ApiInternal;
 // --- server address ---
 
 QString ApiService::defaultBaseUrl() {
-    return QStringLiteral(KASIR_DEFAULT_SERVER_URL);
+    return TillSettings::defaultBaseUrl();
 }
 
-ApiService::ApiService(Preferences &prefs, SecureStorage &secure, QNetworkAccessManager &network,
+ApiService::ApiService(TillSettings &settings, SecureStorage &secure, QNetworkAccessManager &network,
                        LocalDbService &localDb, QObject *parent)
-    : QObject(parent), prefs(prefs), network(network), localDb(localDb), tokens(secure, prefs) {}
+    : QObject(parent), settings(settings), localDb(localDb), tokens(secure, settings),
+      http(network, [this] { return getBaseUrl(); }, [this] { return getToken(); }), device(settings),
+      customers(http, localDb, settings) {}
 
 ApiService::~ApiService() {
     // Every request still waiting ends here, as a failure, while this object is whole: its waiters (and theirs)
     // resume inside abort() and finish, instead of staying suspended after the service is gone. Nothing new
     // starts meanwhile.
-    closing = true;
-    const auto waiting = inFlight;
-    for (const auto &reply : waiting)
-        if (reply)
-            reply->abort();
+    http.abortAll();
+}
+
+QCoro::Task<ApiService::Response> ApiService::send(QByteArray method, QString path, Query query,
+                                                   std::optional<QByteArray> body, bool withAuth) {
+    return http.send(std::move(method), std::move(path), std::move(query), std::move(body), withAuth);
 }
 
 QString ApiService::getBaseUrl() {
-    return normaliseBaseUrl(prefs.getString(PrefKeys::baseUrl).value_or(defaultBaseUrl()));
+    return normaliseBaseUrl(settings.baseUrl());
 }
 
 bool ApiService::hasBaseUrl() {
-    return prefs.contains(PrefKeys::baseUrl);
+    return settings.hasBaseUrl();
 }
 
 void ApiService::setBaseUrl(const QString &address) {
-    prefs.setString(PrefKeys::baseUrl, address);
-    prefs.sync();
+    settings.setBaseUrl(address);
 }
 
 // --- token ---
@@ -149,49 +147,26 @@ QCoro::Task<bool> ApiService::isTokenValid() {
 
 // --- store id ---
 
-// Written as text so that ids beyond the range of int survive; the INI store keeps every value as text.
 void ApiService::saveStoreId(std::optional<qint64> id) {
-    if (id && *id > 0)
-        prefs.setString(PrefKeys::storeId, QString::number(*id));
-    else
-        prefs.remove(PrefKeys::storeId);
+    settings.setStoreId(id);
 }
 
 std::optional<qint64> ApiService::getStoreId() {
-    const auto stored = prefs.getString(PrefKeys::storeId);
-    if (!stored)
-        return std::nullopt;
-    const auto id = JsonRead::parseInteger(*stored);
-    if (!id || *id <= 0)
-        return std::nullopt;
-    return id;
+    return settings.storeId();
 }
 
 void ApiService::clearStoreId() {
-    prefs.remove(PrefKeys::storeId);
-    prefs.remove(PrefKeys::storeDetails);
+    settings.forgetStore();
 }
 
-// --- device name, terms ---
-
-QString ApiService::deviceName() {
-    const auto stored = prefs.getString(PrefKeys::deviceName);
-    if (stored && !stored->isEmpty())
-        return *stored;
-    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
-    const QString name = QStringLiteral("Windows-%1-%2").arg(QHostInfo::localHostName(), uuid.left(8));
-    prefs.setString(PrefKeys::deviceName, name);
-    prefs.sync();
-    return name;
-}
+// --- terms ---
 
 bool ApiService::hasAcceptedTerms() {
-    return prefs.getBool(PrefKeys::termsAccepted).value_or(false);
+    return settings.termsAccepted();
 }
 
 void ApiService::setTermsAccepted() {
-    prefs.setBool(PrefKeys::termsAccepted, true);
-    prefs.sync();
+    settings.setTermsAccepted(true);
 }
 
 QString ApiService::friendlyError(const QString &error) {

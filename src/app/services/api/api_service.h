@@ -4,6 +4,9 @@
 #include "core/util/json_readers.h"
 #include "models/product.h"
 #include "platform/secure_storage.h"
+#include "services/api/customer_directory.h"
+#include "services/api/device_identity.h"
+#include "services/api/http_client.h"
 #include "services/api/secure_token_store.h"
 
 #include <QByteArray>
@@ -19,26 +22,27 @@
 #include <vector>
 
 class LocalDbService;
-class Preferences;
+class TillSettings;
 class QNetworkAccessManager;
-class QNetworkReply;
 
-/// The application's only client of the store server. Everything it remembers lives in the preferences
+/// The application's only client of the store server. Everything it remembers lives in the settings
 /// and the secure storage it is given; the composition root owns the one instance.
 /// Endpoint operations return result maps ({"success", "message", "data", ...}, keys in a fixed order)
 /// and never throw; a few return a boolean or an optional boolean instead. A failure carries its kind
 /// (errorCode).
 ///
-/// One class because every endpoint shares the address, the token and the request limit; its sources are
-/// split by job: api_core.cpp (address, token, store id, terms, reading answers), api_request.cpp (the
-/// transport), api_auth.cpp, api_catalog.cpp and api_sales.cpp (the endpoint groups).
+/// One class because every endpoint shares the address, the token and the request limit. Its parts with a
+/// job of their own are classes it owns: HttpClient (the transport), DeviceIdentity (the device name),
+/// CustomerDirectory (customers at the server or in the offline cache) and SecureTokenStore. Its sources
+/// are split by job: api_core.cpp (address, token, store id, terms), api_answers.cpp (reading answers),
+/// api_auth.cpp, api_catalog.cpp and api_sales.cpp (the endpoint groups).
 class ApiService : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Provided by App.api")
 public:
     /// `localDb` answers the customer operations when the server cannot be reached.
-    ApiService(Preferences &prefs, SecureStorage &secure, QNetworkAccessManager &network, LocalDbService &localDb,
+    ApiService(TillSettings &settings, SecureStorage &secure, QNetworkAccessManager &network, LocalDbService &localDb,
                QObject *parent = nullptr);
     ~ApiService() override;
 
@@ -164,32 +168,15 @@ public:
     [[nodiscard]] QCoro::Task<Json> closeCashSession(double closingBalance);
     [[nodiscard]] QCoro::Task<Json> getCashSessionSummary();
 
-    // --- request machinery shared by every endpoint ---
-    /// Query parameters as plain (unencoded) names and values, in order.
-    using Query = QList<std::pair<QString, QString>>;
-
-    /// Why a request got no usable HTTP answer.
-    enum class Failure {
-        None,    // an HTTP answer arrived (any status)
-        Connect, // no connection could be made: refused, unknown host, unreachable network
-        Timeout, // the limit passed
-        Other,   // anything else: invalid address, TLS failure, connection broken during the answer
-    };
-    struct Response {
-        Failure failure = Failure::Other;
-        int status = 0;
-        QByteArray body;
-        QString errorDescription; // set when failure is not None
-        [[nodiscard]] bool answered() const { return failure == Failure::None; }
-    };
-    /// Sends one request to getBaseUrl() + path and waits at most requestTimeout() for the whole answer.
-    /// `path` must already be encoded where it carries a value (see pathSegment).
+    // --- request machinery shared by every endpoint (HttpClient's) ---
+    using Query = HttpClient::Query;
+    using Failure = HttpClient::Failure;
+    using Response = HttpClient::Response;
+    /// Sends one request to getBaseUrl() + path with the stored token; see HttpClient::send.
     [[nodiscard]] QCoro::Task<Response> send(QByteArray method, QString path, Query query = {},
                                                     std::optional<QByteArray> body = std::nullopt,
                                                     bool withAuth = true);
-    /// A value percent-encoded for use as one path segment ("/", "?" and "#" cannot escape it; a path
-    /// with a "." or ".." segment is refused by send).
-    [[nodiscard]] static QString pathSegment(const QString &value);
+    [[nodiscard]] static QString pathSegment(const QString &value) { return HttpClient::pathSegment(value); }
     /// Decodes a body as JSON; none when it is not JSON (or nested implausibly deep).
     [[nodiscard]] static std::optional<Json> decode(const QByteArray &body);
     /// {"success": false, "message": "Error jaringan: " + description, "error_code": the code's name}
@@ -204,31 +191,22 @@ public:
     /// Writes a request body: UTF-8, keys in insertion order, reals always with a fraction (10000.0).
     [[nodiscard]] static QByteArray encodeBody(const Json &body);
 
-    static constexpr std::chrono::milliseconds defaultRequestTimeout{15000};
+    static constexpr std::chrono::milliseconds defaultRequestTimeout = HttpClient::defaultRequestTimeout;
     /// The limit for one whole request, reading the token included; defaultRequestTimeout unless changed.
-    [[nodiscard]] std::chrono::milliseconds requestTimeout() const { return timeoutLimit; }
-    void setRequestTimeout(std::chrono::milliseconds timeout) { timeoutLimit = timeout; }
+    [[nodiscard]] std::chrono::milliseconds requestTimeout() const { return http.requestTimeout(); }
+    void setRequestTimeout(std::chrono::milliseconds timeout) { http.setRequestTimeout(timeout); }
 
 private:
-    using Headers = QList<std::pair<QByteArray, QByteArray>>;
-    /// "Content-Type", "Accept" and, with a non-empty token and `withAuth`, "Authorization".
-    [[nodiscard]] QCoro::Task<Headers> headers(bool withAuth = true);
-    /// "Windows-" + host name + "-" + 8 hex digits, made once per installation.
-    [[nodiscard]] QString deviceName();
+    /// The name this installation signs in with (DeviceIdentity).
+    [[nodiscard]] QString deviceName() { return device.deviceName(); }
     /// Stores the token and store id of a successful sign-in; none on success, else the catch-all result.
     [[nodiscard]] QCoro::Task<std::optional<Json>> storeSignIn(Json answer);
-    [[nodiscard]] QCoro::Task<Json> searchCustomersOffline(QString query);
     void keepStoreDetails(const Json &details);
-    [[nodiscard]] QCoro::Task<Json> createCustomerOffline(std::optional<QString> name,
-                                                                 std::optional<QString> phone,
-                                                                 std::optional<QString> email,
-                                                                 std::optional<QString> address);
 
-    Preferences &prefs;
-    QNetworkAccessManager &network;
+    TillSettings &settings;
     LocalDbService &localDb;
     SecureTokenStore tokens;
-    std::chrono::milliseconds timeoutLimit = defaultRequestTimeout;
-    QList<QPointer<QNetworkReply>> inFlight; // the requests waiting now, aborted when the service goes
-    bool closing = false;
+    HttpClient http;
+    DeviceIdentity device;
+    CustomerDirectory customers;
 };

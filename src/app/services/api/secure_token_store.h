@@ -6,18 +6,18 @@
 #include <QString>
 #include <optional>
 
-class Preferences;
+class TillSettings;
 class SecureStorage;
 
 /// The bearer token in the secure storage, with a one-time move of the legacy plain copy.
 class SecureTokenStore {
 public:
-    SecureTokenStore(SecureStorage &secure, Preferences &prefs) : secure(secure), prefs(prefs) {}
+    SecureTokenStore(SecureStorage &secure, TillSettings &settings) : secure(secure), settings(settings) {}
     [[nodiscard]] QCoro::Task<std::optional<QString>> read();
     [[nodiscard]] QCoro::Task<Status> save(QString token);
     QCoro::Task<> clear();
 
 private:
     SecureStorage &secure;
-    Preferences &prefs;
+    TillSettings &settings;
 };

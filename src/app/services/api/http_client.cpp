@@ -1,12 +1,13 @@
-#include "services/api/api_internal.h"
+#include "services/api/http_client.h"
 
 // The one way requests go to the store server and come back: limits, compression, and what a failure is.
+
+#include "core/logging.h"
 
 #include <QCoro/QCoroSignal>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
@@ -14,6 +15,7 @@
 #include <array>
 #include <coroutine>
 #include <exception>
+#include <memory>
 #include <zlib.h>
 
 namespace {
@@ -53,10 +55,6 @@ std::optional<QByteArray> gunzip(const QByteArray &compressed) {
     plain.truncate(written);
     return plain;
 }
-
-// Real answers nest a handful of levels; anything this deep is hostile or broken, and copying or
-// writing such a value would recurse that deep.
-constexpr int maxJsonDepth = 128;
 
 // Signals the end of a task that is awaited with a limit; a task that outlives its waiter finishes into
 // nothing.
@@ -134,7 +132,7 @@ bool isAnswer(int status, QNetworkReply::NetworkError error) {
     return !connectionLevel;
 }
 
-ApiService::Failure classify(QNetworkReply::NetworkError error) {
+HttpClient::Failure classify(QNetworkReply::NetworkError error) {
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::HostNotFoundError:
@@ -143,11 +141,11 @@ ApiService::Failure classify(QNetworkReply::NetworkError error) {
     case QNetworkReply::UnknownNetworkError: // what Qt reports for an unreachable network
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyNotFoundError:
-        return ApiService::Failure::Connect;
+        return HttpClient::Failure::Connect;
     case QNetworkReply::TimeoutError:
-        return ApiService::Failure::Timeout;
+        return HttpClient::Failure::Timeout;
     default:
-        return ApiService::Failure::Other;
+        return HttpClient::Failure::Other;
     }
 }
 
@@ -177,7 +175,7 @@ QString describe(QNetworkReply::NetworkError error, const QUrl &url, const QStri
     }
 }
 
-QString encodeQuery(const ApiService::Query &query) {
+QString encodeQuery(const HttpClient::Query &query) {
     QByteArray encoded;
     for (const auto &[name, value] : query) {
         if (!encoded.isEmpty())
@@ -185,32 +183,6 @@ QString encodeQuery(const ApiService::Query &query) {
         encoded += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
     }
     return QString::fromLatin1(encoded);
-}
-
-bool nestedTooDeep(const QByteArray &body) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : body) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxJsonDepth)
-                return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
 }
 
 bool hasDotSegment(const QString &path) {
@@ -222,21 +194,30 @@ bool hasDotSegment(const QString &path) {
 
 } // namespace
 
-using namespace ApiInternal;
+HttpClient::HttpClient(QNetworkAccessManager &network, BaseUrl baseUrl, Token token)
+    : network(network), baseUrl(std::move(baseUrl)), token(std::move(token)) {}
 
-// --- request machinery ---
+HttpClient::~HttpClient() { abortAll(); }
 
-QCoro::Task<ApiService::Headers> ApiService::headers(bool withAuth) {
+void HttpClient::abortAll() {
+    closing = true;
+    const auto waiting = inFlight;
+    for (const auto &reply : waiting)
+        if (reply)
+            reply->abort();
+}
+
+QCoro::Task<HttpClient::Headers> HttpClient::headers(bool withAuth) {
     Headers result{{"Content-Type", "application/json"}, {"Accept", "application/json"}};
     if (withAuth) {
-        const auto token = co_await getToken();
-        if (token && !token->isEmpty())
-            result.append({"Authorization", "Bearer " + token->toUtf8()});
+        const auto bearer = co_await token();
+        if (bearer && !bearer->isEmpty())
+            result.append({"Authorization", "Bearer " + bearer->toUtf8()});
     }
     co_return result;
 }
 
-QCoro::Task<ApiService::Response> ApiService::send(QByteArray method, QString path, Query query,
+QCoro::Task<HttpClient::Response> HttpClient::send(QByteArray method, QString path, Query query,
                                                    std::optional<QByteArray> body, bool withAuth) {
     Response response;
     QElapsedTimer elapsed;
@@ -248,7 +229,7 @@ QCoro::Task<ApiService::Response> ApiService::send(QByteArray method, QString pa
                                         .arg(double(limit.count()) / 1000.0)
                                         .arg(host);
     };
-    const QString base = getBaseUrl();
+    const QString base = baseUrl();
     QUrl url(base + path, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() ||
         (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
@@ -335,49 +316,8 @@ QCoro::Task<ApiService::Response> ApiService::send(QByteArray method, QString pa
     co_return response;
 }
 
-QString ApiService::pathSegment(const QString &value) {
+QString HttpClient::pathSegment(const QString &value) {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
-std::optional<Json> ApiService::decode(const QByteArray &body) {
-    if (nestedTooDeep(body))
-        return std::nullopt;
-    Json parsed = Json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded())
-        return std::nullopt;
-    return parsed;
-}
-
-Json ApiService::networkError(const QString &description, ErrorCode code) {
-    return Json{{"success", false},
-                {"message", utf8(QStringLiteral("Error jaringan: ") + description)},
-                {errorCodeKey, utf8(ErrorCodes::name(code))}};
-}
-
-ErrorCode ApiService::errorCode(const Json &result) {
-    if (JsonRead::isTrue(result, "success"))
-        return ErrorCode::None;
-    const ErrorCode code = ErrorCodes::fromName(JsonRead::textOr(result, errorCodeKey, QString()));
-    return code == ErrorCode::None ? ErrorCode::Other : code;
-}
-
-ErrorCode ApiService::codeOf(const Response &response) {
-    switch (response.failure) {
-    case Failure::None:
-        return response.status >= 400 ? refusalCode(response.status, QString()) : ErrorCode::None;
-    case Failure::Timeout:
-        return ErrorCode::Timeout;
-    case Failure::Connect:
-    case Failure::Other:
-        return ErrorCode::Network;
-    }
-    return ErrorCode::Network;
-}
-
-QByteArray ApiService::encodeBody(const Json &body) {
-    const std::string text = body.dump(-1, ' ', false, Json::error_handler_t::replace);
-    return QByteArray::fromStdString(text);
-}
-
-#include "core/logging.h"
-#include "api_request.moc"
+#include "http_client.moc"
