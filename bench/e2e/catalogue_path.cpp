@@ -81,6 +81,18 @@ std::vector<double> typeAndTime(QQuickWindow &window, const Frames &frames, cons
     return times;
 }
 
+/// Types the keystrokes of `typedFile` into the focused field and answers their median and 95th percentile;
+/// the exit code of the child.
+int typeAndAnswer(QQuickWindow &window, const QString &typedFile) {
+    const Frames frames(window);
+    const std::vector<double> times = typeAndTime(window, frames, readLines(typedFile));
+    if (times.empty())
+        return 1;
+    answer("KEY_MEDIAN_MS", median(times));
+    answer("KEY_P95_MS", percentile(times, 0.95));
+    return 0;
+}
+
 /// A list of names with the rows a plain loop over their lower-cased forms keeps.
 class PlainModel : public QAbstractListModel {
     Q_OBJECT
@@ -163,13 +175,7 @@ int catalogueChild(const QString &profile, int expected, const QString &typedFil
         return 1;
     }
     field->forceActiveFocus();
-    const Frames frames(window);
-    const std::vector<double> times = typeAndTime(window, frames, readLines(typedFile));
-    if (times.empty())
-        return 1;
-    answer("KEY_MEDIAN_MS", median(times));
-    answer("KEY_P95_MS", percentile(times, 0.95));
-    return 0;
+    return typeAndAnswer(window, typedFile);
 }
 
 int bareGridChild(const QString &namesFile, const QString &typedFile, double gridW, double gridH, double cellW,
@@ -213,13 +219,7 @@ Item {
     window.show();
     settle(1000);
     findNamed(root.get(), "field")->forceActiveFocus();
-    const Frames frames(window);
-    const std::vector<double> times = typeAndTime(window, frames, readLines(typedFile));
-    if (times.empty())
-        return 1;
-    answer("KEY_MEDIAN_MS", median(times));
-    answer("KEY_P95_MS", percentile(times, 0.95));
-    return 0;
+    return typeAndAnswer(window, typedFile);
 }
 
 int bareWindowChild() {
