@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QLoggingCategory>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -187,8 +186,12 @@ bool measureSize(int products, const QString &work, AtSize &at) {
     return at.rawReadMs > 0;
 }
 
+/// "200 000": the grouping the table's other rows use.
 QString thousands(int n) {
-    return QLocale(QLocale::Indonesian).toString(n);
+    QString text = QString::number(n);
+    for (qsizetype at = text.size() - 3; at > 0; at -= 3)
+        text.insert(at, QLatin1Char(' '));
+    return text;
 }
 
 int orchestrate(const QList<int> &sizes, int sales) {
