@@ -72,7 +72,8 @@ public:
     explicit AppServices(Ports ports, QObject *parent = nullptr);
     ~AppServices() override;
 
-    /// Makes this root the `App` singleton of `engine`; call before loading any QML into it.
+    /// Makes this root the `App` singleton of `engine` and gives it the theme's colours and text styles and the
+    /// picture cache; call before loading any QML into it.
     void attachTo(QQmlEngine &engine);
     /// The singleton factory: the root attached to the engine that asks.
     static AppServices *create(QQmlEngine *engine, QJSEngine *);
