@@ -80,8 +80,9 @@ QStringList keystrokesFor(const Json &products) {
 /// The cached products of `profile` read the bare way: one SQLite select, the stored Base64 decoded and
 /// AES-GCM decrypted by OpenSSL; the median of three reads, in ms.
 double rawCacheRead(const QString &profile, int expected) {
-    Till till(profile);
-    const auto key = QCoro::waitFor(till.services().localDb().crypto().key());
+    ProfileSecrets secrets(profile);
+    LocalCrypto crypto(secrets);
+    const auto key = QCoro::waitFor(crypto.key());
     if (!key.ok())
         return -1;
     const std::string path = QDir(profile).filePath(QString::fromLatin1(LocalDatabase::fileName)).toStdString();

@@ -151,9 +151,10 @@ QCoro::Task<> ReceiptPageState::loadStoreInfo() {
         data.shopName = QStringLiteral("Nama Toko");
         emit storeChanged();
     }
-    if (!kept)
+    if (!kept) {
         timingMark("receipt: store details ready");
-    co_await maybeAutoPrint();
+        co_await maybeAutoPrint();
+    }
 }
 
 void ReceiptPageState::applyStore(const Json &details) {
