@@ -118,37 +118,91 @@ TEST(QmlUiDialogs, aTypedLiveDialogAnswersWithTheControllersValueNotWhatTheViewC
     QmlUi ui;
     QSignalSpy asked(&ui, &QmlUi::dialogRequested);
     {
-        PickController controller;
-        auto answer = ui.askLive(DialogKind::HeldCarts, &controller);
-        controller.pick({QStringLiteral("Meja 1"), QStringLiteral("Meja 2")});
+        const auto controller = std::make_shared<PickController>();
+        auto answer = ui.askLive(DialogKind::HeldCarts, controller);
+        controller->pick({QStringLiteral("Meja 1"), QStringLiteral("Meja 2")});
         // The view only reports that the dialog closed with an answer; its value is the view's.
         ui.dialogFinished(asked.last()[0].toInt(), true, QVariant(true));
         EXPECT_EQ(QCoro::waitFor(std::move(answer)), (std::optional<QStringList>{{"Meja 1", "Meja 2"}}));
     }
     {
         // Closed by the cashier (outside, Escape): none.
-        PickController controller;
-        auto answer = ui.askLive(DialogKind::HeldCarts, &controller);
+        const auto controller = std::make_shared<PickController>();
+        auto answer = ui.askLive(DialogKind::HeldCarts, controller);
         ui.dialogFinished(asked.last()[0].toInt(), false, {});
         EXPECT_EQ(QCoro::waitFor(std::move(answer)), std::nullopt);
     }
     {
         // Closed with an answer the controller never gave: none rather than a made-up value.
-        PickController controller;
-        auto answer = ui.askLive(DialogKind::HeldCarts, &controller);
+        const auto controller = std::make_shared<PickController>();
+        auto answer = ui.askLive(DialogKind::HeldCarts, controller);
         ui.dialogFinished(asked.last()[0].toInt(), true, QVariant(QStringLiteral("Meja 4")));
         EXPECT_EQ(QCoro::waitFor(std::move(answer)), std::nullopt);
+    }
+    {
+        // A second press while the dialog fades out changes nothing: the first answer is the answer.
+        const auto controller = std::make_shared<PickController>();
+        auto answer = ui.askLive(DialogKind::HeldCarts, controller);
+        QSignalSpy ends(controller.get(), &DialogController::finishRequested);
+        controller->pick({QStringLiteral("Meja 1")});
+        controller->pick({QStringLiteral("Meja 2")});
+        EXPECT_EQ(ends.count(), 1);
+        ui.dialogFinished(asked.last()[0].toInt(), true, QVariant(true));
+        EXPECT_EQ(QCoro::waitFor(std::move(answer)), (std::optional<QStringList>{{"Meja 1"}}));
     }
 }
 
 TEST(QmlUiDialogs, aLiveDialogGetsItsControllerWhichCanEndIt) {
     QmlUi ui;
     QSignalSpy asked(&ui, &QmlUi::dialogRequested);
-    DialogController controller;
-    auto answer = ui.askLive(DialogKind::FailedSales, &controller);
+    const auto controller = std::make_shared<DialogController>();
+    auto answer = ui.askLive(DialogKind::FailedSales, controller);
     ASSERT_EQ(asked.count(), 1);
-    EXPECT_EQ(asked[0][5].value<DialogController *>(), &controller);
+    EXPECT_EQ(asked[0][5].value<DialogController *>(), controller.get());
     // The view forwards the controller's answer as the dialog's answer.
     ui.dialogFinished(asked[0][0].toInt(), true, QVariant(7));
     EXPECT_EQ(QCoro::waitFor(std::move(answer)), std::optional<QVariant>(7));
+}
+
+// The asker has its answer while the dialog still fades out and may let go of the controller at once; the
+// dialog on screen binds to it until its object is gone, so the port keeps it until then.
+TEST(QmlUiDialogs, theAnswerComesWhileTheDialogStillShowsAndTheControllerLastsUntilTheDialogIsGone) {
+    QmlUi ui;
+    QSignalSpy asked(&ui, &QmlUi::dialogRequested);
+    auto controller = std::make_shared<PickController>();
+    const std::weak_ptr<PickController> watched = controller;
+    std::optional answer(ui.askLive(DialogKind::HeldCarts, controller));
+    controller.reset();
+    auto dialog = std::make_unique<QObject>(); // what the view made for the question
+    const int id = asked.last()[0].toInt();
+    ui.dialogShown(id, dialog.get());
+    ASSERT_FALSE(watched.expired());
+    EXPECT_TRUE(ui.isDialogOpen());
+    watched.lock()->pick({QStringLiteral("Meja 1")});
+    ui.dialogFinished(id, true, QVariant(true));
+    EXPECT_EQ(QCoro::waitFor(*answer), (std::optional<QStringList>{{"Meja 1"}}));
+    answer.reset(); // the asker is done and has let go of its share
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(watched.expired()) << "the dialog still binds to its controller";
+    EXPECT_FALSE(ui.isDialogOpen()) << "a dialog fading out after its answer keeps the screen's keys";
+
+    dialog.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(watched.expired()) << "the controller is let go once its dialog is gone";
+}
+
+// A view that could not make the dialog answers none at once; nothing is kept for it.
+TEST(QmlUiDialogs, aQuestionWithoutADialogOnScreenKeepsNothing) {
+    QmlUi ui;
+    QSignalSpy asked(&ui, &QmlUi::dialogRequested);
+    auto controller = std::make_shared<PickController>();
+    const std::weak_ptr<PickController> watched = controller;
+    std::optional answer(ui.askLive(DialogKind::HeldCarts, controller));
+    controller.reset();
+    ui.dialogFinished(asked.last()[0].toInt(), false, {});
+    EXPECT_EQ(QCoro::waitFor(*answer), std::nullopt);
+    answer.reset();
+    EXPECT_FALSE(ui.isDialogOpen());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(watched.expired());
 }

@@ -2,6 +2,7 @@
 // in light and dark, on a wide and a narrow window, read through positions, colours and accessible names.
 #include "core/theme/app_colors.h"
 #include "dialogs/cash_session_controller.h"
+#include "dialogs/checkout_controllers.h"
 #include "dialogs/customer_controllers.h"
 #include "main/app_entry.h"
 #include "main/app_services.h"
@@ -83,17 +84,9 @@ public:
                 QMetaObject::invokeMethod(popup, "close");
         for (auto &question : questions)
             QCoro::waitFor(std::move(question));
-        controllers.clear(); // after their dialogs, which bind to them until they are gone
         root.reset();
     }
 
-    /// A dialog's controller, kept until its dialog has closed.
-    template <typename T, typename... Args> T &controller(Args &&...args) {
-        auto made = std::make_unique<T>(std::forward<Args>(args)...);
-        T &kept = *made;
-        controllers.push_back(std::move(made));
-        return kept;
-    }
     /// A key pressed and released as a person does it: 150 ms after the last by the events' clock, slower
     /// than a hand scanner's burst, so the application's key handling takes it as typing.
     void key(int code, const QString &text = {}) {
@@ -113,10 +106,10 @@ public:
         settle();
     }
     /// Opens a dialog on top, as the C++ logic asks it; it is closed when the test ends.
-    void ask(DialogKind kind, DialogController *controller = nullptr, QVariantMap arguments = {}) {
+    void ask(DialogKind kind, std::shared_ptr<DialogController> controller = nullptr, QVariantMap arguments = {}) {
         DialogRequest request;
         request.kind = kind;
-        request.controller = controller;
+        request.controller = std::move(controller);
         request.arguments = std::move(arguments);
         questions.push_back(services->qmlUi()->ask(std::move(request)));
         waitUntil([this] { return !view.reachable().isEmpty() && services->qmlUi()->isDialogOpen() && dialogOpened(); });
@@ -152,7 +145,6 @@ public:
     std::unique_ptr<QQuickItem> root;
     View view{window};
     std::vector<QCoro::Task<std::optional<QVariant>>> questions;
-    std::vector<std::unique_ptr<QObject>> controllers;
 };
 
 class EveryLook : public ::testing::TestWithParam<Look> {};
@@ -175,7 +167,7 @@ TEST_P(EveryLook, theCheckoutErrorOffersToOpenASessionFirstAndClosesLast) {
 TEST_P(EveryLook, theCashSessionDialogOpensInTheSuccessColourAndClosesInTheDangerColour) {
     Views views(GetParam());
     views.open(Screen::Products);
-    views.ask(DialogKind::CashSession, &views.controller<CashSessionController>(views.services->ui()));
+    views.ask(DialogKind::CashSession, std::make_shared<CashSessionController>(views.services->ui()));
     QQuickItem *open = views.button("Buka Kasir");
     QQuickItem *close = views.button("Tutup Kasir");
     ASSERT_NE(open, nullptr) << views.view.describe();
@@ -190,7 +182,7 @@ TEST_P(EveryLook, theCashSessionDialogOpensInTheSuccessColourAndClosesInTheDange
 TEST_P(EveryLook, theNewCustomersAddressIsTwoLinesWithAMultiLineKeyboard) {
     Views views(GetParam());
     views.open(Screen::Cart);
-    views.ask(DialogKind::AddCustomer, &views.controller<AddCustomerController>(views.services->api()));
+    views.ask(DialogKind::AddCustomer, std::make_shared<AddCustomerController>(views.services->api()));
     QQuickItem *address = views.view.find(Role::EditableText, QStringLiteral("Alamat (opsional)"));
     QQuickItem *email = views.view.find(Role::EditableText, QStringLiteral("Email (opsional)"));
     ASSERT_NE(address, nullptr) << views.view.describe();
@@ -236,6 +228,68 @@ TEST_P(EveryLook, theAutoPrintSwitchShowsItsSubtitleUnderItsTitle) {
     ASSERT_NE(title, nullptr);
     EXPECT_GE(Views::sceneRect(subtitle).top(), Views::sceneRect(title).bottom());
     EXPECT_LT(Views::sceneRect(subtitle).bottom(), Views::sceneRect(toggle).bottom() + 1);
+}
+
+/// Every warning the views write while it lives (a TypeError on a controller that is gone among them).
+class WarningLog {
+public:
+    WarningLog() {
+        seen().clear();
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type != QtDebugMsg && type != QtInfoMsg && text.contains(QLatin1String(".qml")))
+                seen() << text;
+        });
+    }
+    ~WarningLog() { qInstallMessageHandler(previous); }
+    static QStringList &seen() {
+        static QStringList texts;
+        return texts;
+    }
+
+private:
+    QtMessageHandler previous = nullptr;
+};
+
+// "Konfirmasi" reaches the code that asked as the cash dialog starts to fade out, not once the fade is over;
+// the fading dialog binds to its controller until it is gone, though the asker let go of it long before,
+// and the next question ("Modal Awal") opens over the fading dialog and takes its answer.
+TEST(LiveDialogView, theAnswerArrivesAsTheDialogStartsToFadeAndTheNextDialogStillOpens) {
+    const WarningLog warnings;
+    Views views(everyLook.front());
+    views.open(Screen::Cart);
+    Ui &ui = *views.services->qmlUi();
+    auto cash = std::make_shared<CashPaymentController>(12000, ui);
+    const std::weak_ptr<CashPaymentController> cashWatched = cash;
+    std::optional paid(ui.askLive(DialogKind::CashPayment, cash));
+    cash.reset();
+    ASSERT_TRUE(waitUntil([&] { return views.dialogOpened(); })) << views.view.describe();
+    views.settle();
+    QPointer<QObject> cashDialog =
+        views.window.contentItem()->findChild<QObject *>(QStringLiteral("cashPaymentDialog"));
+    ASSERT_TRUE(cashDialog);
+    ASSERT_TRUE(views.view.fill(QStringLiteral("Uang Diterima"), QStringLiteral("12000")));
+    ASSERT_TRUE(views.view.press(QStringLiteral("Konfirmasi")));
+    EXPECT_EQ(QCoro::waitFor(*paid), 12000.0);
+    paid.reset();
+    ASSERT_TRUE(cashDialog);
+    EXPECT_TRUE(cashDialog->property("visible").toBool()) << "the answer came only once the fade was over";
+    EXPECT_FALSE(cashWatched.expired()) << "the fading dialog lost its controller";
+    EXPECT_FALSE(ui.isDialogOpen()) << "the screen's keys wait for the fade";
+
+    auto opening = std::make_shared<AmountController>(
+        QStringLiteral("Buka Kasir"),
+        QStringLiteral("Belum ada sesi kasir aktif. Masukkan modal awal untuk membuka kasir."),
+        QStringLiteral("Modal Awal"), QStringLiteral("Buka Kasir"));
+    std::optional balance(ui.askLive(DialogKind::OpeningBalance, opening));
+    opening.reset();
+    EXPECT_TRUE(waitUntil([&] { return !cashDialog && cashWatched.expired(); }))
+        << "the cash dialog and its controller stay after the fade";
+    ASSERT_TRUE(views.view.fill(QStringLiteral("Modal Awal"), QStringLiteral("500000"))) << views.view.describe();
+    ASSERT_TRUE(views.view.press(QStringLiteral("Buka Kasir"))) << views.view.describe();
+    EXPECT_EQ(QCoro::waitFor(*balance), 500000.0);
+    balance.reset();
+    EXPECT_TRUE(waitUntil([&] { return !ui.isDialogOpen(); }));
+    EXPECT_EQ(WarningLog::seen(), QStringList());
 }
 
 /// A port that takes connections and never answers them: a request to it waits until its time-out.
@@ -288,7 +342,7 @@ TEST(CustomerPickerView, holdsItsContentIn380AndPutsRemoveFirstAmongTheActionsWh
         SCOPED_TRACE(lookName(look));
         Views views(look);
         views.open(Screen::Cart);
-        views.ask(DialogKind::CustomerPicker, &views.controller<CustomerPickerController>(views.services->api(), true));
+        views.ask(DialogKind::CustomerPicker, std::make_shared<CustomerPickerController>(views.services->api(), true));
         QQuickItem *search = views.view.find(Role::EditableText, QStringLiteral("Cari nama atau nomor HP..."));
         QQuickItem *results = views.byName("customerResultArea");
         QQuickItem *remove = views.button("Hapus Pelanggan");

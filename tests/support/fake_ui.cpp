@@ -10,26 +10,29 @@ void FakeUi::showSnack(QString text, SnackKind kind, int durationMs) {
 }
 
 QCoro::Task<std::optional<QVariant>> FakeUi::ask(DialogRequest request) {
-    questions.push_back(request);
+    // The record keeps what was asked; the controller stays the asker's, as on screen once a dialog is gone.
+    DialogRequest asked = request;
+    asked.controller.reset();
+    questions.push_back(std::move(asked));
     // The real dialog host cannot show a kind without QML either.
     if (!DialogKinds::isAvailable(request.kind)) {
         ADD_FAILURE() << "dialog without QML: " << DialogKinds::name(request.kind).toStdString();
         co_return std::nullopt;
     }
-    QPointer<DialogController> controller = request.controller;
+    const std::shared_ptr<DialogController> controller = request.controller;
     if (controller && drive) {
         std::optional<QVariant> result;
         bool ended = false;
         QObject context;
-        QObject::connect(controller, &DialogController::finishRequested, &context, [&](const QVariant &value) {
+        QObject::connect(controller.get(), &DialogController::finishRequested, &context, [&](const QVariant &value) {
             result = value;
             ended = true;
         });
-        QObject::connect(controller, &DialogController::dismissRequested, &context, [&] { ended = true; });
+        QObject::connect(controller.get(), &DialogController::dismissRequested, &context, [&] { ended = true; });
         ++liveDialogs;
         const auto closed = qScopeGuard([this] { --liveDialogs; });
         drive(*controller);
-        while (!ended && controller)
+        while (!ended)
             co_await qCoro(controller.get(), &DialogController::finishRequested, std::chrono::milliseconds(50));
         co_return result;
     }

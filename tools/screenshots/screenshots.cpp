@@ -598,7 +598,7 @@ int shootCatalogue(const QString &outDir, const QString &dataDir, const QString 
                         QMetaObject::invokeMethod(menu, "open");
                     settle(400);
                 }
-                FailedSalesController failedSales(
+                const auto failedSales = std::make_shared<FailedSalesController>(
                     services.localDb(),
                     nlohmann::ordered_json::array(
                         {{{"client_reference_id", "OFF-20261216-0001"}, {"last_error", "Stok Kopi Susu 250 ml tidak cukup"}},
@@ -607,7 +607,7 @@ int shootCatalogue(const QString &outDir, const QString &dataDir, const QString 
                 if (shot.failedSales) {
                     DialogRequest request;
                     request.kind = DialogKind::FailedSales;
-                    request.controller = &failedSales;
+                    request.controller = failedSales;
                     (void)ui->ask(std::move(request));
                     settle(400);
                 }
@@ -773,17 +773,18 @@ int main(int argc, char **argv) {
                     settle(200);
                 }
                 // A live dialog shows what its controller holds: two sales the server refused.
-                FailedSalesController failedSales(
+                const auto failedSales = std::make_shared<FailedSalesController>(
                     services.localDb(),
                     nlohmann::ordered_json::array(
                         {{{"client_reference_id", "OFF-20261216-0001"}, {"last_error", "Stok Kopi Susu 250 ml tidak cukup"}},
                          {{"client_reference_id", "OFF-20261216-0002"}, {"last_error", nullptr}}}));
-                DiscountTaxController discountTax(services.cart());
-                HeldCartsController heldCarts(services.cart(), services.ui());
-                PaymentSheetController paymentSheet(services.cart().totalAmount(), services.connectivity(),
-                                                    services.haptics(), services.ui());
-                CashPaymentController cashPayment(services.cart().totalAmount(), services.ui());
-                CashSessionController cashSession(services.ui());
+                const auto discountTax = std::make_shared<DiscountTaxController>(services.cart());
+                const auto heldCarts = std::make_shared<HeldCartsController>(services.cart(), services.ui());
+                const auto paymentSheet = std::make_shared<PaymentSheetController>(
+                    services.cart().totalAmount(), services.connectivity(), services.haptics(), services.ui());
+                const auto cashPayment =
+                    std::make_shared<CashPaymentController>(services.cart().totalAmount(), services.ui());
+                const auto cashSession = std::make_shared<CashSessionController>(services.ui());
                 // A QR code of our own making, as the store server's image would show one.
                 const QString qrFile = profile.filePath(QStringLiteral("qris.png"));
                 {
@@ -796,20 +797,21 @@ int main(int argc, char **argv) {
                             code.setPixel(x, y, bits.get(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
                     code.save(qrFile);
                 }
-                CustomerPickerController customerPicker(services.api(), true);
-                customerPicker.results()->setCustomers(nlohmann::ordered_json::array(
+                const auto customerPicker = std::make_shared<CustomerPickerController>(services.api(), true);
+                customerPicker->results()->setCustomers(nlohmann::ordered_json::array(
                     {{{"id", 7}, {"name", "Budi Santoso"}, {"phone", "081234567890"}, {"points", 120}},
                      {{"id", 8}, {"name", "Budiarti"}, {"phone", "085711122233"}, {"points", 35}},
                      {{"id", "local-3"}, {"name", "Bu Rina (Warung Sebelah)"}, {"phone", nullptr}, {"points", 0}}}));
-                AddCustomerController addCustomer(services.api());
-                RedeemPointsController redeemPoints(120, 99, 100, 50);
-                QrisController qris(services.api(), QStringLiteral("INV-20261217-0012"),
-                                    QUrl::fromLocalFile(qrFile).toString(), services.cart().totalAmount());
-                AmountController openingBalance(
+                const auto addCustomer = std::make_shared<AddCustomerController>(services.api());
+                const auto redeemPoints = std::make_shared<RedeemPointsController>(120, 99, 100, 50);
+                const auto qris = std::make_shared<QrisController>(services.api(), QStringLiteral("INV-20261217-0012"),
+                                                                   QUrl::fromLocalFile(qrFile).toString(),
+                                                                   services.cart().totalAmount());
+                const auto openingBalance = std::make_shared<AmountController>(
                     QStringLiteral("Buka Kasir"),
                     QStringLiteral("Belum ada sesi kasir aktif. Masukkan modal awal untuk membuka kasir."),
                     QStringLiteral("Modal Awal"), QStringLiteral("Buka Kasir"));
-                SaleDetailController saleDetail(SaleDetailController::Sale{
+                const auto saleDetail = std::make_shared<SaleDetailController>(SaleDetailController::Sale{
                     QStringLiteral("INV-20261217-0012"), QStringLiteral("Sari Wulandari"),
                     QStringLiteral("17/12/2026 14:32"), QStringLiteral("Rp 60.495"), QString(),
                     {saleLine("Kopi Sachet Kapal Api Special Mix 25 g", 3, "pcs", 1500),
@@ -822,29 +824,29 @@ int main(int argc, char **argv) {
                     request.kind = *shot.dialog;
                     request.arguments = shot.dialogArguments;
                     if (request.kind == DialogKind::FailedSales)
-                        request.controller = &failedSales;
+                        request.controller = failedSales;
                     else if (request.kind == DialogKind::DiscountTax)
-                        request.controller = &discountTax;
+                        request.controller = discountTax;
                     else if (request.kind == DialogKind::HeldCarts)
-                        request.controller = &heldCarts;
+                        request.controller = heldCarts;
                     else if (request.kind == DialogKind::PaymentMethod)
-                        request.controller = &paymentSheet;
+                        request.controller = paymentSheet;
                     else if (request.kind == DialogKind::CashPayment)
-                        request.controller = &cashPayment;
+                        request.controller = cashPayment;
                     else if (request.kind == DialogKind::OpeningBalance)
-                        request.controller = &openingBalance;
+                        request.controller = openingBalance;
                     else if (request.kind == DialogKind::CashSession)
-                        request.controller = &cashSession;
+                        request.controller = cashSession;
                     else if (request.kind == DialogKind::Qris)
-                        request.controller = &qris;
+                        request.controller = qris;
                     else if (request.kind == DialogKind::CustomerPicker)
-                        request.controller = &customerPicker;
+                        request.controller = customerPicker;
                     else if (request.kind == DialogKind::AddCustomer)
-                        request.controller = &addCustomer;
+                        request.controller = addCustomer;
                     else if (request.kind == DialogKind::RedeemPoints)
-                        request.controller = &redeemPoints;
+                        request.controller = redeemPoints;
                     else if (request.kind == DialogKind::SaleDetail)
-                        request.controller = &saleDetail;
+                        request.controller = saleDetail;
                     request.sheet = request.kind == DialogKind::PaymentMethod || request.kind == DialogKind::SaleDetail;
                     (void)ui->ask(std::move(request));
                     waitFrames(view, 2);

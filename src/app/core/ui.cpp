@@ -114,13 +114,13 @@ QCoro::Task<bool> Ui::askCheckoutError(QString message, bool offerOpenSession) {
     co_return offerOpenSession && answer && answer->typeId() == QMetaType::Bool && answer->toBool();
 }
 
-QCoro::Task<std::optional<QVariant>> Ui::askLive(DialogKind kind, DialogController *controller,
+QCoro::Task<std::optional<QVariant>> Ui::askLive(DialogKind kind, std::shared_ptr<DialogController> controller,
                                                  QVariantMap arguments, bool dismissible, bool sheet) {
     DialogRequest request;
     request.kind = kind;
     request.arguments = std::move(arguments);
     request.dismissible = dismissible;
     request.sheet = sheet;
-    request.controller = controller;
+    request.controller = std::move(controller);
     co_return co_await ask(std::move(request));
 }

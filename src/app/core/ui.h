@@ -10,6 +10,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <concepts>
+#include <memory>
 #include <optional>
 
 enum class SnackKind { Normal, Error };
@@ -48,8 +49,9 @@ namespace DialogKinds {
 
 /// The C++ side of a dialog that stays live while it is open (a list that changes, a poll, a running
 /// test). The dialog binds to the controller's properties and calls its invokables; the controller ends
-/// the dialog itself with finish() or dismiss(). It belongs to whoever asked, who keeps it alive for as
-/// long as the question is awaited.
+/// the dialog itself with finish() or dismiss(). Whoever asks makes it with std::make_shared and shares it
+/// with the Ui port: the asker goes on as soon as the dialog has answered, while the dialog, still fading
+/// out, binds to the controller until it is gone.
 class DialogController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -84,8 +86,11 @@ protected:
     AnswersWith(const AnswersWith &) = delete;
     AnswersWith &operator=(const AnswersWith &) = delete;
 
-    /// Closes the dialog with `answer`.
+    /// Closes the dialog with `answer`. Only the first answer counts: a second press while the dialog
+    /// fades out must not change what the asker has already taken.
     void answerWith(Answer answer) {
+        if (given)
+            return;
         given = std::move(answer);
         dialog.finish(true);
     }
@@ -101,7 +106,7 @@ struct DialogRequest {
     QVariantMap arguments;
     bool dismissible = true; // false: tapping outside and Escape do not close it
     bool sheet = false;      // a bottom sheet instead of a centred dialog
-    QPointer<DialogController> controller; // set for a live dialog
+    std::shared_ptr<DialogController> controller; // set for a live dialog
 };
 
 /// How screens talk to the user: messages, questions and navigation. State classes receive it and never
@@ -136,7 +141,8 @@ public:
     virtual void popToFirst() = 0;
     /// The topmost screen; none before the first one is shown.
     [[nodiscard]] virtual std::optional<Screen> currentScreen() const = 0;
-    /// A dialog or sheet is open over the topmost screen.
+    /// A dialog or sheet over the topmost screen waits for its answer; one that fades out after its answer
+    /// no longer counts.
     [[nodiscard]] virtual bool isDialogOpen() const = 0;
 
     // --- typed questions: the only places that know each dialog's arguments and answer ---
@@ -156,8 +162,10 @@ public:
     /// "Checkout Gagal" with `message`; true when the cashier chose "Buka Kasir Sekarang", which is offered
     /// only when `offerOpenSession`.
     [[nodiscard]] QCoro::Task<bool> askCheckoutError(QString message, bool offerOpenSession);
-    /// A live dialog bound to `controller` until the controller or the user closes it.
-    [[nodiscard]] QCoro::Task<std::optional<QVariant>> askLive(DialogKind kind, DialogController *controller,
+    /// A live dialog bound to `controller` until the controller or the user closes it. The wait ends when
+    /// the dialog starts to close; the port keeps its share of the controller until the dialog is gone.
+    [[nodiscard]] QCoro::Task<std::optional<QVariant>> askLive(DialogKind kind,
+                                                               std::shared_ptr<DialogController> controller,
                                                                QVariantMap arguments = {}, bool dismissible = true,
                                                                bool sheet = false);
     /// The same for a controller with a typed answer: that answer, or none when the dialog was closed
@@ -166,13 +174,13 @@ public:
         requires std::derived_from<Controller, DialogController> &&
                  std::derived_from<Controller, AnswersWith<typename Controller::AnswerType>>
     [[nodiscard]] QCoro::Task<std::optional<typename Controller::AnswerType>>
-    askLive(DialogKind kind, Controller *controller, QVariantMap arguments = {}, bool dismissible = true,
-            bool sheet = false) {
-        QPointer<Controller> asked(controller);
-        const std::optional<QVariant> closed = co_await askLive(kind, static_cast<DialogController *>(controller),
-                                                                std::move(arguments), dismissible, sheet);
-        if (!closed || !asked)
+    askLive(DialogKind kind, std::shared_ptr<Controller> controller, QVariantMap arguments = {},
+            bool dismissible = true, bool sheet = false) {
+        std::shared_ptr<DialogController> shared = controller;
+        const std::optional<QVariant> closed =
+            co_await askLive(kind, std::move(shared), std::move(arguments), dismissible, sheet);
+        if (!closed)
             co_return std::nullopt;
-        co_return asked->answer();
+        co_return controller->answer();
     }
 };

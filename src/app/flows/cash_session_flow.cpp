@@ -20,8 +20,8 @@ using Json = nlohmann::ordered_json;
 
 QCoro::Task<std::optional<bool>> CashSessionFlow::run() {
     QPointer<CashSessionFlow> self(this);
-    CashSessionController dialog(deps.ui);
-    const auto answer = co_await deps.ui.askLive(DialogKind::CashSession, &dialog);
+    const auto dialog = std::make_shared<CashSessionController>(deps.ui);
+    const auto answer = co_await deps.ui.askLive(DialogKind::CashSession, dialog);
     if (!self || !answer)
         co_return std::nullopt;
     if (answer->action == CashSessionChoice::Action::Open)

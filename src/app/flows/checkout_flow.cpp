@@ -44,8 +44,9 @@ QCoro::Task<> CheckoutFlow::showPaymentMethodSheet() {
     }
     deps.haptics.light();
     QPointer<CheckoutFlow> self(this);
-    PaymentSheetController sheet(deps.cart.totalAmount(), deps.connectivity, deps.haptics, deps.ui);
-    const auto method = co_await deps.ui.askLive(DialogKind::PaymentMethod, &sheet, {}, true, true);
+    const auto sheet =
+        std::make_shared<PaymentSheetController>(deps.cart.totalAmount(), deps.connectivity, deps.haptics, deps.ui);
+    const auto method = co_await deps.ui.askLive(DialogKind::PaymentMethod, sheet, {}, true, true);
     if (!self || !method)
         co_return;
     co_await processCheckout(*method);
@@ -60,8 +61,8 @@ QCoro::Task<> CheckoutFlow::processCheckout(PaymentMethod method) {
         co_await executeCheckoutQris();
         co_return;
     }
-    CashPaymentController cash(deps.cart.totalAmount(), deps.ui);
-    const auto amount = co_await deps.ui.askLive(DialogKind::CashPayment, &cash);
+    const auto cash = std::make_shared<CashPaymentController>(deps.cart.totalAmount(), deps.ui);
+    const auto amount = co_await deps.ui.askLive(DialogKind::CashPayment, cash);
     if (!self || !amount)
         co_return;
     co_await executeCheckout(*amount);
@@ -83,10 +84,11 @@ QCoro::Task<bool> CheckoutFlow::ensureCashSessionOpen() {
         deps.cashSession.markOpen();
         co_return true;
     }
-    AmountController asked(QStringLiteral("Buka Kasir"),
-                           QStringLiteral("Belum ada sesi kasir aktif. Masukkan modal awal untuk membuka kasir."),
-                           QStringLiteral("Modal Awal"), QStringLiteral("Buka Kasir"));
-    const auto amount = co_await deps.ui.askLive(DialogKind::OpeningBalance, &asked);
+    const auto asked = std::make_shared<AmountController>(
+        QStringLiteral("Buka Kasir"),
+        QStringLiteral("Belum ada sesi kasir aktif. Masukkan modal awal untuk membuka kasir."),
+        QStringLiteral("Modal Awal"), QStringLiteral("Buka Kasir"));
+    const auto amount = co_await deps.ui.askLive(DialogKind::OpeningBalance, asked);
     if (!self || !amount)
         co_return false;
     const double balance = *amount;
@@ -105,9 +107,10 @@ QCoro::Task<bool> CheckoutFlow::ensureCashSessionOpen() {
 
 QCoro::Task<> CheckoutFlow::openCashSession() {
     QPointer<CheckoutFlow> self(this);
-    AmountController asked(QStringLiteral("Buka Kasir"), QStringLiteral("Masukkan modal awal uang laci:"), QString(),
-                           QStringLiteral("Buka Kasir"));
-    const auto amount = co_await deps.ui.askLive(DialogKind::OpeningBalance, &asked);
+    const auto asked = std::make_shared<AmountController>(
+        QStringLiteral("Buka Kasir"), QStringLiteral("Masukkan modal awal uang laci:"), QString(),
+        QStringLiteral("Buka Kasir"));
+    const auto amount = co_await deps.ui.askLive(DialogKind::OpeningBalance, asked);
     if (!self || !amount)
         co_return;
     const double balance = *amount;
@@ -193,9 +196,9 @@ QCoro::Task<> CheckoutFlow::executeCheckoutQris() {
     }
     SaleReceipt paidReceipt = receipt;
     paidReceipt.invoiceNo = invoice;
-    QrisController waiting(deps.api, invoice, qrUrl, total);
-    waiting.pollInterval = qrisPollInterval;
-    const auto outcome = co_await deps.ui.askLive(DialogKind::Qris, &waiting, {}, false);
+    const auto waiting = std::make_shared<QrisController>(deps.api, invoice, qrUrl, total);
+    waiting->pollInterval = qrisPollInterval;
+    const auto outcome = co_await deps.ui.askLive(DialogKind::Qris, waiting, {}, false);
     if (!self)
         co_return;
     const QrisOutcome settled = outcome.value_or(QrisOutcome::Cancelled);

@@ -52,13 +52,13 @@ QCoro::Task<> CustomerFlow::showCustomerDialog() {
     if (refused())
         co_return;
     QPointer<CustomerFlow> self(this);
-    CustomerPickerController picker(api, hasCustomer());
-    const auto answer = co_await ui.askLive(DialogKind::CustomerPicker, &picker);
+    const auto picker = std::make_shared<CustomerPickerController>(api, hasCustomer());
+    const auto answer = co_await ui.askLive(DialogKind::CustomerPicker, picker);
     if (!self || !answer)
         co_return;
     switch (answer->action) {
     case CustomerChoice::Action::Choose:
-        choose(picker.customerAt(answer->row));
+        choose(picker->customerAt(answer->row));
         break;
     case CustomerChoice::Action::Clear:
         unselect();
@@ -71,8 +71,8 @@ QCoro::Task<> CustomerFlow::showCustomerDialog() {
 
 QCoro::Task<> CustomerFlow::showAddCustomerDialog() {
     QPointer<CustomerFlow> self(this);
-    AddCustomerController form(api);
-    const auto answer = co_await ui.askLive(DialogKind::AddCustomer, &form);
+    const auto form = std::make_shared<AddCustomerController>(api);
+    const auto answer = co_await ui.askLive(DialogKind::AddCustomer, form);
     if (!self || !answer || answer->is_null())
         co_return;
     choose(*answer);
@@ -97,8 +97,8 @@ QCoro::Task<> CustomerFlow::showRedeemPointsDialog() {
         co_return;
     }
     QPointer<CustomerFlow> self(this);
-    RedeemPointsController dialog(points, maximum, value, draft.redeemedPoints());
-    const auto answer = co_await ui.askLive(DialogKind::RedeemPoints, &dialog);
+    const auto dialog = std::make_shared<RedeemPointsController>(points, maximum, value, draft.redeemedPoints());
+    const auto answer = co_await ui.askLive(DialogKind::RedeemPoints, dialog);
     if (!self || !answer || refused())
         co_return;
     draft.redeem(*answer, value);

@@ -3,6 +3,8 @@
 #include "core/logging.h"
 
 #include <QCoro/QCoroSignal>
+#include <QQmlEngine>
+#include <algorithm>
 
 class QmlUi::Pending : public QObject {
     Q_OBJECT
@@ -43,10 +45,35 @@ QCoro::Task<std::optional<QVariant>> QmlUi::ask(DialogRequest request) {
         return []() -> QCoro::Task<std::optional<QVariant>> { co_return std::nullopt; }();
     }
     const int id = newPending();
-    openDialogs.insert(id);
+    // The controller is shared with the asker; the engine must never take it for its own.
+    if (request.controller)
+        QQmlEngine::setObjectOwnership(request.controller.get(), QQmlEngine::CppOwnership);
+    openDialogs.insert(id, OpenDialog{request.controller});
     emit dialogRequested(id, DialogKinds::url(request.kind), request.arguments, request.dismissible, request.sheet,
                          request.controller.get());
     return waitForAnswer(id);
+}
+
+bool QmlUi::isDialogOpen() const {
+    // A dialog fading out after its answer no longer stands between the cashier and the screen.
+    return std::any_of(openDialogs.cbegin(), openDialogs.cend(),
+                       [](const OpenDialog &open) { return !open.finished; });
+}
+
+void QmlUi::dialogShown(int id, QObject *dialog) {
+    const auto open = openDialogs.find(id);
+    if (open == openDialogs.end() || !dialog || open->shown)
+        return;
+    open->shown = true;
+    connect(dialog, &QObject::destroyed, this, [this, id] { dialogGone(id); });
+}
+
+void QmlUi::dialogGone(int id) {
+    const OpenDialog gone = openDialogs.take(id);
+    // `destroyed` comes before the dialog's children and bindings are torn down: the controller is let go
+    // from the event loop, once nothing of the dialog is left to read it.
+    if (gone.controller)
+        QMetaObject::invokeMethod(this, [kept = gone.controller] { Q_UNUSED(kept) }, Qt::QueuedConnection);
 }
 
 void QmlUi::dropTop() {
@@ -56,7 +83,14 @@ void QmlUi::dropTop() {
 }
 
 void QmlUi::dialogFinished(int id, bool answered, const QVariant &value) {
-    openDialogs.remove(id);
+    if (const auto open = openDialogs.find(id); open != openDialogs.end()) {
+        if (open->finished)
+            return;
+        open->finished = true;
+        // Without a dialog object on screen nothing binds to the controller any more.
+        if (!open->shown)
+            openDialogs.erase(open);
+    }
     const auto waiter = pending.value(id);
     if (waiter)
         emit waiter->done(answered, value);

@@ -5,8 +5,8 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QStringList>
+#include <memory>
 #include <QtQml/qqmlregistration.h>
 
 /// The Ui port as the root QML window implements it. C++ asks through the Ui operations; this object turns
@@ -33,12 +33,17 @@ public:
     void pop(QVariant result) override;
     void popToFirst() override;
     [[nodiscard]] std::optional<Screen> currentScreen() const override;
-    [[nodiscard]] bool isDialogOpen() const override { return !openDialogs.isEmpty(); }
+    [[nodiscard]] bool isDialogOpen() const override;
     /// The topmost screen's route, or its QML name when it has no route.
     [[nodiscard]] QString currentRoute() const;
     [[nodiscard]] int depth() const { return int(stack.size()); }
 
     /// The view calls these.
+    /// `dialog` is the object that shows the question `id`: its controller is kept until that object is
+    /// gone, since the view binds to it until then.
+    Q_INVOKABLE void dialogShown(int id, QObject *dialog);
+    /// The question `id` has its answer (or none): given as soon as the dialog starts to close, so the
+    /// asker does not wait for the fade. Only a question's first answer counts.
     Q_INVOKABLE void dialogFinished(int id, bool answered, const QVariant &value);
     /// The view shows the start-up screen itself.
     Q_INVOKABLE void setFirstScreenBoot() { setFirstScreen(Screen::Boot); }
@@ -55,7 +60,15 @@ signals:
     void stackChanged();
 
 private:
-    QSet<int> openDialogs; // ids of the dialogs on screen
+    struct OpenDialog {
+        std::shared_ptr<DialogController> controller; // the port's share, for the view
+        bool shown = false;                           // the view has made its dialog object
+        bool finished = false;                        // the asker has had its answer
+    };
+    /// The dialog object of `id` is gone; its controller may go too.
+    void dialogGone(int id);
+
+    QHash<int, OpenDialog> openDialogs; // from the question until the view's dialog is gone
     struct Entry {
         Screen screen;
         int pushId = 0; // non-zero when someone awaits its result

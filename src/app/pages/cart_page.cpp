@@ -236,8 +236,8 @@ QCoro::Task<> CartPageState::runDiscountTaxDialog() {
         co_return;
     // Opening the dialog ends a points redemption, also when the dialog is then cancelled.
     deps->draft.endRedemption();
-    DiscountTaxController controller(deps->cart);
-    co_await deps->ui.askLive(DialogKind::DiscountTax, &controller);
+    const auto controller = std::make_shared<DiscountTaxController>(deps->cart);
+    co_await deps->ui.askLive(DialogKind::DiscountTax, controller);
 }
 
 QCoro::Task<> CartPageState::runHoldDialog() {
@@ -256,8 +256,8 @@ QCoro::Task<> CartPageState::runHeldCarts() {
     if (!deps || refusedInFlight() || isProcessing())
         co_return;
     QPointer<CartPageState> self(this);
-    HeldCartsController controller(deps->cart, deps->ui);
-    const auto answer = co_await deps->ui.askLive(DialogKind::HeldCarts, &controller);
+    const auto controller = std::make_shared<HeldCartsController>(deps->cart, deps->ui);
+    const auto answer = co_await deps->ui.askLive(DialogKind::HeldCarts, controller);
     if (!self || !answer || refusedInFlight())
         co_return;
     const QList<HeldCart> carts = deps->cart.heldCarts();

@@ -263,8 +263,8 @@ QCoro::Task<> SalesHistoryPageState::showDetail(int row) {
     if (!deps || row < 0 || row >= model.entries().size())
         co_return;
     QPointer<SalesHistoryPageState> self(this);
-    SaleDetailController detail(detailOf(model.entries().at(row)));
-    const auto asked = co_await deps->ui.askLive(DialogKind::SaleDetail, &detail, {}, true, true);
+    const auto detail = std::make_shared<SaleDetailController>(detailOf(model.entries().at(row)));
+    const auto asked = co_await deps->ui.askLive(DialogKind::SaleDetail, detail, {}, true, true);
     if (!self || !asked)
         co_return;
     if (*asked == SaleDetailAction::Reprint)

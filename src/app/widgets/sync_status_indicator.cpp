@@ -154,8 +154,8 @@ QCoro::Task<> SyncStatusIndicatorState::showFailedSales() {
         ui->showSnack(sales.error(), SnackKind::Error);
         co_return;
     }
-    FailedSalesController controller(*db, sales.value(), unreadable);
-    const auto answer = co_await ui->askLive(DialogKind::FailedSales, &controller);
+    const auto controller = std::make_shared<FailedSalesController>(*db, sales.value(), unreadable);
+    const auto answer = co_await ui->askLive(DialogKind::FailedSales, controller);
     if (!self)
         co_return;
     co_await refreshCounts();

@@ -26,12 +26,20 @@ Item {
         if (controller)
             properties.controller = controller;
         const dialog = component.createObject(host.Window.window ? host.Window.window.contentItem : host, properties);
-        let finished = false;
+        // The port keeps the controller until this object is gone, so the dialog may fade out bound to it
+        // while the asker already goes on with the answer.
+        ui.dialogShown(id, dialog);
+        let reported = false;
         let answer = null; // { value } once the dialog has answered
-        // The answer is reported once the dialog has closed: the asking code keeps the controller only until
-        // it has the answer, and the view binds to the controller until it is gone.
+        // The answer is reported as the dialog starts to close, not after its fade.
+        const report = function () {
+            if (reported)
+                return;
+            reported = true;
+            ui.dialogFinished(id, answer !== null, answer !== null ? answer.value : undefined);
+        };
         dialog.answered.connect(function (value) {
-            if (finished || answer)
+            if (reported || answer)
                 return;
             answer = { value: value };
             dialog.close();
@@ -46,18 +54,15 @@ Item {
             controller.finishRequested.connect(finishFromController);
             controller.dismissRequested.connect(dismissFromController);
         }
+        dialog.aboutToHide.connect(report);
         dialog.closed.connect(function () {
             // The controller may already be gone when its dialog closes with the window.
             if (controller && controller.finishRequested) {
                 controller.finishRequested.disconnect(finishFromController);
                 controller.dismissRequested.disconnect(dismissFromController);
             }
-            // Destroyed first, so that its bindings rest before the controller may go.
+            report();
             dialog.destroy();
-            if (!finished) {
-                finished = true;
-                ui.dialogFinished(id, answer !== null, answer !== null ? answer.value : undefined);
-            }
         });
         dialog.open();
     }
