@@ -174,7 +174,8 @@ TEST_F(ReceiptPageTest, AnEmptyCustomerNameIsShownButNotPrintedOnPaper) {
     EXPECT_EQ(state->customerText(), "");
 
     state->printLan();
-    ASSERT_TRUE(waitUntil([&] { return printer.receipts().size() == 1; }));
+    // The PDF waits until the screen has heard that the LAN print is over.
+    ASSERT_TRUE(waitUntil([&] { return printer.receipts().size() == 1 && !state->isPrinting(); }));
     EXPECT_FALSE(printer.receipts()[0].text.contains("Pelanggan"));
     state->printPdf();
     EXPECT_TRUE(pdfLines().contains("Pelanggan :")) << pdfLines().join('\n').toStdString();

@@ -1,5 +1,6 @@
 // Printing over loopback to the virtual printer, and to printers that refuse or stop listening.
 #include "services/receipt_printer.h"
+#include "services/printing/tcp_printer_link.h"
 
 #include "support/addresses.h"
 #include "support/receipt_fixtures.h"
@@ -13,7 +14,10 @@
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -250,6 +254,19 @@ public:
     quint16 port = 0;
 };
 
+// A link that goes (the program ends) does not wait out a printer that holds its connection: each
+// print still under way ends as not printed.
+TEST(PrinterLink, ALinkThatGoesEndsThePrintsStillUnderWay) {
+    DeafPrinter deaf;
+    ASSERT_TRUE(deaf.bound);
+    auto link = std::make_unique<TcpPrinterLink>();
+    link->setLimits({.connect = 10min, .progress = 10min, .close = 10min});
+    auto sending = link->send(QByteArray(1000, 'x'), QStringLiteral("127.0.0.1"), deaf.port);
+    link.reset();
+    const Status result = QCoro::waitFor(sending);
+    EXPECT_FALSE(result.ok());
+}
+
 TEST_F(LoopbackPrinting, APrinterThatStopsReadingFailsInsteadOfHanging) {
     DeafPrinter deaf;
     ASSERT_TRUE(deaf.bound);
@@ -338,6 +355,81 @@ TEST_F(LoopbackPrinting, APrinterThatTakesEverythingButNeverClosesIsAFailure) {
     EXPECT_TRUE(stubborn.endOfData);
     EXPECT_TRUE(stubborn.received.startsWith(QByteArray("\x1b$\0\0", 4))) << stubborn.received.size();
     EXPECT_TRUE(stubborn.received.endsWith(QByteArray::fromHex("1b700019fa")));
+}
+
+// A printer on a thread of its own that reads the whole stream and then closes, and tells a waiting thread
+// when it has the end of the data: the asking thread may block on it without running its event loop.
+class PrinterOnItsOwnThread {
+public:
+    PrinterOnItsOwnThread() {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bound = ::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+                ::listen(listener, 4) == 0;
+        socklen_t length = sizeof address;
+        ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+        port = ntohs(address.sin_port);
+        if (bound)
+            reader = std::thread([this] { readOne(); });
+    }
+    ~PrinterOnItsOwnThread() {
+        ::shutdown(listener, SHUT_RDWR); // ends an accept still waiting
+        if (reader.joinable())
+            reader.join();
+        ::close(listener);
+    }
+    /// Blocks the calling thread until the end of the data has arrived, or `limit` has passed.
+    bool waitForEndOfData(std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex);
+        return arrived.wait_for(lock, limit, [this] { return endOfData; });
+    }
+    QByteArray bytes() {
+        const std::lock_guard lock(mutex);
+        return received;
+    }
+    bool bound = false;
+    quint16 port = 0;
+
+private:
+    void readOne() {
+        const int connection = ::accept(listener, nullptr, nullptr);
+        if (connection < 0)
+            return;
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(connection, buffer, sizeof buffer)) > 0) {
+            const std::lock_guard lock(mutex);
+            received.append(buffer, n);
+        }
+        ::close(connection);
+        const std::lock_guard lock(mutex);
+        endOfData = n == 0;
+        arrived.notify_all();
+    }
+
+    int listener = -1;
+    std::thread reader;
+    std::mutex mutex;
+    std::condition_variable arrived;
+    QByteArray received;
+    bool endOfData = false;
+};
+
+// Right after a sale the thread that asks for the receipt is busy building and drawing the receipt screen;
+// the receipt goes out all the same, without waiting for that thread's event loop.
+TEST_F(LoopbackPrinting, TheReceiptGoesOutWhileTheAskingThreadIsBusy) {
+    PrinterOnItsOwnThread far;
+    ASSERT_TRUE(far.bound);
+    env.services->printer().setPrinter(QStringLiteral("127.0.0.1"), far.port);
+    auto printing = env.services->printer().printReceipt(saleReceipt());
+    // Blocked, as by a long piece of work: nothing of this thread's event loop runs meanwhile.
+    EXPECT_TRUE(far.waitForEndOfData(10s)) << "the receipt waited for the busy thread";
+    const Status result = QCoro::waitFor(printing);
+    EXPECT_TRUE(result.ok()) << result.error().toStdString();
+    EXPECT_TRUE(far.bytes().startsWith(QByteArray("\x1b$\0\0", 4))) << far.bytes().size();
+    EXPECT_TRUE(far.bytes().endsWith(QByteArray::fromHex("1b700019fa")));
 }
 
 } // namespace

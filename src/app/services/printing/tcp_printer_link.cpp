@@ -2,8 +2,12 @@
 
 #include "core/logging.h"
 
+#include <QCoro/QCoroFuture>
 #include <QDeadlineTimer>
+#include <QPointer>
+#include <QPromise>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -135,10 +139,71 @@ QString sendFailure(const QAbstractSocket *socket, const QString &host, int port
 
 } // namespace
 
-QCoro::Task<TcpPrinterLink::Connection> TcpPrinterLink::open(QString host, int port) {
+/// The link's thread and the object its jobs belong to. Only `thread`, `context` and the start and the end
+/// are touched from the asker's thread; the rest lives on the link's thread.
+class TcpPrinterLink::Thread {
+public:
+    Thread() {
+        thread.setObjectName(QStringLiteral("printer link"));
+        context.moveToThread(&thread);
+        thread.start();
+    }
+    ~Thread() {
+        // Jobs posted earlier have all started by the time this runs: each has its socket, and aborting it
+        // wakes whatever the job waits for, so it ends and hands back its outcome.
+        QMetaObject::invokeMethod(
+            &context,
+            [this] {
+                closing = true;
+                for (const QPointer<QTcpSocket> &socket : std::as_const(sockets))
+                    if (socket)
+                        socket->abort();
+                if (running == 0)
+                    thread.quit();
+            },
+            Qt::QueuedConnection);
+        thread.wait();
+    }
+
+    QThread thread;
+    QObject context;
+    int running = 0;
+    bool closing = false;
+    QList<QPointer<QTcpSocket>> sockets; // the open ones, to end them when the link goes
+};
+
+TcpPrinterLink::TcpPrinterLink() = default;
+
+TcpPrinterLink::~TcpPrinterLink() = default;
+
+QFuture<Status> TcpPrinterLink::onOwnThread(std::function<QCoro::Task<Status>()> job) {
+    if (!thread)
+        thread = std::make_unique<Thread>();
+    auto promise = std::make_shared<QPromise<Status>>();
+    promise->start();
+    QFuture<Status> outcome = promise->future();
+    Thread *own = thread.get();
+    QMetaObject::invokeMethod(
+        &own->context,
+        [own, promise, job = std::move(job)] {
+            ++own->running;
+            QCoro::connect(job(), &own->context, [own, promise](const Status &status) {
+                promise->addResult(status);
+                promise->finish();
+                if (--own->running == 0 && own->closing)
+                    own->thread.quit();
+            });
+        },
+        Qt::QueuedConnection);
+    return outcome;
+}
+
+QCoro::Task<TcpPrinterLink::Connection> TcpPrinterLink::open(QString host, int port, Limits limits) {
     if (port < 1 || port > 65535)
         co_return Connection{nullptr, QStringLiteral("Port printer tidak valid: %1").arg(port)};
     std::shared_ptr<QTcpSocket> socket(new QTcpSocket, deleteLaterSocket);
+    thread->sockets.removeAll(nullptr);
+    thread->sockets.append(socket.get());
     socket->connectToHost(host, static_cast<quint16>(port));
     QTcpSocket *raw = socket.get();
     const bool settled = co_await waitFor(
@@ -147,7 +212,7 @@ QCoro::Task<TcpPrinterLink::Connection> TcpPrinterLink::open(QString host, int p
             return raw->state() == QAbstractSocket::ConnectedState ||
                    raw->state() == QAbstractSocket::UnconnectedState;
         },
-        currentLimits.connect);
+        limits.connect);
     if (raw->state() == QAbstractSocket::ConnectedState)
         co_return Connection{socket, std::nullopt};
     if (!settled) {
@@ -155,13 +220,27 @@ QCoro::Task<TcpPrinterLink::Connection> TcpPrinterLink::open(QString host, int p
         co_return Connection{nullptr, QStringLiteral("Printer %1:%2 tidak menjawab dalam %3 detik.")
                                           .arg(host)
                                           .arg(port)
-                                          .arg(currentLimits.connect.count() / 1000.0)};
+                                          .arg(limits.connect.count() / 1000.0)};
     }
     co_return Connection{nullptr, connectionFailure(raw, host, port)};
 }
 
 QCoro::Task<Status> TcpPrinterLink::send(QByteArray bytes, QString host, int port) {
-    const Connection connection = co_await open(host, port);
+    QFuture<Status> sent = onOwnThread([this, bytes, host, port, limits = currentLimits] {
+        return sendHere(bytes, host, port, limits);
+    });
+    co_return co_await sent;
+}
+
+QCoro::Task<Status> TcpPrinterLink::probe(QString host, int port) {
+    QFuture<Status> probed = onOwnThread([this, host = host.trimmed(), port, limits = currentLimits] {
+        return probeHere(host, port, limits);
+    });
+    co_return co_await probed;
+}
+
+QCoro::Task<Status> TcpPrinterLink::sendHere(QByteArray bytes, QString host, int port, Limits limits) {
+    const Connection connection = co_await open(host, port, limits);
     if (connection.error)
         co_return ResultError{*connection.error};
     QTcpSocket *socket = connection.socket.get();
@@ -178,7 +257,7 @@ QCoro::Task<Status> TcpPrinterLink::send(QByteArray bytes, QString host, int por
         [socket] {
             return socket->bytesToWrite() == 0 || socket->state() != QAbstractSocket::ConnectedState;
         },
-        currentLimits.progress,
+        limits.progress,
         [socket, &lastPending] {
             const qint64 pending = socket->bytesToWrite();
             const bool moved = pending < lastPending;
@@ -196,7 +275,7 @@ QCoro::Task<Status> TcpPrinterLink::send(QByteArray bytes, QString host, int por
             QStringLiteral("Printer %1:%2 berhenti menerima data (tidak ada kemajuan selama %3 detik).")
                 .arg(host)
                 .arg(port)
-                .arg(currentLimits.progress.count() / 1000.0)};
+                .arg(limits.progress.count() / 1000.0)};
     }
 
     // The bytes may still sit in this computer's buffers. Only the printer closing its side after our end
@@ -210,7 +289,10 @@ QCoro::Task<Status> TcpPrinterLink::send(QByteArray bytes, QString host, int por
     }
     const bool closed = co_await waitFor(
         socket, [socket] { return socket->state() == QAbstractSocket::UnconnectedState; },
-        currentLimits.close);
+        limits.close);
+    // Ended by the link going away, not by the printer: nothing says the receipt was taken.
+    if (thread->closing)
+        co_return ResultError{sendFailure(socket, host, port)};
     if (!closed) {
         qCWarning(lcPrint) << "printer did not close the connection in time; aborted";
         socket->abort();
@@ -219,13 +301,13 @@ QCoro::Task<Status> TcpPrinterLink::send(QByteArray bytes, QString host, int por
                            "tercetak. Periksa printer, lalu cetak ulang.")
                 .arg(host)
                 .arg(port)
-                .arg(currentLimits.close.count() / 1000.0)};
+                .arg(limits.close.count() / 1000.0)};
     }
     co_return Status{};
 }
 
-QCoro::Task<Status> TcpPrinterLink::probe(QString host, int port) {
-    const Connection connection = co_await open(host.trimmed(), port);
+QCoro::Task<Status> TcpPrinterLink::probeHere(QString host, int port, Limits limits) {
+    const Connection connection = co_await open(host, port, limits);
     if (connection.error)
         co_return ResultError{*connection.error};
     QTcpSocket *socket = connection.socket.get();
@@ -233,7 +315,7 @@ QCoro::Task<Status> TcpPrinterLink::probe(QString host, int port) {
     if (socket->state() != QAbstractSocket::UnconnectedState) {
         const bool closed = co_await waitFor(
             socket, [socket] { return socket->state() == QAbstractSocket::UnconnectedState; },
-            currentLimits.close);
+            limits.close);
         if (!closed)
             socket->abort();
     }
