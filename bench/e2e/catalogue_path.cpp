@@ -76,6 +76,8 @@ std::vector<double> typeAndTime(QQuickWindow &window, const Frames &frames, cons
             return {};
         }
         times.push_back(msBetween(pressed, frames.now().second));
+        if (qEnvironmentVariableIsSet("KASIR_E2E_EACH_KEY"))
+            std::fprintf(stderr, "  key -> \"%s\": %.1f ms\n", qPrintable(next), times.back());
         current = next;
     }
     return times;
@@ -126,9 +128,17 @@ private:
 
 } // namespace
 
+extern const std::vector<std::pair<const char *, const char *>> startSteps;
+const std::vector<std::pair<const char *, const char *>> startSteps = {
+    {"INTRO_OVER_NS", "start: intro over"},         {"CATALOGUE_ASKED_NS", "start: catalogue asked"},
+    {"LOAD_STARTED_NS", "catalogue: load started"}, {"SERVER_ANSWERED_NS", "catalogue: server answered"},
+    {"CACHE_READ_NS", "catalogue: cache read"},     {"PRODUCTS_SET_NS", "catalogue: products set"},
+};
+
 int catalogueChild(const QString &profile, int expected, const QString &typedFile) {
     // Where a start spends its time: up to here, the services prepared, the root view built.
     answer("MAIN_NS", double(monotonicNs()));
+    Marks::install();
     Till till(profile);
     answer("PREPARED_NS", double(monotonicNs()));
     const bool keystrokes = !typedFile.isEmpty();
@@ -156,6 +166,8 @@ int catalogueChild(const QString &profile, int expected, const QString &typedFil
     }
     answer("SHOWN_NS", double(shownAt));
     answer("SHOWN_KB", double(shownKb));
+    for (const auto &[key, step] : startSteps)
+        answer(key, double(Marks::first(step, 0)));
     malloc_trim(0);
     answer("TRIMMED_KB", double(residentKb()));
     if (!keystrokes)

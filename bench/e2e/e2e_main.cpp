@@ -27,6 +27,8 @@
 namespace e2e {
 int salePath(int sales);
 int catalogueChild(const QString &profile, int expected, const QString &typedFile);
+/// The timing marks of a start, each as the key its time is answered under.
+extern const std::vector<std::pair<const char *, const char *>> startSteps;
 int bareGridChild(const QString &namesFile, const QString &typedFile, double gridW, double gridH, double cellW,
                   double cellH);
 int bareWindowChild();
@@ -165,6 +167,7 @@ bool measureSize(int products, const QString &work, AtSize &at) {
         at.bareKeyP95Ms = bare.value("KEY_P95_MS");
     } // the server stops: the next starts find it down
     std::vector<double> colds, toMain, toPrepared, toRoot;
+    std::map<std::string, std::vector<double>> toStep;
     for (int start = 0; start < 3; ++start) {
         const ChildRun cold = runChild({QStringLiteral("catalogue"), profile, QString::number(products)}, 300000);
         if (cold.exitCode != 0)
@@ -173,11 +176,19 @@ bool measureSize(int products, const QString &work, AtSize &at) {
         toMain.push_back(msBetween(cold.startedAtNs, qint64(cold.value("MAIN_NS"))));
         toPrepared.push_back(msBetween(cold.startedAtNs, qint64(cold.value("PREPARED_NS"))));
         toRoot.push_back(msBetween(cold.startedAtNs, qint64(cold.value("ROOT_NS"))));
+        for (const auto &[key, step] : startSteps)
+            if (cold.value(key) > 0)
+                toStep[step].push_back(msBetween(cold.startedAtNs, qint64(cold.value(key))));
     }
     at.coldMs = median(colds);
     std::printf("  cold start, ms after the process started: main %.0f, services prepared %.0f, root view built %.0f, "
                 "grid drawn %.0f\n",
                 median(toMain), median(toPrepared), median(toRoot), at.coldMs);
+    std::printf("   ");
+    for (const auto &[key, step] : startSteps)
+        if (!toStep[step].empty())
+            std::printf(" %s %.0f,", step, median(toStep[step]));
+    std::printf("\n");
     at.rawReadMs = rawCacheRead(profile, products);
     std::printf("  cold start %.0f ms (bare cache read %.0f ms), memory %.1f MB (%.1f MB trimmed; JSON %.1f MB), "
                 "keystroke median %.1f ms / p95 %.1f ms (bare grid %.1f / %.1f)\n",

@@ -1,5 +1,6 @@
 #include "support/fake_ports.h"
 #include "support/offline_test_support.h"
+#include "support/test_env.h"
 #include "platform/os_services.h"
 #include "services/db/sqlite_db.h"
 #include "services/local_db_service.h"
@@ -440,6 +441,41 @@ TEST_F(LocalDbTest, ProductsAlreadyReadAreCachedAsTheirRecords) {
         const auto saved = run(db->saveProductsToCache(valuesOf(c.list), 1));
         EXPECT_EQ(saved.ok(), c.saves) << c.name;
         EXPECT_EQ(products(1), c.saves ? c.list : previous) << c.name;
+    }
+}
+
+TEST_F(LocalDbTest, AReadAheadIsHandedOutOnlyWhileNothingChangedTheCache) {
+    const auto namesIn = [&](qint64 store) {
+        const auto read = run(db->getCachedProductValues(store));
+        EXPECT_TRUE(read.ok()) << read.error().toStdString();
+        std::vector<std::string> names;
+        for (const Product &p : read.ok() ? read.value() : std::vector<Product>())
+            names.push_back(p.displayName().toStdString());
+        return names;
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> between; // after the read ahead finished
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, {"Kopi"}},
+        {"the cache saved", [&] { saveProducts(Json::array({product(1, "Teh")}), 1); }, {"Teh"}},
+        {"the cache cleared", [&] { ASSERT_TRUE(run(db->clearProductCache(1)).ok()); }, {}},
+        {"another store read first", [&] { EXPECT_EQ(namesIn(2), std::vector<std::string>{"Roti"}); }, {}},
+        {"the read dropped", [&] { db->products().dropReadAhead(); }, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        saveProducts(Json::array({product(1, "Kopi")}), 1);
+        saveProducts(Json::array({product(1, "Roti")}), 2);
+        db->products().readAhead(1);
+        ASSERT_TRUE(waitUntil([&] { return db->products().isReadAheadDone(); }));
+        // Rows taken away behind the cache's back tell a read made now from the read made ahead.
+        RawFile(path()).exec("DELETE FROM cached_products WHERE store_id = 1");
+        c.between();
+        EXPECT_EQ(namesIn(1), c.expected);
+        EXPECT_FALSE(db->products().isReadAheadDone()) << "handed out once";
     }
 }
 
