@@ -15,6 +15,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QMetaMethod>
 #include <QQuickWindow>
 #include <cstdio>
 #include <malloc.h>
@@ -68,6 +69,28 @@ QStringList readLines(const QString &path) {
     return lines;
 }
 
+/// When a field's text last changed, and the number of the first frame that can show it.
+class TextWatch : public QObject {
+    Q_OBJECT
+public:
+    TextWatch(QQuickItem &field, const Frames &frames) : frames(frames) {
+        const QMetaObject *meta = field.metaObject();
+        const QMetaMethod notify = meta->property(meta->indexOfProperty("text")).notifySignal();
+        QObject::connect(&field, notify, this, metaObject()->method(metaObject()->indexOfSlot("changed()")));
+    }
+    qint64 changedAt = 0;
+    int showingFrame = 0;
+
+public slots:
+    void changed() {
+        changedAt = monotonicNs();
+        showingFrame = frames.next();
+    }
+
+private:
+    const Frames &frames;
+};
+
 /// One keystroke's times in ms: from the press to the text reaching the field, and to the first frame
 /// synchronised after that being swapped.
 struct KeyTimes {
@@ -81,6 +104,7 @@ struct KeyTimes {
 std::vector<KeyTimes> typeAndTime(QQuickWindow &window, QQuickItem &field, const Frames &frames,
                                   const QStringList &typed) {
     std::vector<KeyTimes> times;
+    TextWatch watch(field, frames);
     QString current;
     for (const QString &next : typed) {
         const bool erase = next.size() < current.size();
@@ -99,8 +123,8 @@ std::vector<KeyTimes> typeAndTime(QQuickWindow &window, QQuickItem &field, const
             std::fprintf(stderr, "the field never showed \"%s\"\n", qPrintable(next));
             return {};
         }
-        const qint64 arrived = monotonicNs();
-        const int showing = frames.next();
+        const qint64 arrived = watch.changedAt;
+        const int showing = watch.showingFrame;
         if (!waitFor([&] { return frames.now().first >= showing; }, 5000)) {
             std::fprintf(stderr, "no frame after typing \"%s\"\n", qPrintable(next));
             return {};
