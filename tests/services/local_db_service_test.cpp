@@ -723,6 +723,15 @@ TEST_F(LocalDbTest, AQueuedSaleIsStoredInOneFormAndEveryFormDevicesHoldIsRead) {
         EXPECT_EQ(sale.isReadable(), forms[i].body.has_value());
         EXPECT_EQ(sale.receipt, forms[i].receipt);
     }
+
+    // A text that is not valid UTF-8 does not stop the sale from being kept.
+    Json odd = salePayload("ref-odd");
+    odd["note"] = std::string("Kopi \xff");
+    queue("ref-odd", 8, odd, receipt);
+    const QList<QueuedSale> kept = pending(8);
+    ASSERT_EQ(kept.size(), 1);
+    ASSERT_TRUE(kept[0].body.has_value());
+    EXPECT_EQ(kept[0].body->value("note", std::string()), "Kopi \xEF\xBF\xBD");
 }
 
 TEST_F(LocalDbTest, QueuedRowsFromBeforeEncryptionAreEncryptedWhenRead) {

@@ -1,10 +1,13 @@
 #include "models/queued_sale.h"
 
 std::string QueuedSale::payloadText(const Json &body, const std::optional<SaleReceipt> &receipt) {
+    // Texts that are not valid UTF-8 are stored with a replacement character rather than failing the sale.
+    const auto text = [](const Json &json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); };
+    if (!receipt || !body.is_object())
+        return text(body);
     Json payload = body;
-    if (receipt)
-        payload["receipt"] = receipt->toJson();
-    return payload.dump();
+    payload["receipt"] = receipt->toJson();
+    return text(payload);
 }
 
 void QueuedSale::readPayload(std::string_view text) {
