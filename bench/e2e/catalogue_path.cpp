@@ -15,6 +15,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QMetaMethod>
 #include <QQuickWindow>
 #include <cstdio>
 #include <malloc.h>
@@ -24,24 +25,37 @@ namespace e2e {
 
 namespace {
 
-/// Counts frames and keeps the time of the latest.
+/// Numbers the frames by their synchronisation with the scene and keeps when the latest was swapped. A frame
+/// synchronised before a change was made does not show it, even when it is swapped after: only the frames
+/// synchronised later count for the change.
 class Frames {
 public:
     explicit Frames(QQuickWindow &window) {
+        QObject::connect(&window, &QQuickWindow::beforeSynchronizing, &window, [this] {
+                             const std::lock_guard lock(mutex);
+                             ++synced;
+                         }, Qt::DirectConnection);
         QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
                              const std::lock_guard lock(mutex);
-                             ++count;
+                             swapped = synced;
                              latest = monotonicNs();
                          }, Qt::DirectConnection);
     }
+    /// The number of the frame that will next be synchronised: the first that can show a change made now.
+    [[nodiscard]] int next() const {
+        const std::lock_guard lock(mutex);
+        return synced + 1;
+    }
+    /// The number of the latest frame swapped, and when.
     [[nodiscard]] std::pair<int, qint64> now() const {
         const std::lock_guard lock(mutex);
-        return {count, latest};
+        return {swapped, latest};
     }
 
 private:
     mutable std::mutex mutex;
-    int count = 0;
+    int synced = 0;
+    int swapped = 0;
     qint64 latest = 0;
 };
 
@@ -55,41 +69,97 @@ QStringList readLines(const QString &path) {
     return lines;
 }
 
-/// Types `typed` (each line the whole text after one keystroke) into the focused field of `window`, each key
-/// timed from its press to the next frame drawn; answers the times in ms.
-std::vector<double> typeAndTime(QQuickWindow &window, const Frames &frames, const QStringList &typed) {
-    std::vector<double> times;
+/// When a field's text last changed, and the number of the first frame that can show it.
+class TextWatch : public QObject {
+    Q_OBJECT
+public:
+    TextWatch(QQuickItem &field, const Frames &frames) : frames(frames) {
+        const QMetaObject *meta = field.metaObject();
+        const QMetaMethod notify = meta->property(meta->indexOfProperty("text")).notifySignal();
+        QObject::connect(&field, notify, this, metaObject()->method(metaObject()->indexOfSlot("changed()")));
+    }
+    qint64 changedAt = 0;
+    int showingFrame = 0;
+
+public slots:
+    void changed() {
+        changedAt = monotonicNs();
+        showingFrame = frames.next();
+    }
+
+private:
+    const Frames &frames;
+};
+
+/// One keystroke's times in ms: from the press to the text reaching the field, and to the first frame
+/// synchronised after that being swapped.
+struct KeyTimes {
+    double toText = 0;
+    double toFrame = 0;
+};
+
+/// Types `typed` (each line the whole text after one keystroke) into `field`, the focused field of `window`,
+/// each key timed from its press to the first frame drawn with the text in the field; none when a key never
+/// showed.
+std::vector<KeyTimes> typeAndTime(QQuickWindow &window, QQuickItem &field, const Frames &frames,
+                                  const QStringList &typed) {
+    std::vector<KeyTimes> times;
+    TextWatch watch(field, frames);
     QString current;
     for (const QString &next : typed) {
         const bool erase = next.size() < current.size();
         const QString text = erase ? QString() : next.right(1);
         const int key = erase ? int(Qt::Key_Backspace) : int(text.at(0).toUpper().unicode());
-        settle(30); // the previous frame and its clean-up are over
-        const int before = frames.now().first;
+        settle(120); // the previous frame, its clean-up and any key held back are over
         const qint64 pressed = monotonicNs();
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QCoreApplication::sendEvent(&window, &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
         QCoreApplication::sendEvent(&window, &release);
-        if (!waitFor([&] { return frames.now().first > before; }, 5000)) {
+        // A field may receive a typed character later than its press (the till holds characters back
+        // briefly to tell a hand scanner from typing); the grid is filtered as the text changes, so the first
+        // frame synchronised after that shows it.
+        if (!waitFor([&] { return field.property("text").toString() == next; }, 5000)) {
+            std::fprintf(stderr, "the field never showed \"%s\"\n", qPrintable(next));
+            return {};
+        }
+        const qint64 arrived = watch.changedAt;
+        const int showing = watch.showingFrame;
+        if (!waitFor([&] { return frames.now().first >= showing; }, 5000)) {
             std::fprintf(stderr, "no frame after typing \"%s\"\n", qPrintable(next));
             return {};
         }
-        times.push_back(msBetween(pressed, frames.now().second));
+        times.push_back({msBetween(pressed, arrived), msBetween(pressed, frames.now().second)});
+        if (qEnvironmentVariableIsSet("KASIR_E2E_EACH_KEY")) {
+            // What the key changed: the grid's rows and height, which say how many cards it had to make.
+            QQuickItem *grid = findNamed(window.contentItem(), "productGrid");
+            std::fprintf(stderr, "  key -> \"%s\": text after %.1f ms, frame after %.1f ms, grid %d rows, %.0f high\n",
+                         qPrintable(next), times.back().toText, times.back().toFrame,
+                         grid ? grid->property("count").toInt() : -1, grid ? grid->height() : -1.0);
+        }
         current = next;
     }
     return times;
 }
 
-/// Types the keystrokes of `typedFile` into the focused field and answers their median and 95th percentile;
-/// the exit code of the child.
-int typeAndAnswer(QQuickWindow &window, const QString &typedFile) {
+/// Types the keystrokes of `typedFile` into `field` and answers their median and 95th percentile, and the
+/// median time for the text to reach the field; the exit code of the child.
+int typeAndAnswer(QQuickWindow &window, QQuickItem &field, const QString &typedFile) {
     const Frames frames(window);
-    const std::vector<double> times = typeAndTime(window, frames, readLines(typedFile));
+    const std::vector<KeyTimes> times = typeAndTime(window, field, frames, readLines(typedFile));
     if (times.empty())
         return 1;
-    answer("KEY_MEDIAN_MS", median(times));
-    answer("KEY_P95_MS", percentile(times, 0.95));
+    std::vector<double> toFrame, toText, afterText;
+    for (const KeyTimes &t : times) {
+        toFrame.push_back(t.toFrame);
+        toText.push_back(t.toText);
+        afterText.push_back(t.toFrame - t.toText);
+    }
+    answer("KEY_MEDIAN_MS", median(toFrame));
+    answer("KEY_P95_MS", percentile(toFrame, 0.95));
+    answer("KEY_TEXT_MEDIAN_MS", median(toText));
+    answer("KEY_AFTER_TEXT_MEDIAN_MS", median(afterText));
+    answer("KEY_AFTER_TEXT_P95_MS", percentile(afterText, 0.95));
     return 0;
 }
 
@@ -126,9 +196,17 @@ private:
 
 } // namespace
 
+extern const std::vector<std::pair<const char *, const char *>> startSteps;
+const std::vector<std::pair<const char *, const char *>> startSteps = {
+    {"INTRO_OVER_NS", "start: intro over"},         {"CATALOGUE_ASKED_NS", "start: catalogue asked"},
+    {"LOAD_STARTED_NS", "catalogue: load started"}, {"SERVER_ANSWERED_NS", "catalogue: server answered"},
+    {"CACHE_READ_NS", "catalogue: cache read"},     {"PRODUCTS_SET_NS", "catalogue: products set"},
+};
+
 int catalogueChild(const QString &profile, int expected, const QString &typedFile) {
     // Where a start spends its time: up to here, the services prepared, the root view built.
     answer("MAIN_NS", double(monotonicNs()));
+    Marks::install();
     Till till(profile);
     answer("PREPARED_NS", double(monotonicNs()));
     const bool keystrokes = !typedFile.isEmpty();
@@ -156,6 +234,8 @@ int catalogueChild(const QString &profile, int expected, const QString &typedFil
     }
     answer("SHOWN_NS", double(shownAt));
     answer("SHOWN_KB", double(shownKb));
+    for (const auto &[key, step] : startSteps)
+        answer(key, double(Marks::first(step, 0)));
     malloc_trim(0);
     answer("TRIMMED_KB", double(residentKb()));
     if (!keystrokes)
@@ -175,7 +255,7 @@ int catalogueChild(const QString &profile, int expected, const QString &typedFil
         return 1;
     }
     field->forceActiveFocus();
-    return typeAndAnswer(window, typedFile);
+    return typeAndAnswer(window, *field, typedFile);
 }
 
 int bareGridChild(const QString &namesFile, const QString &typedFile, double gridW, double gridH, double cellW,
@@ -218,8 +298,9 @@ Item {
     root->setParentItem(window.contentItem());
     window.show();
     settle(1000);
-    findNamed(root.get(), "field")->forceActiveFocus();
-    return typeAndAnswer(window, typedFile);
+    QQuickItem *field = findNamed(root.get(), "field");
+    field->forceActiveFocus();
+    return typeAndAnswer(window, *field, typedFile);
 }
 
 int bareWindowChild() {

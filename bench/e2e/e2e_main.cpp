@@ -27,6 +27,8 @@
 namespace e2e {
 int salePath(int sales);
 int catalogueChild(const QString &profile, int expected, const QString &typedFile);
+/// The timing marks of a start, each as the key its time is answered under.
+extern const std::vector<std::pair<const char *, const char *>> startSteps;
 int bareGridChild(const QString &namesFile, const QString &typedFile, double gridW, double gridH, double cellW,
                   double cellH);
 int bareWindowChild();
@@ -42,7 +44,10 @@ struct AtSize {
     double shownMb = -1;      // resident when the grid first showed (online start)
     double trimmedMb = -1;    // the same after malloc_trim
     double jsonMb = -1;       // the products' JSON as received
-    double keyMedianMs = -1;  // a keystroke to the next frame, ours
+    double keyMedianMs = -1;  // a keystroke to the first frame drawn with its text in the field, ours
+    double keyTextMs = -1;    // a keystroke to its text in the field (typed characters are held to tell a scanner)
+    double keyAfterTextMedianMs = -1; // the text in the field to the frame drawn with it: filtering and drawing
+    double keyAfterTextP95Ms = -1;
     double keyP95Ms = -1;
     double bareKeyMedianMs = -1; // the same with a bare GridView and a plain loop
     double bareKeyP95Ms = -1;
@@ -154,6 +159,9 @@ bool measureSize(int products, const QString &work, AtSize &at) {
         at.shownMb = online.value("SHOWN_KB") / 1024.0;
         at.trimmedMb = online.value("TRIMMED_KB") / 1024.0;
         at.keyMedianMs = online.value("KEY_MEDIAN_MS");
+        at.keyTextMs = online.value("KEY_TEXT_MEDIAN_MS");
+        at.keyAfterTextMedianMs = online.value("KEY_AFTER_TEXT_MEDIAN_MS");
+        at.keyAfterTextP95Ms = online.value("KEY_AFTER_TEXT_P95_MS");
         at.keyP95Ms = online.value("KEY_P95_MS");
         const ChildRun bare = runChild({QStringLiteral("bare-grid"), namesFile, typedFile,
                                         QString::number(online.value("GRID_W")), QString::number(online.value("GRID_H")),
@@ -165,6 +173,7 @@ bool measureSize(int products, const QString &work, AtSize &at) {
         at.bareKeyP95Ms = bare.value("KEY_P95_MS");
     } // the server stops: the next starts find it down
     std::vector<double> colds, toMain, toPrepared, toRoot;
+    std::map<std::string, std::vector<double>> toStep;
     for (int start = 0; start < 3; ++start) {
         const ChildRun cold = runChild({QStringLiteral("catalogue"), profile, QString::number(products)}, 300000);
         if (cold.exitCode != 0)
@@ -173,16 +182,24 @@ bool measureSize(int products, const QString &work, AtSize &at) {
         toMain.push_back(msBetween(cold.startedAtNs, qint64(cold.value("MAIN_NS"))));
         toPrepared.push_back(msBetween(cold.startedAtNs, qint64(cold.value("PREPARED_NS"))));
         toRoot.push_back(msBetween(cold.startedAtNs, qint64(cold.value("ROOT_NS"))));
+        for (const auto &[key, step] : startSteps)
+            if (cold.value(key) > 0)
+                toStep[step].push_back(msBetween(cold.startedAtNs, qint64(cold.value(key))));
     }
     at.coldMs = median(colds);
     std::printf("  cold start, ms after the process started: main %.0f, services prepared %.0f, root view built %.0f, "
                 "grid drawn %.0f\n",
                 median(toMain), median(toPrepared), median(toRoot), at.coldMs);
+    std::printf("   ");
+    for (const auto &[key, step] : startSteps)
+        if (!toStep[step].empty())
+            std::printf(" %s %.0f,", step, median(toStep[step]));
+    std::printf("\n");
     at.rawReadMs = rawCacheRead(profile, products);
     std::printf("  cold start %.0f ms (bare cache read %.0f ms), memory %.1f MB (%.1f MB trimmed; JSON %.1f MB), "
-                "keystroke median %.1f ms / p95 %.1f ms (bare grid %.1f / %.1f)\n",
+                "keystroke median %.1f ms / p95 %.1f ms, the text in the field after %.1f ms (bare grid %.1f / %.1f)\n",
                 at.coldMs, at.rawReadMs, at.shownMb, at.trimmedMb, at.jsonMb, at.keyMedianMs, at.keyP95Ms,
-                at.bareKeyMedianMs, at.bareKeyP95Ms);
+                at.keyTextMs, at.bareKeyMedianMs, at.bareKeyP95Ms);
     std::fflush(stdout);
     return at.rawReadMs > 0;
 }
@@ -234,6 +251,12 @@ int orchestrate(const QList<int> &sizes, int sales) {
         const AtSize &a = at[50000];
         bench::report({"Keystroke -> filtered grid drawn, 50 000, median", a.keyMedianMs, a.bareKeyMedianMs, "ms", 1.5});
         bench::report({"Keystroke -> filtered grid drawn, 50 000, p95", a.keyP95Ms, a.bareKeyP95Ms, "ms", 1.5});
+        // The same from the moment the text is in the field: what filtering and drawing cost, without the
+        // hold that tells a hand scanner from typing.
+        bench::report({"Text in the field -> filtered grid drawn, 50 000, median", a.keyAfterTextMedianMs,
+                       a.bareKeyMedianMs, "ms", 1.5});
+        bench::report({"Text in the field -> filtered grid drawn, 50 000, p95", a.keyAfterTextP95Ms, a.bareKeyP95Ms,
+                       "ms", 1.5});
         bench::report({"Memory with the grid shown, 50 000", a.shownMb, bareMb + a.jsonMb, "MB", 2.0});
         bench::report({"Memory with the grid shown, 50 000, after malloc_trim", a.trimmedMb, bareMb + a.jsonMb, "MB", 2.0});
     }

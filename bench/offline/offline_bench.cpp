@@ -318,7 +318,7 @@ void Sales_Write_LocalStore(benchmark::State &state) {
         state.ResumeTiming();
         for (const Json &sale : fixture->sales) {
             const auto saved = run(fixture->db.savePendingSale(
-                QString::fromStdString(sale["client_reference_id"].get<std::string>()), sale, 1));
+                QString::fromStdString(sale["client_reference_id"].get<std::string>()), sale, std::nullopt, 1));
             if (!saved)
                 state.SkipWithError(saved.error().toStdString().c_str());
         }
@@ -372,10 +372,10 @@ void Sales_Read_LocalStore(benchmark::State &state) {
     clearSales();
     for (const Json &sale : fixture->sales)
         (void)run(fixture->db.savePendingSale(
-            QString::fromStdString(sale["client_reference_id"].get<std::string>()), sale, 1));
+            QString::fromStdString(sale["client_reference_id"].get<std::string>()), sale, std::nullopt, 1));
     for (auto _ : state) {
         const auto sales = run(fixture->db.getPendingSales(1));
-        if (!sales || sales.value().size() != size_t(saleCount))
+        if (!sales || sales.value().size() != qsizetype(saleCount))
             state.SkipWithError("the queue did not come back whole");
     }
 }

@@ -260,8 +260,8 @@ QStringList queuedReferences(AppServices &services, qint64 storeId) {
         ADD_FAILURE() << rows.error().toStdString();
         return references;
     }
-    for (const Json &row : rows.value())
-        references << QString::fromStdString(row.value("client_reference_id", std::string()));
+    for (const QueuedSale &sale : rows.value())
+        references << sale.reference;
     return references;
 }
 

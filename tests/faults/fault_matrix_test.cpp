@@ -204,9 +204,9 @@ public:
         EXPECT_TRUE(rows.ok()) << rows.error().toStdString();
         if (!rows.ok())
             return references;
-        for (const Json &row : rows.value())
-            if (row.value("status", std::string()) == "pending" && row.contains("payload") && !row["payload"].is_null())
-                references << QString::fromStdString(row.value("client_reference_id", std::string()));
+        for (const QueuedSale &sale : rows.value())
+            if (sale.state == QueuedSale::State::Pending && sale.isReadable())
+                references << sale.reference;
         return references;
     }
 

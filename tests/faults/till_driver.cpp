@@ -175,7 +175,7 @@ int main(int argc, char **argv) {
         // What the failed-sales dialog would say of sales this device can no longer read.
         const auto unreadable = QCoro::waitFor(services.sync().unreadableCount());
         say("UNREADABLE " + std::to_string(unreadable.ok() ? unreadable.value() : -1));
-        FailedSalesController dialog(services.localDb(), Json::array(), unreadable.ok() ? unreadable.value() : 0);
+        FailedSalesController dialog(services.localDb(), {}, unreadable.ok() ? unreadable.value() : 0);
         say("NOTICE " + dialog.unreadableText().toStdString());
         return stayUntilReleased(0);
     }

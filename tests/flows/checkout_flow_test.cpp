@@ -253,10 +253,10 @@ TEST_F(CheckoutTest, EverySalePathNamesTheCustomerAsTheReprintDoes) {
             ASSERT_TRUE(r.has_value());
             EXPECT_EQ(r->customer, c.shown);
             if (queued) {
-                const Json rows = run(db().getPendingSales(1)).value();
+                const QList<QueuedSale> rows = run(db().getPendingSales(1)).value();
                 ASSERT_FALSE(rows.empty());
-                const Json kept = Json::parse(rows.back()["payload"].get<std::string>())["receipt"];
-                EXPECT_EQ(SaleReceipt::fromJson(kept).customer, c.shown) << "the queue keeps the receipt as shown";
+                ASSERT_TRUE(rows.back().receipt.has_value());
+                EXPECT_EQ(rows.back().receipt->customer, c.shown) << "the queue keeps the receipt as shown";
             }
         }
     }
@@ -318,19 +318,21 @@ TEST_F(CheckoutTest, OfflineTheSaleIsQueuedUnlessTheDeviceCannotKeepIt) {
     run(flow->showPaymentMethodSheet());
     EXPECT_TRUE(server.requestsTo("/api/cash-session/summary").empty()) << "offline asks no server";
     ASSERT_EQ(pendingRefs().size(), 1u);
-    const Json row = run(db().getPendingSales(1)).value()[0];
-    ASSERT_TRUE(row["payload"].is_string());
-    const Json queued = Json::parse(row["payload"].get<std::string>());
-    EXPECT_EQ(queued["client_reference_id"], row["client_reference_id"]);
+    const QueuedSale row = run(db().getPendingSales(1)).value().value(0);
+    ASSERT_TRUE(row.body.has_value());
+    const Json &queued = *row.body;
+    EXPECT_EQ(queued["client_reference_id"], row.reference.toStdString());
     EXPECT_EQ(queued["payment_method"], "cash");
     EXPECT_EQ(queued["amount_paid"], 30000.0);
     EXPECT_EQ(queued["items"].size(), 2u);
+    EXPECT_FALSE(queued.contains("receipt")) << "the server's body goes without this device's receipt";
     // The queue keeps the receipt as printed, so the history can print it again before the sale is sent.
-    EXPECT_EQ(queued["receipt"]["invoiceNo"], "INV-OFFLINE");
-    EXPECT_EQ(queued["receipt"]["queued"], true);
-    EXPECT_EQ(queued["receipt"]["lines"].size(), 2u);
-    EXPECT_EQ(queued["receipt"]["cashReceived"], 30000.0);
-    EXPECT_EQ(queued["receipt"]["changeGiven"], 5000.0);
+    ASSERT_TRUE(row.receipt.has_value());
+    EXPECT_EQ(row.receipt->invoiceNo, "INV-OFFLINE");
+    EXPECT_TRUE(row.receipt->queued);
+    EXPECT_EQ(row.receipt->lines.size(), 2);
+    EXPECT_EQ(row.receipt->cashReceived, 30000.0);
+    EXPECT_EQ(row.receipt->changeGiven, 5000.0);
     ASSERT_TRUE(receipt());
     EXPECT_TRUE(receipt()->queued);
     EXPECT_EQ(receipt()->invoiceNo, "INV-OFFLINE"); // what the paper says until the server numbers it

@@ -49,8 +49,12 @@ TEST_P(BootDecision, replacesTheStartUpScreenWithTheFirstRoute) {
 
     BootScreenState boot(env.api(), env.ui);
     boot.introDelay = std::chrono::milliseconds(10);
+    // The catalogue's work starts with the pause, whatever the server will say, once the till can reach it.
+    std::vector<size_t> preparedAfterNavigations;
+    boot.prepareCatalogue = [&] { preparedAfterNavigations.push_back(env.ui.navigations.size()); };
     QCoro::waitFor(boot.checkAppState());
 
+    EXPECT_EQ(preparedAfterNavigations, c.terms && c.baseUrl ? std::vector<size_t>{0} : std::vector<size_t>{});
     ASSERT_EQ(env.ui.navigations.size(), 1u);
     EXPECT_EQ(env.ui.navigations[0].operation, "replace");
     EXPECT_EQ(env.ui.navigations[0].target, QString(c.expectedRoute));

@@ -39,7 +39,8 @@ public:
                 {"payment_method", "cash"},
                 {"items", Json::array({{{"quantity", 2}, {"product_name", "Kopi Susu"}, {"subtotal", 30000}}})}};
     }
-    /// A cash sale queued offline as the checkout keeps it, with its receipt.
+    /// A cash sale queued offline with its receipt, as the checkout kept it before receipts carried the
+    /// queued flag: a map with "reprint" and no "queued", stored whole.
     void queueWithReceipt(const std::string &reference, double total) {
         Json payload = salePayload(reference, total);
         payload["receipt"] = {{"invoiceNo", "INV-OFFLINE"}, {"subtotal", total}, {"discount", 0}, {"tax", 0},
@@ -48,7 +49,7 @@ public:
                                                       {"price", total / 2}, {"lineTotal", total}}})},
                               {"method", "CASH"}, {"customer", nullptr}, {"cashReceived", 50000.0},
                               {"changeGiven", 50000.0 - total}, {"reprint", false}};
-        ASSERT_TRUE(run(db().savePendingSale(QString::fromStdString(reference), payload, 1)).ok());
+        ASSERT_TRUE(run(db().savePendingSale(QString::fromStdString(reference), payload, std::nullopt, 1)).ok());
     }
     // What a sale-detail sheet showed: its texts, and each line as quantity, name and amount.
     struct Shown {

@@ -1,5 +1,6 @@
 #include "support/fake_ports.h"
 #include "support/offline_test_support.h"
+#include "support/test_env.h"
 #include "platform/os_services.h"
 #include "services/db/sqlite_db.h"
 #include "services/local_db_service.h"
@@ -86,10 +87,10 @@ std::set<int> idsOf(const Json &list) {
     return ids;
 }
 
-std::vector<std::string> referencesOf(const Json &sales) {
+std::vector<std::string> referencesOf(const QList<QueuedSale> &sales) {
     std::vector<std::string> refs;
-    for (const Json &sale : sales)
-        refs.push_back(sale["client_reference_id"].get<std::string>());
+    for (const QueuedSale &sale : sales)
+        refs.push_back(sale.reference.toStdString());
     return refs;
 }
 
@@ -120,17 +121,18 @@ public:
         EXPECT_TRUE(result.ok()) << result.error().toStdString();
         return result.value();
     }
-    void queue(const std::string &reference, qint64 store, const Json &payload = {}) {
+    void queue(const std::string &reference, qint64 store, const Json &body = {},
+               const std::optional<SaleReceipt> &receipt = std::nullopt) {
         const auto saved = run(db->savePendingSale(
-            QString::fromStdString(reference), payload.is_null() ? salePayload(reference) : payload, store));
+            QString::fromStdString(reference), body.is_null() ? salePayload(reference) : body, receipt, store));
         ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
     }
-    Json pending(qint64 store) {
+    QList<QueuedSale> pending(qint64 store) {
         auto result = run(db->getPendingSales(store));
         EXPECT_TRUE(result.ok()) << result.error().toStdString();
         return result.value();
     }
-    Json failed(qint64 store) {
+    QList<QueuedSale> failed(qint64 store) {
         auto result = run(db->getFailedSales(store));
         EXPECT_TRUE(result.ok()) << result.error().toStdString();
         return result.value();
@@ -311,7 +313,7 @@ TEST_F(LocalDbTest, AFileFromANewerVersionIsLeftAloneAndEveryCallerIsTold) {
     const std::vector<std::pair<const char *, std::function<QString()>>> callers = {
         {"savePendingSale",
          [&] {
-             return run(db->savePendingSale("ref-1", salePayload("ref-1"), 1)).error();
+             return run(db->savePendingSale("ref-1", salePayload("ref-1"), std::nullopt, 1)).error();
          }},
         {"getPendingSales",
          [&] {
@@ -439,6 +441,41 @@ TEST_F(LocalDbTest, ProductsAlreadyReadAreCachedAsTheirRecords) {
         const auto saved = run(db->saveProductsToCache(valuesOf(c.list), 1));
         EXPECT_EQ(saved.ok(), c.saves) << c.name;
         EXPECT_EQ(products(1), c.saves ? c.list : previous) << c.name;
+    }
+}
+
+TEST_F(LocalDbTest, AReadAheadIsHandedOutOnlyWhileNothingChangedTheCache) {
+    const auto namesIn = [&](qint64 store) {
+        const auto read = run(db->getCachedProductValues(store));
+        EXPECT_TRUE(read.ok()) << read.error().toStdString();
+        std::vector<std::string> names;
+        for (const Product &p : read.ok() ? read.value() : std::vector<Product>())
+            names.push_back(p.displayName().toStdString());
+        return names;
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> between; // after the read ahead finished
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, {"Kopi"}},
+        {"the cache saved", [&] { saveProducts(Json::array({product(1, "Teh")}), 1); }, {"Teh"}},
+        {"the cache cleared", [&] { ASSERT_TRUE(run(db->clearProductCache(1)).ok()); }, {}},
+        {"another store read first", [&] { EXPECT_EQ(namesIn(2), std::vector<std::string>{"Roti"}); }, {}},
+        {"the read dropped", [&] { db->products().dropReadAhead(); }, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        saveProducts(Json::array({product(1, "Kopi")}), 1);
+        saveProducts(Json::array({product(1, "Roti")}), 2);
+        db->products().readAhead(1);
+        ASSERT_TRUE(waitUntil([&] { return db->products().isReadAheadDone(); }));
+        // Rows taken away behind the cache's back tell a read made now from the read made ahead.
+        RawFile(path()).exec("DELETE FROM cached_products WHERE store_id = 1");
+        c.between();
+        EXPECT_EQ(namesIn(1), c.expected);
+        EXPECT_FALSE(db->products().isReadAheadDone()) << "handed out once";
     }
 }
 
@@ -571,31 +608,29 @@ TEST_F(LocalDbTest, QueuedSalesComeBackDecryptedOldestFirstPerStoreAndStatus) {
     queue("ref-b", 2);
     queue("ref-c", 1);
     queue("ref-d", 1);
-    const Json first = pending(1);
+    const QList<QueuedSale> first = pending(1);
     EXPECT_EQ(referencesOf(first), (std::vector<std::string>{"ref-a", "ref-c", "ref-d"}));
-    EXPECT_EQ(first[0]["payload"], salePayload("ref-a").dump());
-    EXPECT_EQ(first[0]["status"], "pending");
-    EXPECT_EQ(first[0]["store_id"], 1);
-    EXPECT_EQ(first[0]["last_error"], nullptr);
-    std::vector<std::string> keys;
-    for (const auto &[key, value] : first[0].items())
-        keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "client_reference_id", "payload", "created_at", "status",
-                                              "last_error", "store_id"}));
+    EXPECT_EQ(first[0].body, salePayload("ref-a"));
+    EXPECT_EQ(first[0].state, QueuedSale::State::Pending);
+    EXPECT_EQ(first[0].storeId, 1);
+    EXPECT_TRUE(first[0].lastError.isEmpty());
+    EXPECT_TRUE(QDateTime::fromString(first[0].createdAt, Qt::ISODateWithMs).isValid())
+        << first[0].createdAt.toStdString();
 
     ASSERT_TRUE(run(db->markPendingSaleFailed("ref-a", "Stok tidak cukup")).ok());
     EXPECT_EQ(referencesOf(pending(1)), (std::vector<std::string>{"ref-c", "ref-d"}));
-    const Json failedSales = failed(1);
+    const QList<QueuedSale> failedSales = failed(1);
     ASSERT_EQ(referencesOf(failedSales), (std::vector<std::string>{"ref-a"}));
-    EXPECT_EQ(failedSales[0]["last_error"], "Stok tidak cukup");
+    EXPECT_EQ(failedSales[0].lastError, "Stok tidak cukup");
+    EXPECT_EQ(failedSales[0].state, QueuedSale::State::Failed);
     EXPECT_EQ(run(db->failedSaleCount(1)).value(), 1);
     EXPECT_EQ(run(db->pendingSaleCount(1)).value(), 2);
-    EXPECT_EQ(failed(2), Json::array());
+    EXPECT_TRUE(failed(2).isEmpty());
 
     ASSERT_TRUE(run(db->retryFailedSale("ref-a")).ok());
-    const Json again = pending(1);
+    const QList<QueuedSale> again = pending(1);
     EXPECT_EQ(referencesOf(again), (std::vector<std::string>{"ref-a", "ref-c", "ref-d"}));
-    EXPECT_EQ(again[0]["last_error"], nullptr);
+    EXPECT_TRUE(again[0].lastError.isEmpty());
 
     ASSERT_TRUE(run(db->deletePendingSale("ref-c")).ok());
     EXPECT_EQ(referencesOf(pending(1)), (std::vector<std::string>{"ref-a", "ref-d"}));
@@ -606,10 +641,97 @@ TEST_F(LocalDbTest, QueueingTheSameReferenceTwiceKeepsTheFirst) {
     queue("ref-1", 1, salePayload("ref-1", 10000.0));
     const quint64 generation = db->pendingGeneration();
     queue("ref-1", 1, salePayload("ref-1", 99000.0));
-    const Json sales = pending(1);
-    ASSERT_EQ(sales.size(), 1u);
-    EXPECT_EQ(sales[0]["payload"], salePayload("ref-1", 10000.0).dump());
+    const QList<QueuedSale> sales = pending(1);
+    ASSERT_EQ(sales.size(), 1);
+    EXPECT_EQ(sales[0].body, salePayload("ref-1", 10000.0));
     EXPECT_EQ(db->pendingGeneration(), generation);
+}
+
+TEST_F(LocalDbTest, AQueuedSaleIsStoredInOneFormAndEveryFormDevicesHoldIsRead) {
+    open();
+    const Json body = salePayload("ref-now");
+    SaleReceipt receipt;
+    receipt.invoiceNo = SaleReceipt::queuedInvoiceText();
+    receipt.lines = {ReceiptLine{QStringLiteral("Teh Botol"), 2, 12500, 25000, QStringLiteral("btl")}};
+    receipt.subtotal = receipt.total = 25000;
+    receipt.method = QStringLiteral("CASH");
+    receipt.customer = QStringLiteral("Rina");
+    receipt.customerPhone = QStringLiteral("081234567890");
+    receipt.cashReceived = 50000;
+    receipt.changeGiven = 25000;
+    receipt.queued = true;
+
+    // What is stored is the server's body with the receipt beside it under "receipt".
+    queue("ref-now", 7, body, receipt);
+    {
+        RawFile file(path());
+        const auto stored = file.query("SELECT payload FROM pending_sales")[0]["payload"].get<std::string>();
+        const QString plain = run(db->crypto().decrypt(QString::fromStdString(stored))).value();
+        Json expected = body;
+        expected["receipt"] = receipt.toJson();
+        EXPECT_EQ(Json::parse(plain.toStdString()), expected);
+    }
+
+    // A receipt as the checkout kept it before the queued flag: a map with "reprint", reals for counts.
+    const Json olderReceipt = {{"invoiceNo", "INV-OFFLINE"}, {"subtotal", 25000.0}, {"discount", 0.0},
+                               {"tax", 0.0}, {"total", 25000.0},
+                               {"lines", Json::array({{{"name", "Teh Botol"}, {"quantity", 2.0}, {"unitName", "btl"},
+                                                       {"price", 12500.0}, {"lineTotal", 25000.0}}})},
+                               {"method", "CASH"}, {"customer", nullptr}, {"cashReceived", 50000.0},
+                               {"changeGiven", 25000.0}, {"reprint", false}};
+    SaleReceipt olderRead;
+    olderRead.invoiceNo = SaleReceipt::queuedInvoiceText();
+    olderRead.lines = {ReceiptLine{QStringLiteral("Teh Botol"), 2, 12500, 25000, QStringLiteral("btl")}};
+    olderRead.subtotal = olderRead.total = 25000;
+    olderRead.method = QStringLiteral("CASH");
+    olderRead.cashReceived = 50000;
+    olderRead.changeGiven = 25000;
+    olderRead.queued = true;
+
+    struct Form {
+        const char *name;
+        std::string stored; // the plain payload, encrypted before it is written
+        std::optional<Json> body;
+        std::optional<SaleReceipt> receipt;
+    };
+    Json withOlder = salePayload("ref-older");
+    withOlder["receipt"] = olderReceipt;
+    Json withNull = salePayload("ref-null-receipt");
+    withNull["receipt"] = nullptr;
+    const Form forms[] = {
+        {"before receipts were kept", salePayload("ref-bare").dump(), salePayload("ref-bare"), std::nullopt},
+        {"a receipt without the queued flag", withOlder.dump(), salePayload("ref-older"), olderRead},
+        {"a null receipt", withNull.dump(), salePayload("ref-null-receipt"), std::nullopt},
+        {"not an object", "[1, 2]", std::nullopt, std::nullopt},
+        {"not JSON", "{rusak", std::nullopt, std::nullopt},
+    };
+    {
+        RawFile file(path());
+        int n = 0;
+        for (const Form &form : forms)
+            file.insert("INSERT INTO pending_sales (client_reference_id, payload, store_id) VALUES (?, ?, ?)",
+                        {"ref-form-" + std::to_string(n++), encryptedText(form.stored).toStdString(), 7});
+    }
+    const QList<QueuedSale> sales = pending(7);
+    ASSERT_EQ(sales.size(), qsizetype(std::size(forms)) + 1);
+    EXPECT_EQ(sales[0].body, body);
+    EXPECT_EQ(sales[0].receipt, receipt);
+    for (size_t i = 0; i < std::size(forms); ++i) {
+        SCOPED_TRACE(forms[i].name);
+        const QueuedSale &sale = sales[qsizetype(i) + 1];
+        EXPECT_EQ(sale.body, forms[i].body);
+        EXPECT_EQ(sale.isReadable(), forms[i].body.has_value());
+        EXPECT_EQ(sale.receipt, forms[i].receipt);
+    }
+
+    // A text that is not valid UTF-8 does not stop the sale from being kept.
+    Json odd = salePayload("ref-odd");
+    odd["note"] = std::string("Kopi \xff");
+    queue("ref-odd", 8, odd, receipt);
+    const QList<QueuedSale> kept = pending(8);
+    ASSERT_EQ(kept.size(), 1);
+    ASSERT_TRUE(kept[0].body.has_value());
+    EXPECT_EQ(kept[0].body->value("note", std::string()), "Kopi \xEF\xBF\xBD");
 }
 
 TEST_F(LocalDbTest, QueuedRowsFromBeforeEncryptionAreEncryptedWhenRead) {
@@ -624,17 +746,17 @@ TEST_F(LocalDbTest, QueuedRowsFromBeforeEncryptionAreEncryptedWhenRead) {
         file.insert("INSERT INTO pending_sales (client_reference_id, payload, store_id) VALUES (?, ?, ?)",
                     {"ref-null", nullptr, 3});
     }
-    const Json sales = pending(3);
-    ASSERT_EQ(sales.size(), 3u);
-    EXPECT_EQ(sales[0]["payload"], plain);
-    EXPECT_EQ(sales[1]["payload"], "");
-    EXPECT_EQ(sales[2]["payload"], nullptr);
+    const QList<QueuedSale> sales = pending(3);
+    ASSERT_EQ(sales.size(), 3);
+    EXPECT_EQ(sales[0].body, salePayload("ref-old"));
+    EXPECT_FALSE(sales[1].body);
+    EXPECT_FALSE(sales[2].body);
     RawFile file(path());
     EXPECT_TRUE(
         file.query("SELECT payload FROM pending_sales WHERE client_reference_id = 'ref-old'")[0]["payload"]
             .get<std::string>()
             .starts_with("enc:v1:"));
-    EXPECT_EQ(pending(3)[0]["payload"], plain);
+    EXPECT_EQ(pending(3)[0].body, salePayload("ref-old"));
     EXPECT_FALSE(fileBytes(path()).contains("ref-old\",\"items"));
 }
 
@@ -647,16 +769,16 @@ TEST_F(LocalDbTest, ALostKeyBlanksQueuedPayloadsAndHidesCachedRows) {
     restart();
     EXPECT_EQ(products(1), Json::array());
     EXPECT_EQ(search(QString(), 1), Json::array());
-    const Json sales = pending(1);
-    ASSERT_EQ(sales.size(), 1u);
-    EXPECT_EQ(sales[0]["payload"], nullptr);
-    EXPECT_EQ(sales[0]["client_reference_id"], "ref-1");
+    const QList<QueuedSale> sales = pending(1);
+    ASSERT_EQ(sales.size(), 1);
+    EXPECT_FALSE(sales[0].body);
+    EXPECT_EQ(sales[0].reference, "ref-1");
     RawFile file(path());
     EXPECT_EQ(file.query("SELECT COUNT(*) AS n FROM pending_sales")[0]["n"], 1); // still queued
 
     // New data is stored and read under the new key.
     queue("ref-2", 1);
-    EXPECT_EQ(pending(1)[1]["payload"], salePayload("ref-2").dump());
+    EXPECT_EQ(pending(1)[1].body, salePayload("ref-2"));
 }
 
 TEST_F(LocalDbTest, FailuresToStoreReachTheCaller) {
@@ -668,7 +790,7 @@ TEST_F(LocalDbTest, FailuresToStoreReachTheCaller) {
     const Operation operations[] = {
         {"savePendingSale", "pending_sales",
          [](LocalDbService &s) {
-             return run(s.savePendingSale("ref-x", salePayload("ref-x"), 1));
+             return run(s.savePendingSale("ref-x", salePayload("ref-x"), std::nullopt, 1));
          }},
         {"saveOfflineCustomer", "pending_customers",
          [](LocalDbService &s) {

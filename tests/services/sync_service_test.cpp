@@ -28,9 +28,9 @@ TEST_F(SyncServiceTest, ASaleRefusedForStockIsSetAsideAndTheOthersAreSent) {
     EXPECT_EQ(syncNow(), 2);
     EXPECT_EQ(sentRefs(), (std::vector<std::string>{"ref-1", "ref-2", "ref-3"}));
     EXPECT_EQ(pendingRefs(), std::vector<std::string>{});
-    const Json failed = run(env.services->sync().failedSales()).value();
+    const QList<QueuedSale> failed = run(env.services->sync().failedSales()).value();
     ASSERT_EQ(references(failed), std::vector<std::string>{"ref-2"});
-    EXPECT_EQ(failed[0]["last_error"], "Stok Kopi Susu tidak cukup");
+    EXPECT_EQ(failed[0].lastError, "Stok Kopi Susu tidak cukup");
     EXPECT_EQ(run(env.services->sync().failedCount()).value(), 1);
     EXPECT_EQ(run(env.services->sync().pendingCount()).value(), 0);
 
@@ -64,7 +64,7 @@ TEST_F(SyncServiceTest, OnlyRefusalsThatSpeakOfStockSetTheSaleAside) {
         EXPECT_EQ(syncNow(), 0);
         if (c.failed) {
             EXPECT_EQ(failedRefs(), std::vector<std::string>{reference});
-            EXPECT_EQ(run(db().getFailedSales(1)).value()[0]["last_error"], c.message);
+            EXPECT_EQ(run(db().getFailedSales(1)).value().value(0).lastError.toStdString(), c.message);
         } else {
             EXPECT_EQ(pendingRefs(), std::vector<std::string>{reference});
         }
@@ -197,7 +197,7 @@ TEST_F(SyncServiceTest, NothingIsSentWithoutATokenOrAStore) {
         EXPECT_TRUE(server.requestsTo("/api/checkout").empty());
     }
     EXPECT_EQ(run(env.services->sync().pendingCount()).value(), 0);
-    EXPECT_EQ(run(env.services->sync().failedSales()).value(), Json::array());
+    EXPECT_TRUE(run(env.services->sync().failedSales()).value().isEmpty());
 }
 
 TEST_F(SyncServiceTest, RunsRequestedTogetherSendEachSaleOnce) {

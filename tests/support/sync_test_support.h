@@ -38,13 +38,13 @@ public:
     }
     void queue(const std::string &reference, qint64 store = 1) {
         const auto saved =
-            run(db().savePendingSale(QString::fromStdString(reference), salePayload(reference), store));
+            run(db().savePendingSale(QString::fromStdString(reference), salePayload(reference), std::nullopt, store));
         ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
     }
-    std::vector<std::string> references(const Json &sales) {
+    static std::vector<std::string> references(const QList<QueuedSale> &sales) {
         std::vector<std::string> refs;
-        for (const Json &sale : sales)
-            refs.push_back(sale["client_reference_id"].get<std::string>());
+        for (const QueuedSale &sale : sales)
+            refs.push_back(sale.reference.toStdString());
         return refs;
     }
     std::vector<std::string> pendingRefs(qint64 store = 1) {

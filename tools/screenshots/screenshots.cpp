@@ -253,6 +253,18 @@ std::function<void(AppServices &)> storeAnswers(bool printing) {
     };
 }
 
+/// Two sales the server refused, as the failed-sales dialog lists them.
+QList<QueuedSale> twoRefusedSales() {
+    QueuedSale first;
+    first.reference = QStringLiteral("OFF-20261216-0001");
+    first.state = QueuedSale::State::Failed;
+    first.lastError = QStringLiteral("Stok Kopi Susu 250 ml tidak cukup");
+    QueuedSale second = first;
+    second.reference = QStringLiteral("OFF-20261216-0002");
+    second.lastError.clear();
+    return {first, second};
+}
+
 /// The history against the sales above, with two cash sales queued on this device while it was offline.
 void historyWithQueue(AppServices &services) {
     services.preferences().setString("base_url", storeInfoServer().url());
@@ -261,7 +273,7 @@ void historyWithQueue(AppServices &services) {
     for (const auto &[reference, total] : {std::pair{"OFF-1", 27500.0}, std::pair{"OFF-2", 12000.0}}) {
         nlohmann::ordered_json payload = {{"client_reference_id", reference}, {"payment_method", "cash"},
                                           {"total_amount", total}, {"items", nlohmann::ordered_json::array()}};
-        (void)QCoro::waitFor(services.localDb().savePendingSale(QString::fromLatin1(reference), payload, 1));
+        (void)QCoro::waitFor(services.localDb().savePendingSale(QString::fromLatin1(reference), payload, std::nullopt, 1));
     }
 }
 
@@ -600,9 +612,7 @@ int shootCatalogue(const QString &outDir, const QString &dataDir, const QString 
                 }
                 const auto failedSales = std::make_shared<FailedSalesController>(
                     services.localDb(),
-                    nlohmann::ordered_json::array(
-                        {{{"client_reference_id", "OFF-20261216-0001"}, {"last_error", "Stok Kopi Susu 250 ml tidak cukup"}},
-                         {{"client_reference_id", "OFF-20261216-0002"}, {"last_error", nullptr}}}),
+                    twoRefusedSales(),
                     shot.unreadable);
                 if (shot.failedSales) {
                     DialogRequest request;
@@ -775,9 +785,7 @@ int main(int argc, char **argv) {
                 // A live dialog shows what its controller holds: two sales the server refused.
                 const auto failedSales = std::make_shared<FailedSalesController>(
                     services.localDb(),
-                    nlohmann::ordered_json::array(
-                        {{{"client_reference_id", "OFF-20261216-0001"}, {"last_error", "Stok Kopi Susu 250 ml tidak cukup"}},
-                         {{"client_reference_id", "OFF-20261216-0002"}, {"last_error", nullptr}}}));
+                    twoRefusedSales());
                 const auto discountTax = std::make_shared<DiscountTaxController>(services.cart());
                 const auto heldCarts = std::make_shared<HeldCartsController>(services.cart(), services.ui());
                 const auto paymentSheet = std::make_shared<PaymentSheetController>(

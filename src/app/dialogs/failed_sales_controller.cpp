@@ -6,29 +6,15 @@
 #include <QPointer>
 
 namespace {
-using Json = nlohmann::ordered_json;
 
-QString textOf(const Json &object, const char *key) {
-    if (!object.is_object())
-        return {};
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return {};
-    return it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
-}
-
-// The title of a failed sale: the reference inside its payload, else the row's, else "-".
-QString titleOf(const Json &sale) {
-    const auto payloadIt = sale.find("payload");
-    if (payloadIt != sale.end() && payloadIt->is_string()) {
-        const std::string &text = payloadIt->get_ref<const std::string &>();
-        const Json payload = Json::parse(text.begin(), text.end(), nullptr, false);
-        const QString inside = textOf(payload, "client_reference_id");
+// The title of a failed sale: the reference inside its body, else the queue's, else "-".
+QString titleOf(const QueuedSale &sale) {
+    if (sale.body) {
+        const QString inside = JsonRead::textOr(*sale.body, "client_reference_id", QString());
         if (!inside.isEmpty())
             return inside;
     }
-    const QString row = textOf(sale, "client_reference_id");
-    return row.isEmpty() ? QStringLiteral("-") : row;
+    return sale.reference.isEmpty() ? QStringLiteral("-") : sale.reference;
 }
 } // namespace
 
@@ -55,16 +41,12 @@ QHash<int, QByteArray> FailedSalesModel::roleNames() const {
     return {{ReferenceRole, "reference"}, {TitleRole, "title"}, {SubtitleRole, "subtitle"}};
 }
 
-void FailedSalesModel::setSales(const Json &sales) {
+void FailedSalesModel::setSales(const QList<QueuedSale> &sales) {
     beginResetModel();
     items.clear();
-    if (sales.is_array()) {
-        for (const Json &sale : sales) {
-            const QString lastError = textOf(sale, "last_error");
-            items.append({textOf(sale, "client_reference_id"), titleOf(sale),
-                          lastError.isEmpty() ? QStringLiteral("Gagal sinkron") : lastError});
-        }
-    }
+    for (const QueuedSale &sale : sales)
+        items.append({sale.reference, titleOf(sale),
+                      sale.lastError.isEmpty() ? QStringLiteral("Gagal sinkron") : sale.lastError});
     endResetModel();
 }
 
@@ -76,7 +58,7 @@ void FailedSalesModel::removeRow(int row) {
     endRemoveRows();
 }
 
-FailedSalesController::FailedSalesController(LocalDbService &db, const Json &failedSales, int unreadable,
+FailedSalesController::FailedSalesController(LocalDbService &db, const QList<QueuedSale> &failedSales, int unreadable,
                                              QObject *parent)
     : DialogController(parent), AnswersWith(this), db(db), model(this), unreadable(unreadable) {
     model.setSales(failedSales);

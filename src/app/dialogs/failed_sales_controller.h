@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/ui.h"
+#include "models/queued_sale.h"
 
 #include <QAbstractListModel>
 #include <QCoro/QCoroTask>
-#include <nlohmann/json.hpp>
 
 class LocalDbService;
 
@@ -26,7 +26,7 @@ public:
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
-    void setSales(const nlohmann::ordered_json &sales);
+    void setSales(const QList<QueuedSale> &sales);
     void removeRow(int row);
     [[nodiscard]] const QList<Row> &rows() const { return items; }
 
@@ -56,7 +56,7 @@ class FailedSalesController : public DialogController, public AnswersWith<Failed
     Q_PROPERTY(FailedSalesModel *sales READ sales CONSTANT)
 public:
     /// `unreadable`: queued sales this device can no longer read; they are named apart, never listed.
-    FailedSalesController(LocalDbService &db, const nlohmann::ordered_json &failedSales, int unreadable = 0,
+    FailedSalesController(LocalDbService &db, const QList<QueuedSale> &failedSales, int unreadable = 0,
                           QObject *parent = nullptr);
 
     [[nodiscard]] QString title() const;

@@ -1,5 +1,6 @@
 #include "main/boot_screen.h"
 
+#include "core/logging.h"
 #include "core/ui.h"
 #include "services/api/api_service.h"
 
@@ -27,8 +28,11 @@ QCoro::Task<> BootScreenState::checkAppState() {
     checking = true;
     emit checkingChanged();
 
+    if (prepareCatalogue && api->hasAcceptedTerms() && api->hasBaseUrl())
+        prepareCatalogue();
     if (!co_await pauseWhileAlive(this, introDelay))
         co_return;
+    timingMark("start: intro over");
 
     if (!api->hasAcceptedTerms()) {
         ui->replace(Screen::Consent);
@@ -61,5 +65,6 @@ QCoro::Task<> BootScreenState::checkAppState() {
         if (!self || !proceed)
             co_return;
     }
+    timingMark("start: catalogue asked");
     ui->replace(Screen::Products);
 }

@@ -41,6 +41,9 @@ public:
     /// The printer step, run before the catalogue opens; returns false to stop the chain.
     /// Without one the chain goes straight to the catalogue.
     std::function<QCoro::Task<bool>()> ensurePrinterSetup;
+    /// Work the catalogue will want, started with the pause when the till is set up to reach it (terms
+    /// accepted, a server address), so it is done by the time the catalogue opens.
+    std::function<void()> prepareCatalogue;
 
 signals:
     void checkingChanged();

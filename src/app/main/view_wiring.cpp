@@ -39,6 +39,12 @@ void AppServices::wire(ViewState &state) {
                                 [&](BootScreenState &s) {
                                     s.build({api(), ui()});
                                     s.ensurePrinterSetup = PrinterSetupStep::hook(printer(), ui(), Screen::Boot);
+                                    // The cached catalogue is read while the start-up screen pauses: without
+                                    // the server it is what the catalogue shows first.
+                                    s.prepareCatalogue = [this] {
+                                        if (const std::optional<qint64> store = api().getStoreId())
+                                            localDb().products().readAhead(*store);
+                                    };
                                 }) ||
         wireAs<ConsentPageState>(state, [&](ConsentPageState &s) { s.build({api(), ui()}); }) ||
         wireAs<TermsPrivacyPageState>(state, [&](TermsPrivacyPageState &s) { s.build({ui(), dataDir()}); }) ||

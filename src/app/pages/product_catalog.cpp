@@ -124,14 +124,17 @@ QCoro::Task<> ProductCatalog::loadProducts() {
     error.clear();
     emit changed();
 
+    timingMark("catalogue: load started");
     ApiService::ProductListAnswer answer = co_await api.getProductList();
     if (!self)
         co_return;
+    timingMark("catalogue: server answered");
     const Json &result = answer.result;
     const auto storeId = api.getStoreId();
 
     if (JsonRead::isTrue(result, "success")) {
         loadedOnline = true;
+        db.products().dropReadAhead();
         const int pinnedInList =
             int(std::count_if(answer.products.begin(), answer.products.end(), [](const Product &p) { return p.pinned; }));
         if (const auto value = JsonRead::integer(result, "pinned_limit"))
@@ -154,6 +157,7 @@ QCoro::Task<> ProductCatalog::loadProducts() {
 
     loadedOnline = false;
     if (ApiService::errorCode(result) == ErrorCode::SessionEnded) {
+        db.products().dropReadAhead();
         // Not a missing connection: the cached catalogue would only hide that the cashier must sign in again.
         loading = false;
         emit changed();
@@ -167,11 +171,13 @@ QCoro::Task<> ProductCatalog::loadProducts() {
             co_return;
         if (read)
             cached = std::move(read).value();
+        timingMark("catalogue: cache read");
     }
     if (!cached.empty()) {
         pinCount = int(std::count_if(cached.begin(), cached.end(), [](const Product &p) { return p.pinned; }));
         loading = false;
         setProducts(std::move(cached));
+        timingMark("catalogue: products set");
         releaseFreedMemory();
         showSnack(QStringLiteral("Mode Offline: Menampilkan data produk lokal."));
         co_return;

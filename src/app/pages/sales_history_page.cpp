@@ -42,10 +42,6 @@ Dated datedOf(const Json &created) {
             when->toMSecsSinceEpoch()};
 }
 
-QString statusText(const Json &row) {
-    return JsonRead::textEquals(row, "status", "failed") ? QStringLiteral("Gagal sinkron")
-                                                           : QStringLiteral("Menunggu sinkron");
-}
 
 } // namespace
 
@@ -120,7 +116,8 @@ QCoro::Task<> SalesHistoryPageState::loadHistory() {
     emit changed();
 
     // This device's queue first: it needs no network and must show even when the server is away.
-    Json rows = Json::array();
+    queued.clear();
+    queuedEntries.clear();
     const std::optional<qint64> store = deps->api.getStoreId();
     if (store) {
         const auto pending = co_await deps->db.getPendingSales(*store);
@@ -131,31 +128,24 @@ QCoro::Task<> SalesHistoryPageState::loadHistory() {
             co_return;
         for (const auto *part : {&pending, &failed})
             if (*part)
-                for (const Json &row : part->value())
-                    rows.push_back(row);
+                queued.append(part->value());
     }
-    queued = Json::array();
-    queuedEntries.clear();
     const QString cashier = deps->settings.cashierName();
-    for (const Json &row : rows) {
-        const std::string text = JsonRead::textOr(row, "payload", QString()).toStdString();
-        Json payload = Json::parse(text, nullptr, false);
-        if (payload.is_discarded() || !payload.is_object())
-            payload = Json::object();
-        Json entry = row;
-        entry["payload"] = payload;
+    for (const QueuedSale &row : std::as_const(queued)) {
+        const Json body = row.body.value_or(Json::object());
         SaleEntry sale;
         sale.source = SaleEntry::Source::Queued;
-        sale.index = static_cast<int>(queued.size());
+        sale.index = static_cast<int>(queuedEntries.size());
         sale.invoice = SaleReceipt::queuedInvoiceText();
         sale.cashier = cashier.isEmpty() ? QStringLiteral("-") : cashier;
-        const Dated created = datedOf(JsonRead::valueOr(row, "created_at", Json()));
+        const Dated created = row.createdAt.isEmpty() ? Dated{QStringLiteral("-"), std::nullopt}
+                                                      : datedOf(Json(row.createdAt.toStdString()));
         sale.dateText = created.text;
         sale.when = created.when;
-        sale.method = JsonRead::textOr(payload, "payment_method", QString()).toUpper();
-        sale.total = JsonRead::realOr(payload, "total_amount", 0);
-        sale.status = statusText(row);
-        queued.push_back(std::move(entry));
+        sale.method = JsonRead::textOr(body, "payment_method", QString()).toUpper();
+        sale.total = JsonRead::realOr(body, "total_amount", 0);
+        sale.status = row.state == QueuedSale::State::Failed ? QStringLiteral("Gagal sinkron")
+                                                              : QStringLiteral("Menunggu sinkron");
         queuedEntries.append(sale);
     }
 
@@ -244,15 +234,10 @@ SaleDetailController::Sale SalesHistoryPageState::detailOf(const SaleEntry &entr
             detail.lines.append(line);
         }
     } else {
-        const Json &payload = queued[static_cast<size_t>(entry.index)]["payload"];
-        const Json *receipt = JsonRead::member(payload, "receipt");
-        const Json receiptLines = receipt ? JsonRead::valueOr(*receipt, "lines", Json::array()) : Json::array();
-        for (const Json &row : receiptLines.is_array() ? receiptLines : Json::array()) {
-            ReceiptLine line;
-            line.quantity = SaleReceipt::wholeQuantity(JsonRead::realOr(row, "quantity", 0));
-            line.name = JsonRead::textOr(row, "name", QStringLiteral("-"));
-            line.price = JsonRead::realOr(row, "price", 0);
-            line.totalPrice = line.price * JsonRead::realOr(row, "quantity", 0);
+        const QueuedSale &sale = queued.at(entry.index);
+        for (ReceiptLine line : sale.receipt ? sale.receipt->lines : QList<ReceiptLine>()) {
+            if (line.name.isEmpty())
+                line.name = QStringLiteral("-");
             detail.lines.append(line);
         }
     }
@@ -313,7 +298,7 @@ QCoro::Task<std::optional<SaleReceipt>> SalesHistoryPageState::receiptOf(int row
         co_return std::nullopt;
     const SaleEntry entry = model.entries().at(row);
     if (entry.source == SaleEntry::Source::Queued)
-        co_return queuedReceipt(queued[static_cast<size_t>(entry.index)]["payload"]);
+        co_return queuedReceipt(queued.at(entry.index));
     const Json sale = allSales[static_cast<size_t>(entry.index)];
     co_return co_await receiptFromServer(sale);
 }
@@ -376,14 +361,13 @@ QCoro::Task<std::optional<SaleReceipt>> SalesHistoryPageState::receiptFromServer
     co_return receipt;
 }
 
-std::optional<SaleReceipt> SalesHistoryPageState::queuedReceipt(const Json &payload) {
-    const Json *receipt = JsonRead::member(payload, "receipt");
-    if (!receipt || !receipt->is_object()) {
+std::optional<SaleReceipt> SalesHistoryPageState::queuedReceipt(const QueuedSale &sale) {
+    if (!sale.receipt) {
         deps->ui.showSnack(QStringLiteral("Struk transaksi ini baru dapat dicetak ulang setelah tersinkron."),
                            SnackKind::Error);
         return std::nullopt;
     }
-    SaleReceipt handOver = SaleReceipt::fromJson(*receipt);
+    SaleReceipt handOver = *sale.receipt;
     handOver.invoiceNo = SaleReceipt::queuedInvoiceText();
     handOver.queued = true;
     handOver.reprint = true;

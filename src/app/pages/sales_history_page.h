@@ -2,6 +2,7 @@
 
 #include "core/view_state.h"
 #include "dialogs/sale_detail_controller.h"
+#include "models/queued_sale.h"
 #include "models/sale_receipt.h"
 #include "models/sales_history_model.h"
 
@@ -116,7 +117,7 @@ private:
     /// its first receipt. None (with the cashier told why) when there is none to be had.
     QCoro::Task<std::optional<SaleReceipt>> receiptOf(int row);
     QCoro::Task<std::optional<SaleReceipt>> receiptFromServer(const Json &sale);
-    std::optional<SaleReceipt> queuedReceipt(const Json &payload);
+    std::optional<SaleReceipt> queuedReceipt(const QueuedSale &sale);
 
     std::optional<Deps> deps;
     SalesHistoryModel model;
@@ -125,7 +126,7 @@ private:
     bool loadingReceipt = false;
     QString error;
     Json allSales = Json::array();
-    Json queued = Json::array(); // the queue's rows, pending first, each with its payload read
+    QList<QueuedSale> queued; // pending first, then failed
     QList<SaleEntry> serverEntries;
     QList<SaleEntry> queuedEntries;
     int shownServer = 0;

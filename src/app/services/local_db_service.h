@@ -73,11 +73,16 @@ public:
     }
 
     // --- queued sales ---
-    [[nodiscard]] QCoro::Task<Status> savePendingSale(QString reference, Json payload, qint64 storeId) {
-        return saleQueue.add(std::move(reference), std::move(payload), storeId);
+    [[nodiscard]] QCoro::Task<Status> savePendingSale(QString reference, Json body, std::optional<SaleReceipt> receipt,
+                                                      qint64 storeId) {
+        return saleQueue.add(std::move(reference), std::move(body), std::move(receipt), storeId);
     }
-    [[nodiscard]] QCoro::Task<Result<Json>> getPendingSales(qint64 storeId) { return saleQueue.pending(storeId); }
-    [[nodiscard]] QCoro::Task<Result<Json>> getFailedSales(qint64 storeId) { return saleQueue.failed(storeId); }
+    [[nodiscard]] QCoro::Task<Result<QList<QueuedSale>>> getPendingSales(qint64 storeId) {
+        return saleQueue.pending(storeId);
+    }
+    [[nodiscard]] QCoro::Task<Result<QList<QueuedSale>>> getFailedSales(qint64 storeId) {
+        return saleQueue.failed(storeId);
+    }
     [[nodiscard]] QCoro::Task<Result<int>> pendingSaleCount(qint64 storeId) { return saleQueue.pendingCount(storeId); }
     [[nodiscard]] QCoro::Task<Result<int>> failedSaleCount(qint64 storeId) { return saleQueue.failedCount(storeId); }
     [[nodiscard]] QCoro::Task<Status> markPendingSaleFailed(QString reference, QString error) {

@@ -176,9 +176,8 @@ QCoro::Task<SaleDraft::Recorded> SaleDraft::recordCash(double amountPaid) {
         FlightMark mark = markInFlight(Flight::CashQueued, sale);
         // The queue keeps the receipt as the customer got it, so the history can print it again before the
         // sale is sent; the server never sees it.
-        Json payload = ApiService::queuedSaleBody(sale, sale.clientReferenceId);
-        payload["receipt"] = shown.toJson();
-        const Status saved = co_await deps.db.savePendingSale(sale.clientReferenceId, payload, *store);
+        const Status saved = co_await deps.db.savePendingSale(
+            sale.clientReferenceId, ApiService::queuedSaleBody(sale, sale.clientReferenceId), shown, *store);
         mark.release();
         // Nothing may say the sale was kept when the device could not keep it.
         if (!saved)
@@ -267,12 +266,11 @@ QCoro::Task<> SaleDraft::keepForLater() {
         qCWarning(saleLog) << "A sale in flight could not be kept: no store";
         co_return;
     }
-    Json payload = ApiService::queuedSaleBody(sale, sale.clientReferenceId);
     SaleReceipt kept = receipt(SaleReceipt::queuedInvoiceText(), QStringLiteral("CASH"), sale.amountPaid,
                                sale.amountPaid - sale.totalAmount);
     kept.queued = true;
-    payload["receipt"] = kept.toJson();
-    const Status saved = co_await deps.db.savePendingSale(sale.clientReferenceId, payload, *store);
+    const Status saved = co_await deps.db.savePendingSale(
+        sale.clientReferenceId, ApiService::queuedSaleBody(sale, sale.clientReferenceId), kept, *store);
     if (!saved)
         qCWarning(saleLog) << "A sale in flight could not be kept:" << saved.error();
 }

@@ -43,14 +43,13 @@ QCoro::Task<Result<int>> sendQueuedSales(QPointer<ApiService> api, QPointer<Loca
     if (!sales)
         co_return sales.failure();
     int sent = 0;
-    for (const Json &sale : sales.value()) {
-        const QString reference = textOf(sale, "client_reference_id");
+    for (const QueuedSale &sale : sales.value()) {
+        const QString reference = sale.reference;
         if (reference.isEmpty())
             continue;
-        std::optional<Json> readable = SyncService::readableSale(sale);
-        if (!readable)
+        if (!sale.body)
             continue; // unreadable: it stays queued, is never deleted by the system, and is told
-        Json payload = std::move(*readable);
+        Json payload = *sale.body;
 
         if (!api)
             co_return interrupted();
@@ -170,23 +169,11 @@ QCoro::Task<Result<int>> SyncService::failedCount() {
     co_return co_await db.failedSaleCount(*storeId);
 }
 
-QCoro::Task<Result<Json>> SyncService::failedSales() {
+QCoro::Task<Result<QList<QueuedSale>>> SyncService::failedSales() {
     const auto storeId = api.getStoreId();
     if (!storeId)
-        co_return Json::array();
+        co_return QList<QueuedSale>();
     co_return co_await db.getFailedSales(*storeId);
-}
-
-std::optional<SyncService::Json> SyncService::readableSale(const Json &row) {
-    const auto payloadIt = row.find("payload");
-    if (payloadIt == row.end() || !payloadIt->is_string())
-        return std::nullopt;
-    const std::string &text = payloadIt->get_ref<const std::string &>();
-    Json payload = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (payload.is_discarded() || !payload.is_object())
-        return std::nullopt;
-    payload.erase("receipt"); // this device's copy of the printed receipt, not part of the sale
-    return payload;
 }
 
 QCoro::Task<Result<int>> SyncService::unreadableCount() {
@@ -197,8 +184,8 @@ QCoro::Task<Result<int>> SyncService::unreadableCount() {
     if (!sales)
         co_return sales.failure();
     int unreadable = 0;
-    for (const Json &sale : sales.value())
-        unreadable += sale.value("status", std::string()) == "pending" && !readableSale(sale) ? 1 : 0;
+    for (const QueuedSale &sale : sales.value())
+        unreadable += sale.state == QueuedSale::State::Pending && !sale.isReadable() ? 1 : 0;
     co_return unreadable;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/util/result.h"
+#include "models/queued_sale.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <coroutine>
@@ -36,16 +38,12 @@ public:
     /// Queued sales of the current store with status "pending" / "failed"; 0 without a store id.
     [[nodiscard]] QCoro::Task<Result<int>> pendingCount();
     [[nodiscard]] QCoro::Task<Result<int>> failedCount();
-    /// The current store's failed sales, oldest first (maps as LocalDbService::getFailedSales gives them);
-    /// empty without a store id.
-    [[nodiscard]] QCoro::Task<Result<Json>> failedSales();
+    /// The current store's failed sales, oldest first; empty without a store id.
+    [[nodiscard]] QCoro::Task<Result<QList<QueuedSale>>> failedSales();
     /// Pending sales of the current store that can never be sent as they are: their body does not decrypt
     /// with this device's key (the key was lost and a new one made) or is not a sale. They stay queued,
     /// are never sent nor counted as waiting, and the cashier is told; 0 without a store id.
     [[nodiscard]] QCoro::Task<Result<int>> unreadableCount();
-    /// The sale body of a queued row as it would be sent; none when the row cannot be read. The one rule
-    /// for what the run sends and what counts as unreadable.
-    [[nodiscard]] static std::optional<Json> readableSale(const Json &row);
 
     /// Whether the server refused the sale for its stock: a refusal whose message speaks of stock ("stok",
     /// "stock", "tersedia", "habis"; any letter case). A failure to reach the server or to read its answer

@@ -42,6 +42,8 @@ QCoro::Task<Status> ProductCache::save(const std::vector<Product> &products, qin
 }
 
 QCoro::Task<Status> ProductCache::writeProductRows(std::vector<ProductRow> rows, qint64 storeId) {
+    ++changes;
+    ahead.reset();
     const QString failed = QStringLiteral("Produk tidak dapat disimpan ke cache lokal");
     // The key comes first, so a missing one leaves the cache as it was. Each row is encrypted as it is
     // written: a big shop's list is not held twice, and any failure rolls the whole list back.
@@ -182,7 +184,23 @@ std::vector<Product> productsOfRows(std::vector<QByteArray> &rows, size_t begin,
 }
 } // namespace
 
+void ProductCache::readAhead(qint64 storeId) {
+    ahead.reset();
+    ahead.emplace(ReadAhead{storeId, changes, readValues(storeId)});
+}
+
 QCoro::Task<Result<std::vector<Product>>> ProductCache::values(qint64 storeId) {
+    if (std::optional<ReadAhead> early = std::exchange(ahead, std::nullopt);
+        early && early->storeId == storeId && early->changes == changes) {
+        Result<std::vector<Product>> read = co_await early->read;
+        // A write that landed while the read ran may have replaced what it saw.
+        if (early->changes == changes)
+            co_return read;
+    }
+    co_return co_await readValues(storeId);
+}
+
+QCoro::Task<Result<std::vector<Product>>> ProductCache::readValues(qint64 storeId) {
     std::vector<QByteArray> rows;
     const Status read = co_await readCachedProducts(
         storeId,
@@ -226,6 +244,8 @@ QCoro::Task<Result<std::vector<Product>>> ProductCache::values(qint64 storeId) {
 }
 
 QCoro::Task<Status> ProductCache::clear(qint64 storeId) {
+    ++changes;
+    ahead.reset();
     if (const auto open = file.ensureOpen(); !open)
         co_return open;
     SqliteStatement remove = file.sql().prepare("DELETE FROM cached_products WHERE store_id = ?");

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <functional>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -28,6 +29,15 @@ public:
     [[nodiscard]] QCoro::Task<Result<Json>> records(qint64 storeId);
     /// The same rows read straight into the catalogue's values, without building JSON maps.
     [[nodiscard]] QCoro::Task<Result<std::vector<Product>>> values(qint64 storeId);
+    /// Starts values() for the store now, for a catalogue expected to ask soon (after the start-up pause),
+    /// so the cores read while the till waits anyway. The next values() takes that read when it is for the
+    /// same store and the cache was not written or cleared since; otherwise it reads again. What was read
+    /// is held until then, or until dropReadAhead().
+    void readAhead(qint64 storeId);
+    /// Lets go of a read started by readAhead(): the catalogue came from the server instead.
+    void dropReadAhead() { ahead.reset(); }
+    /// Whether a read started by readAhead() is held and finished.
+    [[nodiscard]] bool isReadAheadDone() const { return ahead && ahead->read.isReady(); }
     [[nodiscard]] QCoro::Task<Status> clear(qint64 storeId);
 
 private:
@@ -42,6 +52,15 @@ private:
         QByteArray json; // the record's text, encrypted as it is written
     };
     QCoro::Task<Status> writeProductRows(std::vector<ProductRow> rows, qint64 storeId);
+    QCoro::Task<Result<std::vector<Product>>> readValues(qint64 storeId);
+
+    struct ReadAhead {
+        qint64 storeId = 0;
+        quint64 changes = 0; // `changes` when the read started
+        QCoro::Task<Result<std::vector<Product>>> read;
+    };
 
     LocalDatabase &file;
+    std::optional<ReadAhead> ahead;
+    quint64 changes = 0; // goes up with every write or clear of the cache
 };

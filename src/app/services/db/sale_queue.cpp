@@ -4,16 +4,19 @@
 #include "services/db/local_database.h"
 #include "services/db/local_rows.h"
 
+#include <algorithm>
+
 using namespace LocalRows;
 
 // --- queued sales ---
 
-QCoro::Task<Status> SaleQueue::add(QString reference, Json payload, qint64 storeId) {
+QCoro::Task<Status> SaleQueue::add(QString reference, Json body, std::optional<SaleReceipt> receipt,
+                                   qint64 storeId) {
     const QString failed = QStringLiteral("Transaksi offline tidak dapat disimpan");
     const auto key = co_await file.crypto().key();
     if (!key)
         co_return StorageError{failed + QStringLiteral(": ") + key.error()};
-    const auto data = LocalCrypto::encryptWith(key.value(), viewOf(jsonText(payload)));
+    const auto data = LocalCrypto::encryptWith(key.value(), viewOf(QueuedSale::payloadText(body, receipt)));
     if (!data)
         co_return StorageError{failed + QStringLiteral(": ") + data.error()};
     if (const auto open = file.ensureOpen(); !open)
@@ -35,82 +38,94 @@ QCoro::Task<Status> SaleQueue::add(QString reference, Json payload, qint64 store
     co_return Status{};
 }
 
-QCoro::Task<Result<Json>> SaleQueue::pending(qint64 storeId) {
+QCoro::Task<Result<QList<QueuedSale>>> SaleQueue::pending(qint64 storeId) {
     return salesWithStatus("pending", storeId);
 }
 
-QCoro::Task<Result<Json>> SaleQueue::failed(qint64 storeId) {
+QCoro::Task<Result<QList<QueuedSale>>> SaleQueue::failed(qint64 storeId) {
     return salesWithStatus("failed", storeId);
 }
 
-QCoro::Task<Result<Json>> SaleQueue::salesWithStatus(const char *status, qint64 storeId) {
+QCoro::Task<Result<QList<QueuedSale>>> SaleQueue::salesWithStatus(const char *status, qint64 storeId) {
     const QString failed = QStringLiteral("Antrean transaksi offline tidak dapat dibaca");
     if (const auto open = file.ensureOpen(); !open)
         co_return StorageError{failed + QStringLiteral(". ") + open.error()};
-    Json rows = Json::array();
+    std::vector<StoredSale> rows;
     {
-        SqliteStatement select =
-            file.sql().prepare("SELECT * FROM pending_sales WHERE status = ? AND store_id = ? ORDER BY id ASC");
+        SqliteStatement select = file.sql().prepare(
+            "SELECT id, client_reference_id, payload, created_at, status, last_error, store_id "
+            "FROM pending_sales WHERE status = ? AND store_id = ? ORDER BY id ASC");
         if (!select.isValid())
             co_return file.sqlError(failed);
         select.bind(1, QByteArrayView(status));
         select.bind(2, std::int64_t(storeId));
-        std::vector<std::string> columns;
-        for (int c = 0; c < select.columnCount(); ++c)
-            columns.push_back(select.columnName(c).toStdString());
+        const auto text = [&select](int column) {
+            return select.isNull(column) ? QString() : QString::fromUtf8(select.textView(column));
+        };
         SqliteStatement::Step step;
         while ((step = select.step()) == SqliteStatement::Step::Row) {
-            Json row = Json::object();
-            for (int c = 0; c < int(columns.size()); ++c)
-                row[columns[size_t(c)]] = select.json(c);
+            StoredSale row;
+            row.sale.rowId = select.int64(0);
+            row.sale.reference = text(1);
+            row.payload = select.isNull(2) ? QByteArray() : select.text(2);
+            row.sale.createdAt = text(3);
+            row.sale.state = select.textView(4) == "failed" ? QueuedSale::State::Failed : QueuedSale::State::Pending;
+            row.sale.lastError = text(5);
+            row.sale.storeId = select.int64(6);
             rows.push_back(std::move(row));
         }
         if (step == SqliteStatement::Step::Error)
             co_return file.sqlError(failed);
     }
-    co_return co_await decryptPendingRows(std::move(rows));
+    co_return co_await readPayloads(std::move(rows));
 }
 
-QCoro::Task<Result<Json>> SaleQueue::decryptPendingRows(Json rows) {
-    const auto hasPayload = [](const Json &row) {
-        const auto it = row.find("payload");
-        return it != row.end() && it->is_string() && !it->get_ref<const std::string &>().empty();
-    };
-    if (std::none_of(rows.begin(), rows.end(), hasPayload))
-        co_return rows;
+QCoro::Task<Result<QList<QueuedSale>>> SaleQueue::readPayloads(std::vector<StoredSale> rows) {
+    QList<QueuedSale> sales;
+    sales.reserve(qsizetype(rows.size()));
+    const bool anyPayload =
+        std::any_of(rows.begin(), rows.end(), [](const StoredSale &row) { return !row.payload.isEmpty(); });
+    if (!anyPayload) {
+        for (StoredSale &row : rows)
+            sales.append(std::move(row.sale));
+        co_return sales;
+    }
     const auto key = co_await file.crypto().key();
     if (const auto open = file.ensureOpen(); !open)
         co_return open.failure();
-    for (Json &row : rows) {
-        if (!hasPayload(row))
-            continue;
-        std::string &payload = row["payload"].get_ref<std::string &>();
-        if (LocalCrypto::isEncrypted(viewOf(payload))) {
-            // An unreadable payload is handed out as null; the row itself stays as it is.
-            const auto plain = key ? LocalCrypto::decryptWith(key.value(), QByteArray::fromStdString(payload))
-                                   : Result<QByteArray>(key.failure());
-            if (plain)
-                payload.assign(plain.value().constData(), size_t(plain.value().size()));
-            else
-                row["payload"] = nullptr;
+    for (StoredSale &row : rows) {
+        QueuedSale &sale = row.sale;
+        if (row.payload.isEmpty()) {
+            sales.append(std::move(sale));
             continue;
         }
-        // A row from before encryption: store it encrypted; the map keeps the plain text.
+        if (LocalCrypto::isEncrypted(row.payload)) {
+            // An unreadable body is handed out as none; the row itself stays as it is.
+            const auto plain = key ? LocalCrypto::decryptJsonWith(key.value(), row.payload)
+                                   : Result<QByteArray>(key.failure());
+            if (plain)
+                sale.readPayload(std::string_view(plain.value().constData(), size_t(plain.value().size())));
+            sales.append(std::move(sale));
+            continue;
+        }
+        // A row from before encryption: store it encrypted; the sale is read from the plain text.
         const QString failed = QStringLiteral("Transaksi offline lama tidak dapat dienkripsi");
         if (!key)
             co_return StorageError{failed + QStringLiteral(": ") + key.error()};
-        const auto encrypted = LocalCrypto::encryptWith(key.value(), viewOf(payload));
+        const auto encrypted = LocalCrypto::encryptWith(key.value(), row.payload);
         if (!encrypted)
             co_return StorageError{failed + QStringLiteral(": ") + encrypted.error()};
         SqliteStatement update = file.sql().prepare("UPDATE pending_sales SET payload = ? WHERE id = ?");
         if (!update.isValid())
             co_return file.sqlError(failed);
         update.bind(1, QByteArrayView(encrypted.value()));
-        update.bind(2, row["id"]);
+        update.bind(2, std::int64_t(sale.rowId));
         if (!update.run())
             co_return file.sqlError(failed);
+        sale.readPayload(std::string_view(row.payload.constData(), size_t(row.payload.size())));
+        sales.append(std::move(sale));
     }
-    co_return rows;
+    co_return sales;
 }
 
 QCoro::Task<Result<int>> SaleQueue::pendingCount(qint64 storeId) {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/util/result.h"
+#include "models/queued_sale.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <vector>
 
 class LocalDatabase;
 
@@ -17,13 +20,15 @@ public:
 
     explicit SaleQueue(LocalDatabase &file) : file(file) {}
 
-    /// Queues a sale body under its reference; a reference already queued keeps its first row.
-    [[nodiscard]] QCoro::Task<Status> add(QString reference, Json payload, qint64 storeId);
-    /// The store's queued sales with status "pending" / "failed", oldest first. Each is a map of the row's
-    /// columns ("id", "client_reference_id", "payload", "created_at", "status", "last_error", "store_id")
-    /// whose "payload" is the decrypted JSON text, or null when it cannot be decrypted.
-    [[nodiscard]] QCoro::Task<Result<Json>> pending(qint64 storeId);
-    [[nodiscard]] QCoro::Task<Result<Json>> failed(qint64 storeId);
+    /// Queues the sale `body` (as the server will take it) with the receipt the customer got under its
+    /// reference; a reference already queued keeps its first row.
+    [[nodiscard]] QCoro::Task<Status> add(QString reference, Json body, std::optional<SaleReceipt> receipt,
+                                          qint64 storeId);
+    /// The store's queued sales that are pending / failed, oldest first. A sale whose stored body cannot
+    /// be decrypted or read is handed out without a body; a body stored before encryption is encrypted
+    /// in place on the way.
+    [[nodiscard]] QCoro::Task<Result<QList<QueuedSale>>> pending(qint64 storeId);
+    [[nodiscard]] QCoro::Task<Result<QList<QueuedSale>>> failed(qint64 storeId);
     /// Number of the store's queued sales with status "pending" / "failed", without decrypting them.
     [[nodiscard]] QCoro::Task<Result<int>> pendingCount(qint64 storeId);
     [[nodiscard]] QCoro::Task<Result<int>> failedCount(qint64 storeId);
@@ -37,9 +42,13 @@ public:
     [[nodiscard]] quint64 generation() const { return becamePending; }
 
 private:
-    QCoro::Task<Result<Json>> salesWithStatus(const char *status, qint64 storeId);
+    struct StoredSale {
+        QueuedSale sale;
+        QByteArray payload; // as stored: encrypted, or plain from before encryption
+    };
+    QCoro::Task<Result<QList<QueuedSale>>> salesWithStatus(const char *status, qint64 storeId);
     QCoro::Task<Result<int>> countWithStatus(const char *status, qint64 storeId);
-    QCoro::Task<Result<Json>> decryptPendingRows(Json rows);
+    QCoro::Task<Result<QList<QueuedSale>>> readPayloads(std::vector<StoredSale> rows);
     Status runOnReference(const char *sql, const QString &reference, const std::optional<QString> &text,
                           const QString &what);
 
