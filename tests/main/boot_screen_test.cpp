@@ -8,6 +8,7 @@
 #include "support/test_env.h"
 
 #include <QTcpServer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,12 +50,19 @@ TEST_P(BootDecision, replacesTheStartUpScreenWithTheFirstRoute) {
 
     BootScreenState boot(env.api(), env.ui);
     boot.introDelay = std::chrono::milliseconds(10);
-    // The catalogue's work starts with the pause, whatever the server will say, once the till can reach it.
+    // The catalogue's work starts with the pause, whatever the server will say, once the till can reach it;
+    // the pause's timer already runs then, so that work does not lengthen the pause.
     std::vector<size_t> preparedAfterNavigations;
-    boot.prepareCatalogue = [&] { preparedAfterNavigations.push_back(env.ui.navigations.size()); };
+    bool pauseRunningWhenPrepared = false;
+    boot.prepareCatalogue = [&] {
+        preparedAfterNavigations.push_back(env.ui.navigations.size());
+        const QTimer *pause = boot.findChild<QTimer *>();
+        pauseRunningWhenPrepared = pause && pause->isActive();
+    };
     QCoro::waitFor(boot.checkAppState());
 
     EXPECT_EQ(preparedAfterNavigations, c.terms && c.baseUrl ? std::vector<size_t>{0} : std::vector<size_t>{});
+    EXPECT_EQ(pauseRunningWhenPrepared, c.terms && c.baseUrl);
     ASSERT_EQ(env.ui.navigations.size(), 1u);
     EXPECT_EQ(env.ui.navigations[0].operation, "replace");
     EXPECT_EQ(env.ui.navigations[0].target, QString(c.expectedRoute));

@@ -28,9 +28,12 @@ QCoro::Task<> BootScreenState::checkAppState() {
     checking = true;
     emit checkingChanged();
 
+    // The pause runs from here, not from after the catalogue's preparation: that work is meant to hide inside
+    // the pause, not to lengthen it.
+    QCoro::Task<bool> pause = pauseWhileAlive(this, introDelay);
     if (prepareCatalogue && api->hasAcceptedTerms() && api->hasBaseUrl())
         prepareCatalogue();
-    if (!co_await pauseWhileAlive(this, introDelay))
+    if (!co_await std::move(pause))
         co_return;
     timingMark("start: intro over");
 
