@@ -69,6 +69,7 @@ protected:
             press(c.toUpper().unicode(), QString(c), gap);
     }
     void scan(const QString &code) {
+        clock += 150; // a scan starts apart from any key before it
         type(code, 5);
         press(Qt::Key_Return, QStringLiteral("\r"), 5);
     }
@@ -94,9 +95,29 @@ TEST_F(KeyboardInputTest, TheSameCodeTypedSlowlyIsTypedAndEnterSubmitsTheField) 
 
 TEST_F(KeyboardInputTest, FastTypingWithoutEnterReachesTheFieldOnceItIsQuiet) {
     type(QStringLiteral("abcd"), 5);
-    EXPECT_EQ(fieldText(), "");
+    EXPECT_EQ(fieldText(), "a"); // the first character goes in at once, the rest wait to be told from a scan
     settle();
     EXPECT_EQ(fieldText(), "abcd");
+}
+
+TEST_F(KeyboardInputTest, TypingReachesTheFieldAtOnceAndAScanLeavesTheFieldAsItWas) {
+    press('K', QStringLiteral("k"));
+    EXPECT_EQ(fieldText(), "k"); // no wait, not even the gap that tells a scanner from typing
+    press('O', QStringLiteral("o"));
+    EXPECT_EQ(fieldText(), "ko");
+    field->setProperty("cursorPosition", 1);
+
+    scan(QStringLiteral("8991234567890"));
+    EXPECT_EQ(done, (std::vector<std::string>{"catalogue code 8991234567890"}));
+    EXPECT_EQ(fieldText(), "ko");
+    EXPECT_EQ(field->property("cursorPosition").toInt(), 1);
+    EXPECT_EQ(submitted(), 0);
+
+    // A read-only field takes no typing: the burst is held whole, nothing goes in and nothing comes back.
+    field->setProperty("readOnly", true);
+    scan(QStringLiteral("12345678"));
+    EXPECT_EQ(done.back(), "catalogue code 12345678");
+    EXPECT_EQ(fieldText(), "ko");
 }
 
 TEST_F(KeyboardInputTest, EnterIsTheScreensShortcutOnlyWhenNoFieldHoldsText) {

@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
+#include <algorithm>
+#include <utility>
 
 KeyboardInput::KeyboardInput(Ui &ui, QObject *parent) : QObject(parent), ui(ui) {
     expiry.setSingleShot(true);
@@ -48,7 +50,10 @@ bool KeyboardInput::takeKeyPress(QWindow *window, const KeyStroke &key) {
     if (!takesScans() && !detector.isHolding())
         return offerToShortcuts(key);
     target = window;
-    std::vector<ScanBurstDetector::Action> actions = detector.feed(key);
+    QObject *field = key.isCharacter() ? focusedTextInput() : nullptr;
+    std::vector<ScanBurstDetector::Action> actions = detector.feed(key, field != nullptr);
+    if (field && std::any_of(actions.cbegin(), actions.cend(), [](const auto &a) { return a.firstAtOnce; }))
+        fieldBefore = {field, field->property("text").toString(), field->property("cursorPosition").toInt()};
     if (detector.isHolding())
         expiry.start();
     else
@@ -63,8 +68,11 @@ bool KeyboardInput::takeKeyPress(QWindow *window, const KeyStroke &key) {
 
 void KeyboardInput::perform(std::vector<ScanBurstDetector::Action> actions) {
     for (const ScanBurstDetector::Action &action : actions) {
-        if (action.kind == ScanBurstDetector::Action::Kind::Scan)
+        if (action.kind == ScanBurstDetector::Action::Kind::Scan) {
+            if (action.firstAtOnce)
+                restoreField();
             takeScan(action.code);
+        }
         else if (!offerToShortcuts(action.key))
             deliver(action.key);
     }
@@ -110,4 +118,20 @@ bool KeyboardInput::focusedFieldHoldsText() {
     if (!focus || !focus->inherits("QQuickTextInput"))
         return false;
     return !focus->property("text").toString().trimmed().isEmpty();
+}
+
+QObject *KeyboardInput::focusedTextInput() {
+    QObject *focus = QGuiApplication::focusObject();
+    if (!focus || !focus->inherits("QQuickTextInput") || focus->property("readOnly").toBool())
+        return nullptr;
+    return focus;
+}
+
+void KeyboardInput::restoreField() {
+    const FieldBefore before = std::exchange(fieldBefore, {});
+    // Only when the character changed it: a field that refused it (a validator, a length limit) is as it was.
+    if (!before.field || before.field->property("text").toString() == before.text)
+        return;
+    before.field->setProperty("text", before.text);
+    before.field->setProperty("cursorPosition", before.cursor);
 }

@@ -19,7 +19,9 @@ class Ui;
 /// Enter is reconciled this way: in a focused text field that holds text it submits that text (the field
 /// gets it); otherwise it is the screen's shortcut. A scanner's Enter ends its code and is neither.
 ///
-/// While no screen takes scanned codes, keys are not held back at all.
+/// While no screen takes scanned codes, keys are not held back at all. While one does and a text field has
+/// the focus, the first character of a burst is typed at once, so a person's typing is never delayed; a burst
+/// that proves to be a scanner's code gives the field back the text and cursor it had before.
 class KeyboardInput : public QObject {
     Q_OBJECT
 public:
@@ -49,6 +51,10 @@ private:
     void deliver(const KeyStroke &key);
     void takeScan(const QString &code);
     [[nodiscard]] static bool focusedFieldHoldsText();
+    /// The focused single-line text field, when it takes typing.
+    [[nodiscard]] static QObject *focusedTextInput();
+    /// Gives the field a burst's first character went to the text and cursor it had before.
+    void restoreField();
 
     Ui &ui;
     ScanBurstDetector detector;
@@ -56,4 +62,10 @@ private:
     QPointer<QWindow> target;
     QList<QPointer<ScreenShortcuts>> screens;
     bool delivering = false;
+    /// The field and what it held before a burst's first character went into it.
+    struct FieldBefore {
+        QPointer<QObject> field;
+        QString text;
+        int cursor = 0;
+    } fieldBefore;
 };

@@ -49,7 +49,10 @@ std::string nameOf(const KeyStroke &stroke) {
     }
 }
 
-std::vector<std::string> run(const std::vector<Step> &steps) {
+// What the detector did, in order: a key handed on by its name ("a", "Enter"; "a at once" for the first of a
+// burst handed on before it is known to be typing), "scan CODE" ("scan CODE, take back" when its first
+// character went on at once).
+std::vector<std::string> run(const std::vector<Step> &steps, bool firstAtOnce = false) {
     ScanBurstDetector detector;
     std::vector<std::string> seen;
     for (const Step &step : steps) {
@@ -58,11 +61,16 @@ std::vector<std::string> run(const std::vector<Step> &steps) {
             actions = detector.expire(step.ms);
         } else {
             actions = detector.feed(
-                KeyStroke{step.key, step.modifiers, QString::fromStdString(step.text), step.ms, step.autoRepeat});
+                KeyStroke{step.key, step.modifiers, QString::fromStdString(step.text), step.ms, step.autoRepeat},
+                firstAtOnce);
         }
-        for (const auto &action : actions)
-            seen.push_back(action.kind == ScanBurstDetector::Action::Kind::Scan ? "scan " + action.code.toStdString()
-                                                                                 : nameOf(action.key));
+        for (const auto &action : actions) {
+            const bool scan = action.kind == ScanBurstDetector::Action::Kind::Scan;
+            std::string name = scan ? "scan " + action.code.toStdString() : nameOf(action.key);
+            if (action.firstAtOnce)
+                name += scan ? ", take back" : " at once";
+            seen.push_back(name);
+        }
     }
     return seen;
 }
@@ -121,6 +129,44 @@ TEST(ScanBurstDetector, TellsAScannerFromAPerson) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(run(c.steps), c.expected);
+    }
+}
+
+// With a text field focused, each burst's first character is typed at once: a person's keys are never held,
+// and a scanner's code says that its first character must come out of the field again.
+TEST(ScanBurstDetector, TypesAFieldsFirstCharacterAtOnceAndAScanTakesItBack) {
+    struct Case {
+        const char *name;
+        std::vector<Step> steps;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a person's keys each go on at once", typedSlowly("8991"),
+         {"8 at once", "9 at once", "9 at once", "1 at once", "Enter"}},
+        {"a scanner's code takes its first character back", scanned("8991234567890"),
+         {"8 at once", "scan 8991234567890, take back"}},
+        {"a code of the shortest length is still a code", scanned("KS01"), {"K at once", "scan KS01, take back"}},
+        {"a burst shorter than a code is typing", scanned("123"), {"1 at once", "2", "3", "Enter"}},
+        {"fast typing holds only the characters after the first until it is quiet",
+         {typed(0, "a"), typed(8, "b"), typed(16, "c"), quiet(16 + ScanBurstDetector::maxGapMs)},
+         {"a at once", "b", "c"}},
+        {"a pause starts a new burst whose first character goes on at once",
+         {typed(0, "a"), typed(8, "b"), typed(200, "c")},
+         {"a at once", "b", "c at once"}},
+        {"F2 during a scan still waits for the code",
+         {typed(0, "1"), typed(6, "2"), key(9, Qt::Key_F2), typed(12, "3"), typed(18, "4"), key(24, Qt::Key_Return)},
+         {"1 at once", "scan 1234, take back", "F2"}},
+        {"a key held down is a person's key",
+         {{0, 'A', "a", Qt::NoModifier, false, false}, {30, 'A', "a", Qt::NoModifier, true, false},
+          {60, 'A', "a", Qt::NoModifier, true, false}},
+         {"a at once", "a", "a"}},
+        {"two scans in a row each take their first character back",
+         join(scanned("11112222"), scanned("33334444", 200)),
+         {"1 at once", "scan 11112222, take back", "3 at once", "scan 33334444, take back"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run(c.steps, true), c.expected);
     }
 }
 

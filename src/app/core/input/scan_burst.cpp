@@ -12,11 +12,12 @@ std::vector<ScanBurstDetector::Action> ScanBurstDetector::releaseAll() {
     for (KeyStroke &key : held)
         actions.push_back({Action::Kind::Deliver, std::move(key), {}});
     held.clear();
-    heldCharacters = 0;
+    typedAtOnce.reset();
+    burstCharacters = 0;
     return actions;
 }
 
-std::vector<ScanBurstDetector::Action> ScanBurstDetector::feed(const KeyStroke &key) {
+std::vector<ScanBurstDetector::Action> ScanBurstDetector::feed(const KeyStroke &key, bool firstAtOnce) {
     std::vector<Action> actions;
     // A pause since the last character: what is held was typed by a person.
     if (isHolding() && key.timeMs > deadline())
@@ -30,9 +31,15 @@ std::vector<ScanBurstDetector::Action> ScanBurstDetector::feed(const KeyStroke &
         return actions;
     }
     if (key.isCharacter()) {
-        held.push_back(key);
-        ++heldCharacters;
+        const bool opensBurst = !isHolding();
+        ++burstCharacters;
         lastCharacterMs = key.timeMs;
+        if (opensBurst && firstAtOnce) {
+            typedAtOnce = key;
+            actions.push_back({Action::Kind::Deliver, key, {}, true});
+        } else {
+            held.push_back(key);
+        }
         return actions;
     }
     if (!isHolding()) {
@@ -40,8 +47,8 @@ std::vector<ScanBurstDetector::Action> ScanBurstDetector::feed(const KeyStroke &
         return actions;
     }
     if (key.isEnter() && !(key.modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        if (heldCharacters >= minLength) {
-            QString code;
+        if (burstCharacters >= minLength) {
+            QString code = typedAtOnce ? typedAtOnce->text : QString();
             std::vector<KeyStroke> waiting;
             for (KeyStroke &stroke : held) {
                 if (stroke.isCharacter())
@@ -49,9 +56,10 @@ std::vector<ScanBurstDetector::Action> ScanBurstDetector::feed(const KeyStroke &
                 else
                     waiting.push_back(std::move(stroke));
             }
+            actions.push_back({Action::Kind::Scan, {}, code.trimmed(), typedAtOnce.has_value()});
             held.clear();
-            heldCharacters = 0;
-            actions.push_back({Action::Kind::Scan, {}, code.trimmed()});
+            typedAtOnce.reset();
+            burstCharacters = 0;
             for (KeyStroke &stroke : waiting)
                 actions.push_back({Action::Kind::Deliver, std::move(stroke), {}});
             return actions;
