@@ -116,6 +116,15 @@ public:
         EXPECT_TRUE(result.ok()) << result.error().toStdString();
         return result.value();
     }
+    /// The catalogue's read of the cache, as the records it holds.
+    Json valuesRead(qint64 store) {
+        auto result = run(db->getCachedProductValues(store));
+        EXPECT_TRUE(result.ok()) << result.error().toStdString();
+        Json records = Json::array();
+        for (const Product &p : result.ok() ? result.value() : std::vector<Product>())
+            records.push_back(p.record());
+        return records;
+    }
     Json search(const QString &query, qint64 store) {
         auto result = run(db->searchCachedCustomers(query, store));
         EXPECT_TRUE(result.ok()) << result.error().toStdString();
@@ -479,6 +488,22 @@ TEST_F(LocalDbTest, AReadAheadIsHandedOutOnlyWhileNothingChangedTheCache) {
     }
 }
 
+TEST_F(LocalDbTest, TheCatalogueIsReadBesideTheWindowSoALockHeldElsewhereDoesNotStallIt) {
+    saveProducts(Json::array({product(1, "Kopi"), product(2, "Teh")}), 1);
+    // Another instance of the till holds the file for a moment, as it does while it writes. Were the rows
+    // read on this thread, the read would wait out the lock here and fail before the lock could be let go.
+    RawFile other(path());
+    other.exec("BEGIN EXCLUSIVE");
+    QCoro::Task<Result<std::vector<Product>>> reading = db->getCachedProductValues(1);
+    other.exec("ROLLBACK");
+    const auto read = run(std::move(reading));
+    ASSERT_TRUE(read.ok()) << read.error().toStdString();
+    std::vector<std::string> names;
+    for (const Product &p : read.value())
+        names.push_back(p.displayName().toStdString());
+    EXPECT_EQ(names, (std::vector<std::string>{"Kopi", "Teh"}));
+}
+
 TEST_F(LocalDbTest, APlainTextProductRowIsReadOnceAndStoredEncrypted) {
     open();
     const std::string plain = product(9, "Keripik Singkong Balado").dump();
@@ -493,6 +518,15 @@ TEST_F(LocalDbTest, APlainTextProductRowIsReadOnceAndStoredEncrypted) {
     EXPECT_TRUE(stored[0]["data"].get<std::string>().starts_with("enc:v1:"));
     EXPECT_EQ(products(1), Json::array({Json::parse(plain)}));
     EXPECT_FALSE(fileBytes(path()).contains("Keripik Singkong"));
+
+    // The catalogue's own read does the same.
+    {
+        RawFile file(path());
+        file.insert("INSERT INTO cached_products (store_id, id, data) VALUES (?, ?, ?)",
+                    {1, 10, product(10, "Kacang Atom").dump()});
+    }
+    EXPECT_EQ(idsOf(valuesRead(1)), (std::set<int>{9, 10}));
+    EXPECT_FALSE(fileBytes(path()).contains("Kacang Atom"));
 }
 
 TEST_F(LocalDbTest, UnreadableProductRowsAreLeftOut) {
@@ -516,7 +550,11 @@ TEST_F(LocalDbTest, UnreadableProductRowsAreLeftOut) {
         for (const auto &[id, data] : rows)
             file.insert("INSERT INTO cached_products (store_id, id, data) VALUES (1, ?, ?)", {id, data});
     }
+    // The catalogue's read, first with plain rows among them (read, and encrypted, on the till's connection),
+    // then once every row is encrypted (read by a connection of its own), leaves out the same rows.
+    EXPECT_EQ(idsOf(valuesRead(1)), (std::set<int>{8, 9}));
     EXPECT_EQ(idsOf(products(1)), (std::set<int>{8, 9}));
+    EXPECT_EQ(idsOf(valuesRead(1)), (std::set<int>{8, 9}));
 }
 
 // --- customers ---

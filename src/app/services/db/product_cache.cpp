@@ -182,6 +182,36 @@ std::vector<Product> productsOfRows(std::vector<QByteArray> &rows, size_t begin,
     }
     return products;
 }
+
+
+// The store's encrypted rows, read by a connection of its own so that any thread may run it. None when that
+// connection cannot read them, or when a row is still in plain text: such a row is encrypted in place, which
+// is the till's own connection's work.
+std::optional<std::vector<QByteArray>> selectEncryptedRows(const QString &path, qint64 storeId) {
+    SqliteDatabase db;
+    if (!db.open(path, SqliteDatabase::Access::ReadOnly))
+        return std::nullopt;
+    (void)db.exec("PRAGMA busy_timeout = 3000"); // as the till's connection waits for another instance
+    SqliteStatement select = db.prepare("SELECT data FROM cached_products WHERE store_id = ?");
+    if (!select.isValid())
+        return std::nullopt;
+    select.bind(1, std::int64_t(storeId));
+    std::vector<QByteArray> rows;
+    SqliteStatement::Step step;
+    while ((step = select.step()) == SqliteStatement::Step::Row) {
+        if (select.isNull(0))
+            continue;
+        const QByteArrayView data = select.textView(0);
+        if (data.isEmpty())
+            continue;
+        if (!LocalCrypto::isEncrypted(data))
+            return std::nullopt;
+        rows.push_back(data.toByteArray());
+    }
+    if (step == SqliteStatement::Step::Error)
+        return std::nullopt;
+    return rows;
+}
 } // namespace
 
 void ProductCache::readAhead(qint64 storeId) {
@@ -201,16 +231,27 @@ QCoro::Task<Result<std::vector<Product>>> ProductCache::values(qint64 storeId) {
 }
 
 QCoro::Task<Result<std::vector<Product>>> ProductCache::readValues(qint64 storeId) {
+    // A big shop's select takes long enough to stall the window (a blank start-up screen at 200 000 products),
+    // so another thread runs it over a connection of its own. The till's connection is opened first: it makes
+    // or upgrades the file. Whatever that thread cannot read is read here, as it always was.
+    if (const auto open = file.ensureOpen(); !open)
+        co_return open.failure();
+    std::optional<std::vector<QByteArray>> selected =
+        co_await QtConcurrent::run(selectEncryptedRows, file.databasePath(), storeId);
     std::vector<QByteArray> rows;
-    const Status read = co_await readCachedProducts(
-        storeId,
-        [&rows](QByteArray text) {
-            rows.push_back(std::move(text));
-            return true;
-        },
-        Decrypt::ByCaller);
-    if (!read)
-        co_return read.failure();
+    if (selected) {
+        rows = std::move(*selected);
+    } else {
+        const Status read = co_await readCachedProducts(
+            storeId,
+            [&rows](QByteArray text) {
+                rows.push_back(std::move(text));
+                return true;
+            },
+            Decrypt::ByCaller);
+        if (!read)
+            co_return read.failure();
+    }
     std::vector<Product> result;
     if (rows.empty())
         co_return result;

@@ -144,13 +144,13 @@ SqliteDatabase::~SqliteDatabase() {
     close();
 }
 
-bool SqliteDatabase::open(const QString &path) {
+bool SqliteDatabase::open(const QString &path, Access access) {
     close();
     openError.clear();
     const QByteArray file = QFile::encodeName(path);
     sqlite3 *handle = nullptr;
-    const int rc =
-        sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(file.constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         openError =
             handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));

@@ -65,8 +65,10 @@ public:
     SqliteDatabase(const SqliteDatabase &) = delete;
     SqliteDatabase &operator=(const SqliteDatabase &) = delete;
 
-    /// Opens (creating when missing) the file at `path` for reading and writing.
-    [[nodiscard]] bool open(const QString &path);
+    enum class Access { ReadWrite, ReadOnly };
+    /// Opens the file at `path` for reading and writing, creating it when missing; or, with `ReadOnly`, an
+    /// existing file for reading only.
+    [[nodiscard]] bool open(const QString &path, Access access = Access::ReadWrite);
     void close();
     [[nodiscard]] bool isOpen() const { return db != nullptr; }
 
