@@ -192,26 +192,55 @@ TEST(ProductListModelTest, OtherRowsForTheSearchChangeTheShownRowsInPlace) {
 namespace {
 // The index must find exactly what a lower-cased substring test over each product finds, also outside
 // ASCII, and never a hit made of the end of one product and the start of the next.
-TEST(ProductIndexTest, FindsWhatASubstringTestFindsAndNothingAcrossProducts) {
+// Products come from the server's tree and from the cache's text; the index must not tell them apart.
+std::vector<Product> readAs(bool fromText, std::initializer_list<const char *> records) {
     std::vector<Product> products;
-    for (const char *text : {R"({"id":1,"name":"Kopi Üdara","sku":"KU-12","barcode":"899012"})",
-                             R"({"id":2,"name":"34 Teh Melati","sku":"TM-1","barcode":"899034","category":{"name":"Minuman"}})",
-                             R"({"id":3,"name":"Sabun","sku":"sb-9","barcode":"12345"})"})
-        products.push_back(*Product::fromJson(Json::parse(text)));
-    ProductIndex index;
-    index.rebuild(products);
-    const std::vector<std::pair<const char *, std::vector<int>>> rows = {
-        {"", {0, 1, 2}},      {"üdara", {0}},     {"ÜDA", {0}},        {"  teh  ", {1}},
-        {"899", {0, 1}},      {"1234", {2}},      {"121234", {}},      {"ku-12\n", {0}},
-        {"12\n34", {}},       {"s", {2}},   {"zzz", {}},
-    };
-    for (const auto &[query, expected] : rows) {
-        SCOPED_TRACE(query);
-        EXPECT_EQ(index.filter(QString::fromUtf8(query), ProductIndex::allCategories), expected);
+    for (const char *record : records)
+        products.push_back(fromText ? *Product::fromText(QByteArray(record)) : *Product::fromJson(Json::parse(record)));
+    return products;
+}
+
+TEST(ProductIndexTest, FindsWhatASubstringTestFindsAndNothingAcrossProducts) {
+    for (const bool fromText : {false, true}) {
+        SCOPED_TRACE(fromText ? "read from text" : "read from a tree");
+        ProductIndex index;
+        index.rebuild(readAs(fromText,
+                             {R"({"id":1,"name":"Kopi Üdara","sku":"KU-12","barcode":"899012"})",
+                              R"({"id":2,"name":"34 Teh Melati","sku":"TM-1","barcode":"899034","category":{"name":"Minuman"}})",
+                              R"({"id":3,"name":"Sabun","sku":"sb-9","barcode":"12345"})",
+                              R"({"id":4,"name":"GULA \u0130\u00c7","sku":"G-1"})"}));
+        const std::vector<std::pair<const char *, std::vector<int>>> rows = {
+            {"", {0, 1, 2, 3}}, {"üdara", {0}},  {"ÜDA", {0}},   {"  teh  ", {1}}, {"899", {0, 1}},
+            {"1234", {2}},      {"121234", {}},  {"ku-12\n", {0}}, {"12\n34", {}},  {"s", {2}},
+            {"zzz", {}},        {"gula", {3}},   {"ç", {3}},     {"g-1", {3}},
+        };
+        for (const auto &[query, expected] : rows) {
+            SCOPED_TRACE(query);
+            EXPECT_EQ(index.filter(QString::fromUtf8(query), ProductIndex::allCategories), expected);
+        }
+        EXPECT_EQ(index.filter(QString(), QStringLiteral("Minuman")), std::vector<int>{1});
+        EXPECT_EQ(index.filter(QStringLiteral("899"), QStringLiteral("Tanpa Kategori")), std::vector<int>{0});
+        EXPECT_TRUE(index.filter(QString(), QStringLiteral("Tidak Ada")).empty());
+        EXPECT_EQ(index.categoryNames(), (QStringList{"Semua Kategori", "Minuman"}));
     }
-    EXPECT_EQ(index.filter(QString(), QStringLiteral("Minuman")), std::vector<int>{1});
-    EXPECT_EQ(index.filter(QStringLiteral("899"), QStringLiteral("Tanpa Kategori")), std::vector<int>{0});
-    EXPECT_TRUE(index.filter(QString(), QStringLiteral("Tidak Ada")).empty());
-    EXPECT_EQ(index.categoryNames(), (QStringList{"Semua Kategori", "Minuman"}));
+}
+
+// A category is one chip and one filter whether a record spells it plainly or with escapes; a category
+// literally named "Tanpa Kategori" is a chip of its own and shares its filter with products without one.
+TEST(ProductIndexTest, ACategoryIsOneChipHoweverTheRecordsSpellIt) {
+    for (const bool fromText : {false, true}) {
+        SCOPED_TRACE(fromText ? "read from text" : "read from a tree");
+        ProductIndex index;
+        index.rebuild(readAs(fromText, {R"({"id":1,"name":"A","category":{"name":"Makanan \u00c9"}})",
+                                        R"({"id":2,"name":"B"})",
+                                        R"({"id":3,"name":"C","category":{"name":"Makanan É"}})",
+                                        R"({"id":4,"name":"D","category":{"name":"Tanpa Kategori"}})",
+                                        R"({"id":5,"name":"E","category":{"name":"Minuman"}})",
+                                        R"({"id":6,"name":"F","category":{"name":"Minuman"}})"}));
+        EXPECT_EQ(index.categoryNames(), (QStringList{"Semua Kategori", "Makanan É", "Tanpa Kategori", "Minuman"}));
+        EXPECT_EQ(index.filter(QString(), QStringLiteral("Makanan É")), (std::vector<int>{0, 2}));
+        EXPECT_EQ(index.filter(QString(), QStringLiteral("Tanpa Kategori")), (std::vector<int>{1, 3}));
+        EXPECT_EQ(index.filter(QString(), QStringLiteral("Minuman")), (std::vector<int>{4, 5}));
+    }
 }
 } // namespace

@@ -88,6 +88,24 @@ QString Product::searchText() const {
     return text.toLower();
 }
 
+void Product::appendSearchText(std::string &out) const {
+    const auto append = [&](Text which) {
+        if (const auto bytes = pointed(which); bytes && isAscii(*bytes)) {
+            for (const char c : *bytes)
+                out += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+        } else if (const auto text = this->text(which)) {
+            // Lower-casing maps each character on its own, so each text lowered apart joins into the same
+            // text as the whole lowered at once.
+            out += text->toLower().toStdString();
+        }
+    };
+    append(Text::Name);
+    out += '\n';
+    append(Text::Sku);
+    out += '\n';
+    append(Text::Barcode);
+}
+
 ProductCode::ProductCode(const QString &code)
     : code(code), lowered(code.toLower()), utf8(code.toUtf8()), loweredUtf8(lowered.toUtf8()),
       loweredAscii(isAscii(loweredUtf8)) {}

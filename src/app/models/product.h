@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,6 +57,12 @@ public:
     [[nodiscard]] QString categoryForFilter() const { return category().value_or(QStringLiteral("Tanpa Kategori")); }
     /// The name, sku and barcode lower-cased, each on a line of its own: the text a search looks in.
     [[nodiscard]] QString searchText() const;
+    /// The same as UTF-8, appended to `out`. A text the record holds as plain ASCII is lowered byte by byte,
+    /// without building a QString: a big shop's index is made of tens of thousands of these.
+    void appendSearchText(std::string &out) const;
+    /// A text's bytes as the record holds them, when it is written there without escapes; none for a text
+    /// kept on its own or absent. Equal bytes are equal texts; a text kept on its own may equal them too.
+    [[nodiscard]] std::optional<QByteArrayView> recordBytes(Text which) const { return pointed(which); }
     /// Whether `code` is this product's barcode (exactly) or its sku (in any letter case). Compares without
     /// building texts where both are plain ASCII: a scan looks through every product.
     [[nodiscard]] bool matches(const ProductCode &code) const;

@@ -4,6 +4,8 @@
 #include <QSet>
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 void ProductIndex::rebuild(const std::vector<Product> &products) {
     haystack.clear();
@@ -15,22 +17,48 @@ void ProductIndex::rebuild(const std::vector<Product> &products) {
     chips = QStringList{allCategories};
     QHash<QString, int> indexOf;
     QSet<QString> named;
-    for (const Product &product : products) {
-        starts.push_back(std::uint32_t(haystack.size()));
-        haystack += product.searchText().toStdString();
-        haystack += '\0';
-        const QString name = product.categoryForFilter();
+    // A category as the records spell it, so that its name is built once per category rather than once per
+    // product. The views point into the records of `products`, which outlive this call.
+    std::unordered_map<std::string_view, int> indexOfBytes;
+    int withoutCategory = -1;
+    const auto filterIndex = [&](const QString &name) {
         auto found = indexOf.constFind(name);
         if (found == indexOf.cend()) {
             found = indexOf.insert(name, int(filterNames.size()));
             filterNames.push_back(name);
         }
-        categoryOf.push_back(found.value());
-        // Only named categories become chips; products without one are found as "Tanpa Kategori".
-        if (const auto categoryName = product.category(); categoryName && !named.contains(*categoryName)) {
-            named.insert(*categoryName);
-            chips << *categoryName;
+        return found.value();
+    };
+    // Only named categories become chips; products without one are found as "Tanpa Kategori".
+    const auto addNamed = [&](const QString &name) {
+        const int at = filterIndex(name);
+        if (!named.contains(name)) {
+            named.insert(name);
+            chips << name;
         }
+        return at;
+    };
+    for (const Product &product : products) {
+        starts.push_back(std::uint32_t(haystack.size()));
+        product.appendSearchText(haystack);
+        haystack += '\0';
+        int category = 0;
+        if (const auto bytes = product.recordBytes(Product::Text::Category)) {
+            const std::string_view key(bytes->data(), size_t(bytes->size()));
+            if (const auto found = indexOfBytes.find(key); found != indexOfBytes.end()) {
+                category = found->second;
+            } else {
+                category = addNamed(QString::fromUtf8(*bytes));
+                indexOfBytes.emplace(key, category);
+            }
+        } else if (const auto name = product.category()) {
+            category = addNamed(*name);
+        } else {
+            if (withoutCategory < 0)
+                withoutCategory = filterIndex(product.categoryForFilter());
+            category = withoutCategory;
+        }
+        categoryOf.push_back(category);
     }
     starts.push_back(std::uint32_t(haystack.size()));
 }
