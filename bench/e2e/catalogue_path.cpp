@@ -116,8 +116,8 @@ std::vector<KeyTimes> typeAndTime(QQuickWindow &window, QQuickItem &field, const
         QCoreApplication::sendEvent(&window, &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
         QCoreApplication::sendEvent(&window, &release);
-        // A field may receive a typed character later than its press (the till holds characters back
-        // briefly to tell a hand scanner from typing); the grid is filtered as the text changes, so the first
+        // A field may receive a typed character later than its press (the till holds a character that
+        // follows another within a hand scanner's gap); the grid is filtered as the text changes, so the first
         // frame synchronised after that shows it.
         if (!waitFor([&] { return field.property("text").toString() == next; }, 5000)) {
             std::fprintf(stderr, "the field never showed \"%s\"\n", qPrintable(next));

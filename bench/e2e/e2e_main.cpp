@@ -45,7 +45,7 @@ struct AtSize {
     double trimmedMb = -1;    // the same after malloc_trim
     double jsonMb = -1;       // the products' JSON as received
     double keyMedianMs = -1;  // a keystroke to the first frame drawn with its text in the field, ours
-    double keyTextMs = -1;    // a keystroke to its text in the field (typed characters are held to tell a scanner)
+    double keyTextMs = -1;    // a keystroke to its text in the field (a quick second character is held to tell a scanner)
     double keyAfterTextMedianMs = -1; // the text in the field to the frame drawn with it: filtering and drawing
     double keyAfterTextP95Ms = -1;
     double keyP95Ms = -1;
@@ -251,8 +251,8 @@ int orchestrate(const QList<int> &sizes, int sales) {
         const AtSize &a = at[50000];
         bench::report({"Keystroke -> filtered grid drawn, 50 000, median", a.keyMedianMs, a.bareKeyMedianMs, "ms", 1.5});
         bench::report({"Keystroke -> filtered grid drawn, 50 000, p95", a.keyP95Ms, a.bareKeyP95Ms, "ms", 1.5});
-        // The same from the moment the text is in the field: what filtering and drawing cost, without the
-        // hold that tells a hand scanner from typing.
+        // The same from the moment the text is in the field: what the till does after that, without any hold
+        // that tells a hand scanner from typing.
         bench::report({"Text in the field -> filtered grid drawn, 50 000, median", a.keyAfterTextMedianMs,
                        a.bareKeyMedianMs, "ms", 1.5});
         bench::report({"Text in the field -> filtered grid drawn, 50 000, p95", a.keyAfterTextP95Ms, a.bareKeyP95Ms,
