@@ -52,7 +52,7 @@ std::string nameOf(const KeyStroke &stroke) {
 // What the detector did, in order: a key handed on by its name ("a", "Enter"; "a at once" for the first of a
 // burst handed on before it is known to be typing), "scan CODE" ("scan CODE, take back" when its first
 // character went on at once).
-std::vector<std::string> run(const std::vector<Step> &steps, bool firstAtOnce = false) {
+std::vector<std::string> run(const std::vector<Step> &steps, bool firstAtOnce) {
     ScanBurstDetector detector;
     std::vector<std::string> seen;
     for (const Step &step : steps) {
@@ -80,13 +80,21 @@ std::vector<Step> join(std::vector<Step> a, const std::vector<Step> &b) {
     return a;
 }
 
+struct Case {
+    const char *name;
+    std::vector<Step> steps;
+    std::vector<std::string> expected;
+};
+
+void expectEach(const std::vector<Case> &cases, bool firstAtOnce) {
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run(c.steps, firstAtOnce), c.expected);
+    }
+}
+
 TEST(ScanBurstDetector, TellsAScannerFromAPerson) {
-    struct Case {
-        const char *name;
-        std::vector<Step> steps;
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
+    expectEach({
         {"a scanner's code and Enter become one code", scanned("8991234567890"), {"scan 8991234567890"}},
         {"a scanner at the slowest gap still counts", scanned("KS-01", 0, ScanBurstDetector::maxGapMs),
          {"scan KS-01"}},
@@ -125,22 +133,13 @@ TEST(ScanBurstDetector, TellsAScannerFromAPerson) {
          {"scan 11112222", "scan 33334444"}},
         {"typing, then a scan", join(typedSlowly("ab"), scanned("12345678", 1000)),
          {"a", "b", "Enter", "scan 12345678"}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(run(c.steps), c.expected);
-    }
+    }, false);
 }
 
 // With a text field focused, each burst's first character is typed at once: a person's keys are never held,
 // and a scanner's code says that its first character must come out of the field again.
 TEST(ScanBurstDetector, TypesAFieldsFirstCharacterAtOnceAndAScanTakesItBack) {
-    struct Case {
-        const char *name;
-        std::vector<Step> steps;
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
+    expectEach({
         {"a person's keys each go on at once", typedSlowly("8991"),
          {"8 at once", "9 at once", "9 at once", "1 at once", "Enter"}},
         {"a scanner's code takes its first character back", scanned("8991234567890"),
@@ -163,11 +162,7 @@ TEST(ScanBurstDetector, TypesAFieldsFirstCharacterAtOnceAndAScanTakesItBack) {
         {"two scans in a row each take their first character back",
          join(scanned("11112222"), scanned("33334444", 200)),
          {"1 at once", "scan 11112222, take back", "3 at once", "scan 33334444, take back"}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(run(c.steps, true), c.expected);
-    }
+    }, true);
 }
 
 } // namespace
