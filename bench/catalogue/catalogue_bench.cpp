@@ -66,6 +66,22 @@ void Keystroke_Catalogue(benchmark::State &state) {
     }
 }
 
+// Building the search index of the list as the cache hands it out (read from the records' text), on one
+// thread (argument 1) and in parts on every core (argument 0).
+void Index_Rebuild(benchmark::State &state) {
+    static const std::vector<Product> fromText = [] {
+        std::vector<Product> products;
+        for (const Product &p : data->products)
+            products.push_back(*Product::fromText(p.json()));
+        return products;
+    }();
+    for (auto _ : state) {
+        ProductIndex index;
+        index.rebuild(fromText, size_t(state.range(0)));
+        benchmark::DoNotOptimize(index.categoryNames().size());
+    }
+}
+
 void Keystroke_PlainLoop(benchmark::State &state) {
     size_t k = 0;
     for (auto _ : state) {
@@ -76,6 +92,7 @@ void Keystroke_PlainLoop(benchmark::State &state) {
 
 BENCHMARK(Keystroke_Catalogue)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Keystroke_PlainLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Index_Rebuild)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The median of single keystrokes, each timed on its own, over several passes of the typed text.
 template <typename F> double medianMs(F &&keystroke) {

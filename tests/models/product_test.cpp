@@ -225,6 +225,42 @@ TEST(ProductIndexTest, FindsWhatASubstringTestFindsAndNothingAcrossProducts) {
     }
 }
 
+// A big list is indexed in parts on several cores and joined: however it was cut, the index finds the same
+// products and offers the same chips in the same order, also where a category or a name first appears in a
+// later part.
+TEST(ProductIndexTest, AnIndexBuiltInPartsIsTheIndexBuiltWhole) {
+    const std::vector<Product> products =
+        readAs(true, {R"({"id":1,"name":"Kopi Susu","sku":"KS-1","category":{"name":"Minuman"}})",
+                      R"({"id":2,"name":"Roti Bakar","barcode":"8990001"})",
+                      R"({"id":3,"name":"Teh Manis","category":{"name":"Minuman"}})",
+                      R"({"id":4,"name":"Keripik \u00c7abe","category":{"name":"Makanan \u00c9"}})",
+                      R"({"id":5,"name":"Sabun Mandi","category":{"name":"Tanpa Kategori"}})",
+                      R"({"id":6,"name":"KOPI HITAM","sku":"kh-2","category":{"name":"Minuman"}})",
+                      R"({"id":7,"name":"Nasi Uduk","category":{"name":"Makanan É"}})",
+                      R"({"id":8,"name":"Gula Pasir","category":{"name":"Dapur"}})",
+                      R"({"id":9,"name":"Kopi Gula Aren","barcode":"8990009"})"});
+    ProductIndex whole;
+    whole.rebuild(products, 1);
+    EXPECT_EQ(whole.categoryNames(),
+              (QStringList{"Semua Kategori", "Minuman", "Makanan É", "Tanpa Kategori", "Dapur"}));
+    const char *queries[] = {"", "kopi", "ko", "a", "8990", "çabe", "gula", "\n", "zzz"};
+    for (size_t parts = 2; parts <= products.size() + 2; ++parts) {
+        SCOPED_TRACE(testing::Message() << parts << " parts");
+        ProductIndex cut;
+        cut.rebuild(products, parts);
+        EXPECT_EQ(cut.categoryNames(), whole.categoryNames());
+        for (const QString &category : whole.categoryNames()) {
+            for (const char *query : queries) {
+                SCOPED_TRACE(category.toStdString() + " / " + query);
+                EXPECT_EQ(cut.filter(QString::fromUtf8(query), category),
+                          whole.filter(QString::fromUtf8(query), category));
+            }
+        }
+    }
+    EXPECT_EQ(whole.filter(QStringLiteral("kopi"), QStringLiteral("Minuman")), (std::vector<int>{0, 5}));
+    EXPECT_EQ(whole.filter(QString(), QStringLiteral("Tanpa Kategori")), (std::vector<int>{1, 4, 8}));
+}
+
 // A category is one chip and one filter whether a record spells it plainly or with escapes; a category
 // literally named "Tanpa Kategori" is a chip of its own and shares its filter with products without one.
 TEST(ProductIndexTest, ACategoryIsOneChipHoweverTheRecordsSpellIt) {

@@ -90,10 +90,21 @@ QString Product::searchText() const {
 
 void Product::appendSearchText(std::string &out) const {
     const auto append = [&](Text which) {
-        if (const auto bytes = pointed(which); bytes && isAscii(*bytes)) {
-            for (const char c : *bytes)
-                out += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-        } else if (const auto text = this->text(which)) {
+        if (const auto bytes = pointed(which)) {
+            // Copied first and lowered in place: one tight pass that also tells whether it was all ASCII.
+            const size_t from = out.size();
+            out.append(bytes->data(), size_t(bytes->size()));
+            bool ascii = true;
+            for (size_t i = from; i < out.size(); ++i) {
+                const auto c = static_cast<unsigned char>(out[i]);
+                ascii &= c < 0x80;
+                out[i] = char(unsigned(c - 'A') < 26u ? c + ('a' - 'A') : c);
+            }
+            if (ascii)
+                return;
+            out.resize(from);
+        }
+        if (const auto text = this->text(which)) {
             // Lower-casing maps each character on its own, so each text lowered apart joins into the same
             // text as the whole lowered at once.
             out += text->toLower().toStdString();

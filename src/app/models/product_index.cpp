@@ -2,19 +2,48 @@
 
 #include <QHash>
 #include <QSet>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
 
-void ProductIndex::rebuild(const std::vector<Product> &products) {
-    haystack.clear();
-    starts.clear();
-    starts.reserve(products.size() + 1);
-    categoryOf.clear();
-    categoryOf.reserve(products.size());
-    filterNames.clear();
-    chips = QStringList{allCategories};
+void ProductIndex::rebuild(const std::vector<Product> &products, size_t partCount) {
+    // Below a few thousand products a second thread costs more than it saves.
+    constexpr size_t productsPerPart = 5000;
+    if (partCount == 0)
+        partCount = std::clamp<size_t>(products.size() / productsPerPart, 1, size_t(std::max(1, QThread::idealThreadCount())));
+    partCount = std::clamp<size_t>(partCount, 1, std::max<size_t>(products.size(), 1));
+    const size_t perPart = (products.size() + partCount - 1) / partCount;
+    std::vector<QFuture<Part>> later;
+    for (size_t part = 1; part < partCount; ++part) {
+        const size_t begin = std::min(products.size(), part * perPart);
+        const size_t end = std::min(products.size(), begin + perPart);
+        later.push_back(QtConcurrent::run([&products, begin, end] { return buildPart(products, begin, end); }));
+    }
+    std::vector<Part> built;
+    built.reserve(partCount);
+    // The first part here, while the others run; a part the pool has not started yet is run here as well.
+    built.push_back(buildPart(products, 0, std::min(products.size(), perPart)));
+    for (QFuture<Part> &part : later)
+        built.push_back(part.result());
+    join(std::move(built));
+}
+
+ProductIndex::Part ProductIndex::buildPart(const std::vector<Product> &products, size_t begin, size_t end) {
+    Part part;
+    part.first = begin;
+    part.starts.reserve(end - begin + 1);
+    part.categoryOf.reserve(end - begin);
+    // The texts' sizes are known without reading them, so the buffer is allocated once.
+    size_t bytes = 0;
+    for (size_t i = begin; i < end; ++i) {
+        for (const Product::Text text : {Product::Text::Name, Product::Text::Sku, Product::Text::Barcode})
+            bytes += size_t(products[i].recordBytes(text).value_or(QByteArrayView()).size());
+        bytes += 3;
+    }
+    part.haystack.reserve(bytes);
     QHash<QString, int> indexOf;
     QSet<QString> named;
     // A category as the records spell it, so that its name is built once per category rather than once per
@@ -24,8 +53,8 @@ void ProductIndex::rebuild(const std::vector<Product> &products) {
     const auto filterIndex = [&](const QString &name) {
         auto found = indexOf.constFind(name);
         if (found == indexOf.cend()) {
-            found = indexOf.insert(name, int(filterNames.size()));
-            filterNames.push_back(name);
+            found = indexOf.insert(name, int(part.filterNames.size()));
+            part.filterNames.push_back(name);
         }
         return found.value();
     };
@@ -34,21 +63,22 @@ void ProductIndex::rebuild(const std::vector<Product> &products) {
         const int at = filterIndex(name);
         if (!named.contains(name)) {
             named.insert(name);
-            chips << name;
+            part.chips << name;
         }
         return at;
     };
-    for (const Product &product : products) {
-        starts.push_back(std::uint32_t(haystack.size()));
-        product.appendSearchText(haystack);
-        haystack += '\0';
+    for (size_t i = begin; i < end; ++i) {
+        const Product &product = products[i];
+        part.starts.push_back(std::uint32_t(part.haystack.size()));
+        product.appendSearchText(part.haystack);
+        part.haystack += '\0';
         int category = 0;
-        if (const auto bytes = product.recordBytes(Product::Text::Category)) {
-            const std::string_view key(bytes->data(), size_t(bytes->size()));
+        if (const auto categoryBytes = product.recordBytes(Product::Text::Category)) {
+            const std::string_view key(categoryBytes->data(), size_t(categoryBytes->size()));
             if (const auto found = indexOfBytes.find(key); found != indexOfBytes.end()) {
                 category = found->second;
             } else {
-                category = addNamed(QString::fromUtf8(*bytes));
+                category = addNamed(QString::fromUtf8(*categoryBytes));
                 indexOfBytes.emplace(key, category);
             }
         } else if (const auto name = product.category()) {
@@ -58,9 +88,44 @@ void ProductIndex::rebuild(const std::vector<Product> &products) {
                 withoutCategory = filterIndex(product.categoryForFilter());
             category = withoutCategory;
         }
-        categoryOf.push_back(category);
+        part.categoryOf.push_back(category);
     }
-    starts.push_back(std::uint32_t(haystack.size()));
+    part.starts.push_back(std::uint32_t(part.haystack.size()));
+    return part;
+}
+
+void ProductIndex::join(std::vector<Part> built) {
+    count = 0;
+    filterNames.clear();
+    chips = QStringList{allCategories};
+    // The parts follow each other in list order, so a name first seen in an earlier part was first named
+    // there: the chips keep the order the whole list names them in.
+    QHash<QString, int> indexOf;
+    QSet<QString> named;
+    for (Part &part : built) {
+        count += part.categoryOf.size();
+        std::vector<int> numberOf(part.filterNames.size());
+        for (size_t i = 0; i < part.filterNames.size(); ++i) {
+            const QString &name = part.filterNames[i];
+            auto found = indexOf.constFind(name);
+            if (found == indexOf.cend()) {
+                found = indexOf.insert(name, int(filterNames.size()));
+                filterNames.push_back(name);
+            }
+            numberOf[i] = found.value();
+        }
+        for (int &category : part.categoryOf)
+            category = numberOf[size_t(category)];
+        for (const QString &name : std::as_const(part.chips)) {
+            if (!named.contains(name)) {
+                named.insert(name);
+                chips << name;
+            }
+        }
+        part.filterNames = {};
+        part.chips = {};
+    }
+    parts = std::move(built);
 }
 
 std::vector<int> ProductIndex::filter(const QString &search, const QString &category) const {
@@ -68,34 +133,37 @@ std::vector<int> ProductIndex::filter(const QString &search, const QString &cate
     const bool anyCategory = category == allCategories;
     const auto wantedAt = std::find(filterNames.begin(), filterNames.end(), category);
     const int wanted = wantedAt == filterNames.end() ? -1 : int(wantedAt - filterNames.begin());
-    const int count = int(categoryOf.size());
     std::vector<int> rows;
     if ((!anyCategory && wanted < 0) || query.find('\0') != std::string::npos)
         return rows;
-    const auto inCategory = [&](int i) { return anyCategory || categoryOf[size_t(i)] == wanted; };
-    if (query.empty()) {
-        rows.reserve(size_t(count));
-        for (int i = 0; i < count; ++i)
-            if (inCategory(i))
-                rows.push_back(i);
-        return rows;
-    }
-    const char *text = haystack.data();
-    const size_t length = haystack.size();
-    size_t from = 0;
-    int product = 0;
-    while (from < length) {
-        const void *hit = memmem(text + from, length - from, query.data(), query.size());
-        if (!hit)
-            break;
-        const auto at = size_t(static_cast<const char *>(hit) - text);
-        // Hits come in order, so the product holding one is found by walking forward.
-        while (starts[size_t(product) + 1] <= at)
+    if (query.empty())
+        rows.reserve(count);
+    for (const Part &part : parts) {
+        const auto inCategory = [&](size_t i) { return anyCategory || part.categoryOf[i] == wanted; };
+        const size_t products = part.categoryOf.size();
+        if (query.empty()) {
+            for (size_t i = 0; i < products; ++i)
+                if (inCategory(i))
+                    rows.push_back(int(part.first + i));
+            continue;
+        }
+        const char *text = part.haystack.data();
+        const size_t length = part.haystack.size();
+        size_t from = 0;
+        size_t product = 0;
+        while (from < length) {
+            const void *hit = memmem(text + from, length - from, query.data(), query.size());
+            if (!hit)
+                break;
+            const auto at = size_t(static_cast<const char *>(hit) - text);
+            // Hits come in order, so the product holding one is found by walking forward.
+            while (part.starts[product + 1] <= at)
+                ++product;
+            if (inCategory(product))
+                rows.push_back(int(part.first + product));
+            from = part.starts[product + 1];
             ++product;
-        if (inCategory(product))
-            rows.push_back(product);
-        from = starts[size_t(product) + 1];
-        ++product;
+        }
     }
     return rows;
 }
