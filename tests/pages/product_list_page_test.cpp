@@ -6,7 +6,9 @@
 #include "services/sync_trigger.h"
 #include "support/sync_test_support.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 using Json = nlohmann::ordered_json;
@@ -207,6 +209,20 @@ TEST_F(CatalogTest, FiltersByTextAndCategory) {
     catalog.selectCategory(QStringLiteral("Makanan"));
     EXPECT_FALSE(catalog.isPinnedSectionShown());
     EXPECT_FALSE(catalog.isBestSellersSectionShown());
+
+    // A keystroke tells the view what it changed, never everything: the sections only as they come or go.
+    catalog.selectCategory(QStringLiteral("Semua Kategori"));
+    QSignalSpy everything(&catalog, &ProductCatalog::changed);
+    QSignalSpy sections(&catalog, &ProductCatalog::sectionsChanged);
+    const std::vector<std::tuple<const char *, int, bool>> keys = {
+        {"k", 1, false}, {"ko", 1, false}, {"k", 1, false}, {"", 2, true}, {"t", 3, false}};
+    for (const auto &[text, told, shown] : keys) {
+        SCOPED_TRACE(text);
+        catalog.setSearchText(QString::fromUtf8(text));
+        EXPECT_EQ(sections.size(), told);
+        EXPECT_EQ(catalog.isPinnedSectionShown(), shown);
+    }
+    EXPECT_EQ(everything.size(), 0);
 }
 
 TEST_F(CatalogTest, ACodeAddsTheProductItNames) {

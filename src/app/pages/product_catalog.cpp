@@ -41,7 +41,11 @@ ProductCatalog::ProductCatalog(ApiService &api, LocalDbService &db, CartService 
     chips.setNames({allCategories});
     chips.setSelected(allCategories);
     shownPhase = phase();
+    shownPinnedSection = isPinnedSectionShown();
+    shownBestSellersSection = isBestSellersSectionShown();
     connect(this, &ProductCatalog::changed, this, &ProductCatalog::notePhase);
+    connect(this, &ProductCatalog::changed, this, &ProductCatalog::noteSections);
+    connect(this, &ProductCatalog::searchTextChanged, this, &ProductCatalog::noteSections);
     connect(this, &ProductCatalog::searchTextChanged, this, &ProductCatalog::notePhase);
     connect(&filtered, &QAbstractItemModel::modelReset, this, &ProductCatalog::notePhase);
 }
@@ -64,6 +68,16 @@ void ProductCatalog::notePhase() {
     emit phaseChanged();
 }
 
+void ProductCatalog::noteSections() {
+    const bool pinnedNow = isPinnedSectionShown();
+    const bool bestSellersNow = isBestSellersSectionShown();
+    if (pinnedNow == shownPinnedSection && bestSellersNow == shownBestSellersSection)
+        return;
+    shownPinnedSection = pinnedNow;
+    shownBestSellersSection = bestSellersNow;
+    emit sectionsChanged();
+}
+
 void ProductCatalog::setOnline(bool value) {
     if (online == value)
         return;
@@ -81,7 +95,6 @@ void ProductCatalog::setSearchText(const QString &text) {
     search = text;
     emit searchTextChanged();
     applyFilter();
-    emit changed();
 }
 
 void ProductCatalog::selectCategory(const QString &name) {

@@ -43,8 +43,8 @@ class ProductCatalog : public QObject {
     Q_PROPERTY(bool showBestSellers READ showBestSellers NOTIFY changed)
     Q_PROPERTY(bool listView READ isListView NOTIFY changed)
     Q_PROPERTY(bool pinnedStripVisible READ isPinnedStripVisible NOTIFY pinnedStripVisibleChanged)
-    Q_PROPERTY(bool pinnedSectionShown READ isPinnedSectionShown NOTIFY changed)
-    Q_PROPERTY(bool bestSellersSectionShown READ isBestSellersSectionShown NOTIFY changed)
+    Q_PROPERTY(bool pinnedSectionShown READ isPinnedSectionShown NOTIFY sectionsChanged)
+    Q_PROPERTY(bool bestSellersSectionShown READ isBestSellersSectionShown NOTIFY sectionsChanged)
     Q_PROPERTY(QString emptySearchMessage READ emptySearchMessage NOTIFY searchTextChanged)
     Q_PROPERTY(ProductListModel *products READ filteredModel CONSTANT)
     Q_PROPERTY(ProductListModel *pinned READ pinnedModel CONSTANT)
@@ -127,6 +127,8 @@ public:
 signals:
     void changed();
     void phaseChanged();
+    /// The pinned or the best-seller section came or went.
+    void sectionsChanged();
     void searchTextChanged();
     void pinnedStripVisibleChanged();
     /// The search field should take the keyboard focus (after a code was handled).
@@ -137,6 +139,7 @@ signals:
 private:
     void setProducts(std::vector<Product> products);
     void notePhase();
+    void noteSections();
     /// The catalogue's words for what putting a product into the cart came to; true when it was added.
     bool tellAdded(const ScanToCart::Result &added);
     void rebuildPinned();
@@ -168,4 +171,8 @@ private:
     bool listViewOn = false;
     bool pinnedStripVisible = true;
     Phase shownPhase = Phase::Loading;
+    // What the view was last told of the sections: a keystroke tells it only when one comes or goes, since
+    // every binding on `changed` is evaluated again each time it is sent.
+    bool shownPinnedSection = false;
+    bool shownBestSellersSection = false;
 };
