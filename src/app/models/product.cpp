@@ -74,18 +74,9 @@ bool operator==(const Product &a, const Product &b) {
 }
 
 QString Product::searchText() const {
-    const auto name = this->name();
-    const QString sku = this->sku();
-    const QString barcode = this->barcode();
-    QString text;
-    text.reserve((name ? name->size() : 0) + sku.size() + barcode.size() + 2);
-    if (name)
-        text += *name;
-    text += u'\n';
-    text += sku;
-    text += u'\n';
-    text += barcode;
-    return text.toLower();
+    std::string text;
+    appendSearchText(text);
+    return QString::fromStdString(text);
 }
 
 void Product::appendSearchText(std::string &out) const {

@@ -9,6 +9,31 @@
 #include <string_view>
 #include <unordered_map>
 
+namespace {
+// Category names numbered in the order they first come, and the chips: the named categories in that order.
+struct CategoryNames {
+    std::vector<QString> names;
+    QStringList chips;
+    QHash<QString, int> numbers;
+    QSet<QString> named;
+
+    int number(const QString &name) {
+        auto found = numbers.constFind(name);
+        if (found == numbers.cend()) {
+            found = numbers.insert(name, int(names.size()));
+            names.push_back(name);
+        }
+        return found.value();
+    }
+    void addChip(const QString &name) {
+        if (!named.contains(name)) {
+            named.insert(name);
+            chips << name;
+        }
+    }
+};
+} // namespace
+
 void ProductIndex::rebuild(const std::vector<Product> &products, size_t partCount) {
     // Below a few thousand products a second thread costs more than it saves.
     constexpr size_t productsPerPart = 5000;
@@ -44,28 +69,15 @@ ProductIndex::Part ProductIndex::buildPart(const std::vector<Product> &products,
         bytes += 3;
     }
     part.haystack.reserve(bytes);
-    QHash<QString, int> indexOf;
-    QSet<QString> named;
+    CategoryNames categories;
     // A category as the records spell it, so that its name is built once per category rather than once per
     // product. The views point into the records of `products`, which outlive this call.
     std::unordered_map<std::string_view, int> indexOfBytes;
     int withoutCategory = -1;
-    const auto filterIndex = [&](const QString &name) {
-        auto found = indexOf.constFind(name);
-        if (found == indexOf.cend()) {
-            found = indexOf.insert(name, int(part.filterNames.size()));
-            part.filterNames.push_back(name);
-        }
-        return found.value();
-    };
     // Only named categories become chips; products without one are found as "Tanpa Kategori".
     const auto addNamed = [&](const QString &name) {
-        const int at = filterIndex(name);
-        if (!named.contains(name)) {
-            named.insert(name);
-            part.chips << name;
-        }
-        return at;
+        categories.addChip(name);
+        return categories.number(name);
     };
     for (size_t i = begin; i < end; ++i) {
         const Product &product = products[i];
@@ -85,46 +97,38 @@ ProductIndex::Part ProductIndex::buildPart(const std::vector<Product> &products,
             category = addNamed(*name);
         } else {
             if (withoutCategory < 0)
-                withoutCategory = filterIndex(product.categoryForFilter());
+                withoutCategory = categories.number(product.categoryForFilter());
             category = withoutCategory;
         }
         part.categoryOf.push_back(category);
     }
     part.starts.push_back(std::uint32_t(part.haystack.size()));
+    part.filterNames = std::move(categories.names);
+    part.chips = std::move(categories.chips);
     return part;
 }
 
 void ProductIndex::join(std::vector<Part> built) {
     count = 0;
-    filterNames.clear();
-    chips = QStringList{allCategories};
     // The parts follow each other in list order, so a name first seen in an earlier part was first named
     // there: the chips keep the order the whole list names them in.
-    QHash<QString, int> indexOf;
-    QSet<QString> named;
+    CategoryNames categories;
+    categories.chips = QStringList{allCategories};
     for (Part &part : built) {
         count += part.categoryOf.size();
-        std::vector<int> numberOf(part.filterNames.size());
-        for (size_t i = 0; i < part.filterNames.size(); ++i) {
-            const QString &name = part.filterNames[i];
-            auto found = indexOf.constFind(name);
-            if (found == indexOf.cend()) {
-                found = indexOf.insert(name, int(filterNames.size()));
-                filterNames.push_back(name);
-            }
-            numberOf[i] = found.value();
-        }
+        std::vector<int> numberOf;
+        numberOf.reserve(part.filterNames.size());
+        for (const QString &name : part.filterNames)
+            numberOf.push_back(categories.number(name));
         for (int &category : part.categoryOf)
             category = numberOf[size_t(category)];
-        for (const QString &name : std::as_const(part.chips)) {
-            if (!named.contains(name)) {
-                named.insert(name);
-                chips << name;
-            }
-        }
+        for (const QString &name : std::as_const(part.chips))
+            categories.addChip(name);
         part.filterNames = {};
         part.chips = {};
     }
+    filterNames = std::move(categories.names);
+    chips = std::move(categories.chips);
     parts = std::move(built);
 }
 

@@ -72,9 +72,9 @@ void KeyboardInput::perform(std::vector<ScanBurstDetector::Action> actions) {
             if (action.firstAtOnce)
                 restoreField();
             takeScan(action.code);
-        }
-        else if (!offerToShortcuts(action.key))
+        } else if (!offerToShortcuts(action.key)) {
             deliver(action.key);
+        }
     }
 }
 

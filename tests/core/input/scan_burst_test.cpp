@@ -75,6 +75,16 @@ std::vector<std::string> run(const std::vector<Step> &steps, bool firstAtOnce) {
     return seen;
 }
 
+// F2 pressed in the middle of a scanner's code "1234".
+std::vector<Step> f2DuringAScan() {
+    return {typed(0, "1"), typed(6, "2"), key(9, Qt::Key_F2), typed(12, "3"), typed(18, "4"), key(24, Qt::Key_Return)};
+}
+// A key held down: its repeats come as fast as a scanner's keys.
+std::vector<Step> keyHeldDown() {
+    return {{0, 'A', "a", Qt::NoModifier, false, false}, {30, 'A', "a", Qt::NoModifier, true, false},
+            {60, 'A', "a", Qt::NoModifier, true, false}};
+}
+
 std::vector<Step> join(std::vector<Step> a, const std::vector<Step> &b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -112,14 +122,13 @@ TEST(ScanBurstDetector, TellsAScannerFromAPerson) {
          {typed(0, "a"), quiet(10), typed(20, "b")},
          {}},
         {"F2 pressed during a scan waits for the code",
-         {typed(0, "1"), typed(6, "2"), key(9, Qt::Key_F2), typed(12, "3"), typed(18, "4"), key(24, Qt::Key_Return)},
+         f2DuringAScan(),
          {"scan 1234", "F2"}},
         {"F2 during fast typing that is not a code keeps its place",
          {typed(0, "1"), typed(6, "2"), key(9, Qt::Key_F2), quiet(6 + ScanBurstDetector::maxGapMs)},
          {"1", "2", "F2"}},
         {"a key held down is a person's key",
-         {{0, 'A', "a", Qt::NoModifier, false, false}, {30, 'A', "a", Qt::NoModifier, true, false},
-          {60, 'A', "a", Qt::NoModifier, true, false}},
+         keyHeldDown(),
          {"a", "a", "a"}},
         {"Ctrl with a letter is no character",
          {typed(0, "c", Qt::ControlModifier)},
@@ -153,11 +162,10 @@ TEST(ScanBurstDetector, TypesAFieldsFirstCharacterAtOnceAndAScanTakesItBack) {
          {typed(0, "a"), typed(8, "b"), typed(200, "c")},
          {"a at once", "b", "c at once"}},
         {"F2 during a scan still waits for the code",
-         {typed(0, "1"), typed(6, "2"), key(9, Qt::Key_F2), typed(12, "3"), typed(18, "4"), key(24, Qt::Key_Return)},
+         f2DuringAScan(),
          {"1 at once", "scan 1234, take back", "F2"}},
         {"a key held down is a person's key",
-         {{0, 'A', "a", Qt::NoModifier, false, false}, {30, 'A', "a", Qt::NoModifier, true, false},
-          {60, 'A', "a", Qt::NoModifier, true, false}},
+         keyHeldDown(),
          {"a at once", "a", "a"}},
         {"two scans in a row each take their first character back",
          join(scanned("11112222"), scanned("33334444", 200)),

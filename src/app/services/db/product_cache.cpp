@@ -183,7 +183,6 @@ std::vector<Product> productsOfRows(std::vector<QByteArray> &rows, size_t begin,
     return products;
 }
 
-
 // The store's encrypted rows, read by a connection of its own so that any thread may run it. None when that
 // connection cannot read them, or when a row is still in plain text: such a row is encrypted in place, which
 // is the till's own connection's work.
