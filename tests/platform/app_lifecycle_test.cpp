@@ -88,7 +88,7 @@ TEST(ForegroundReturnTest, TellsReturnsFromWhatPhonesAndDesktopsReport) {
 }
 
 namespace {
-// A private X display with openbox on it, for as long as the value lives.
+// A private X display with openbox in charge of it, for as long as the value lives.
 class WindowManagedDisplay {
 public:
     WindowManagedDisplay() {
@@ -115,7 +115,21 @@ public:
         env.insert(QStringLiteral("DISPLAY"), display);
         manager.setProcessEnvironment(env);
         manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        manager.waitForStarted(5000);
+        if (!manager.waitForStarted(5000))
+            return;
+        // openbox takes a moment to take over the screen, longer on a busy machine; a window mapped before
+        // that may never be managed. It announces itself on the root window when it is in charge.
+        QElapsedTimer clock;
+        clock.start();
+        while (!managing && clock.elapsed() < 20000 && manager.state() == QProcess::Running) {
+            QProcess ask;
+            ask.start(QStringLiteral("xprop"), {QStringLiteral("-display"), display, QStringLiteral("-root"),
+                                                QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            managing = ask.waitForFinished(5000) && ask.exitCode() == 0 &&
+                       ask.readAllStandardOutput().contains("window id");
+            if (!managing)
+                QThread::msleep(50);
+        }
     }
     ~WindowManagedDisplay() {
         for (QProcess *process : {&manager, &server}) {
@@ -126,22 +140,23 @@ public:
             }
         }
     }
-    [[nodiscard]] bool ready() const { return !display.isEmpty() && manager.state() == QProcess::Running; }
+    [[nodiscard]] bool ready() const { return managing && manager.state() == QProcess::Running; }
 
     QString display;
 
 private:
     QProcess server;
     QProcess manager;
+    bool managing = false;
 };
 } // namespace
 
 // The desktop path end to end: Qt's reports of a real window that a real window manager minimises and
 // restores, and of focus going to another program and back.
 TEST(ForegroundReturnTest, ARealWindowUnderAWindowManagerIsToldBackOnlyAfterARealAbsence) {
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
-        GTEST_SKIP() << "Xvfb and openbox are needed (./dev setup installs them)";
+    for (const char *tool : {"Xvfb", "openbox", "xprop"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << "Xvfb, openbox and xprop are needed (./dev setup installs them)";
     WindowManagedDisplay x;
     ASSERT_TRUE(x.ready()) << "no private X display with openbox could be started";
     QProcess probe;

@@ -45,9 +45,24 @@ public:
 
     int run() {
         window.show();
-        window.requestActivate();
-        if (!waitFor([this] { return window.isActive(); }, 10s))
-            return fail("the window never became active: no window manager?");
+        // The window manager may still be starting when the window maps; it frames the window once it takes
+        // it over, and an activation asked before that can be lost. So wait for the frame, then ask again
+        // until the window is active.
+        if (!waitFor([this] { return !window.frameMargins().isNull(); }, 20s))
+            return fail("the window was never framed: no window manager?");
+        QElapsedTimer sinceAsked;
+        if (!waitFor(
+                [&] {
+                    if (window.isActive())
+                        return true;
+                    if (!sinceAsked.isValid() || sinceAsked.elapsed() > 500) {
+                        window.requestActivate();
+                        sinceAsked.start();
+                    }
+                    return false;
+                },
+                20s))
+            return fail("the window never became active");
         lifecycle.followWindow(&window);
         settle();
         returns = 0;
