@@ -476,6 +476,67 @@ TEST_F(Blocks, aCardIsSizedByItsContentWhateverItLaysOverIt) {
     }
 }
 
+// A card's soft shadow looks the same however it is drawn: beside each card stands the plain composition,
+// four filled widening rounds under the card's surface, and the two must match pixel for pixel around and
+// under the card, opaque or translucent (a sold-out product).
+TEST_F(Blocks, aCardsShadowLooksLikeFilledRoundsUnderItOpaqueOrTranslucent) {
+    ASSERT_NE(load(R"qml(
+        Item {
+            objectName: "stage"
+            width: 600; height: 420
+            component FilledRounds: Item {
+                width: 200; height: 150
+                Repeater {
+                    model: 4
+                    Rectangle {
+                        required property int index
+                        x: -index * 2; y: 8 - index * 2
+                        width: 200 + index * 4; height: 150 + index * 4
+                        radius: AppMetrics.radiusCard + index * 2
+                        color: AppColors.shadowColor(0.06 / (index + 1.5))
+                    }
+                }
+                Rectangle {
+                    width: 200; height: 150
+                    radius: AppMetrics.radiusCard
+                    color: AppColors.surface
+                    border.width: AppMetrics.outline
+                    border.color: AppColors.border
+                }
+            }
+            AppCard { objectName: "opaque"; x: 40; y: 30; width: 200; height: 150 }
+            FilledRounds { objectName: "opaqueDrawnPlainly"; x: 320; y: 30 }
+            AppCard { objectName: "translucent"; x: 40; y: 230; width: 200; height: 150; opacity: 0.55 }
+            FilledRounds { objectName: "translucentDrawnPlainly"; x: 320; y: 230; opacity: 0.55 }
+        }
+    )qml"),
+              nullptr);
+    QTest::qWait(50);
+    const QImage shot = window.grabWindow();
+    for (const auto &[card, plain] : {std::pair{"opaque", "opaqueDrawnPlainly"},
+                                      std::pair{"translucent", "translucentDrawnPlainly"}}) {
+        const QPoint a = find(card)->mapToScene(QPointF(0, 0)).toPoint();
+        const QPoint b = find(plain)->mapToScene(QPointF(0, 0)).toPoint();
+        int worst = 0;
+        QPoint worstAt;
+        // The card and 20 pixels around it, past the widest round.
+        for (int y = -20; y < 150 + 20; ++y) {
+            for (int x = -20; x < 200 + 20; ++x) {
+                const QColor p = shot.pixelColor(a + QPoint(x, y));
+                const QColor q = shot.pixelColor(b + QPoint(x, y));
+                const int difference = std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                                                 std::abs(p.blue() - q.blue())});
+                if (difference > worst) {
+                    worst = difference;
+                    worstAt = QPoint(x, y);
+                }
+            }
+        }
+        // Antialiased corners where a ring's inner edge meets the card's may round a shade apart.
+        EXPECT_LE(worst, 3) << card << ": " << worst << " apart at " << worstAt.x() << "," << worstAt.y();
+    }
+}
+
 TEST_F(Blocks, theAppBarLiftsWhileTheCardPageUnderItIsScrolled) {
     ASSERT_NE(load(R"qml(
         AppBar { objectName: "bar"; title: "Pengaturan Server"; scrolled: body.scrolled }

@@ -15,7 +15,11 @@ Item {
     implicitWidth: (contentChild ? contentChild.implicitWidth : 0) + padding * 2
     implicitHeight: (contentChild ? contentChild.implicitHeight : 0) + padding * 2
 
-    // Soft shadow (blur 16, opacity 0.06, y 6), drawn as a few widening translucent rounds.
+    // Soft shadow (blur 16, opacity 0.06, y 6), drawn as a few widening translucent rounds. Under an opaque
+    // card only what lies outside it shows, so each round is then a ring whose hole sits under the card:
+    // filled, the four rounds blend four card-sized areas per card, most of a frame's work for a grid of
+    // cards drawn in software. A translucent card (a sold-out product) keeps them filled, as they show through.
+    readonly property bool hidesItsShadow: card.opacity === 1 && card.cardColor.a === 1
     Repeater {
         model: 4
         Rectangle {
@@ -25,7 +29,10 @@ Item {
             width: card.width + index * 4
             height: card.height + index * 4
             radius: AppMetrics.radiusCard + index * 2
-            color: AppColors.shadowColor(0.06 / (index + 1.5))
+            color: card.hidesItsShadow ? "transparent" : border.color
+            // Reaches from the round's edge to the card's edge (8 + 2 × index below it), no further.
+            border.width: 8 + index * 2
+            border.color: AppColors.shadowColor(0.06 / (index + 1.5))
         }
     }
     Rectangle {
