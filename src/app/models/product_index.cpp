@@ -38,7 +38,8 @@ void ProductIndex::rebuild(const std::vector<Product> &products, size_t partCoun
     // Below a few thousand products a second thread costs more than it saves.
     constexpr size_t productsPerPart = 5000;
     if (partCount == 0)
-        partCount = std::clamp<size_t>(products.size() / productsPerPart, 1, size_t(std::max(1, QThread::idealThreadCount())));
+        partCount = std::clamp<size_t>(products.size() / productsPerPart, 1,
+                                       size_t(std::max(1, QThread::idealThreadCount())));
     partCount = std::clamp<size_t>(partCount, 1, std::max<size_t>(products.size(), 1));
     const size_t perPart = (products.size() + partCount - 1) / partCount;
     std::vector<QFuture<Part>> later;
@@ -109,13 +110,11 @@ ProductIndex::Part ProductIndex::buildPart(const std::vector<Product> &products,
 }
 
 void ProductIndex::join(std::vector<Part> built) {
-    count = 0;
     // The parts follow each other in list order, so a name first seen in an earlier part was first named
     // there: the chips keep the order the whole list names them in.
     CategoryNames categories;
     categories.chips = QStringList{allCategories};
     for (Part &part : built) {
-        count += part.categoryOf.size();
         std::vector<int> numberOf;
         numberOf.reserve(part.filterNames.size());
         for (const QString &name : part.filterNames)
@@ -141,7 +140,7 @@ std::vector<int> ProductIndex::filter(const QString &search, const QString &cate
     if ((!anyCategory && wanted < 0) || query.find('\0') != std::string::npos)
         return rows;
     if (query.empty())
-        rows.reserve(count);
+        rows.reserve(parts.empty() ? 0 : parts.back().first + parts.back().categoryOf.size());
     for (const Part &part : parts) {
         const auto inCategory = [&](size_t i) { return anyCategory || part.categoryOf[i] == wanted; };
         const size_t products = part.categoryOf.size();

@@ -45,7 +45,6 @@ private:
     void join(std::vector<Part> built);
 
     std::vector<Part> parts;
-    size_t count = 0;
     std::vector<QString> filterNames; // every name the category filter compares, "Tanpa Kategori" included
     QStringList chips{allCategories};
 };

@@ -70,8 +70,7 @@ Status LocalDatabase::ensureOpen() {
     if (!db.open(path))
         return StorageError{
             QStringLiteral("Database lokal tidak dapat dibuka (%1): %2").arg(path, db.errorText())};
-    // Another instance of the application may hold the write lock for a moment.
-    (void)db.exec("PRAGMA busy_timeout = 3000");
+    (void)db.exec(waitForOtherInstances);
     // Deleted and replaced rows (old plain-text rows, dropped tables) must not linger in free pages.
     (void)db.exec("PRAGMA secure_delete = ON");
     const auto version = db.queryInt("PRAGMA user_version");

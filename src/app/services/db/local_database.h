@@ -18,6 +18,9 @@ class LocalDatabase {
 public:
     static constexpr int schemaVersion = 5;
     static constexpr auto fileName = "pos_offline.db";
+    /// Every connection to the file waits this long for another instance of the application holding the
+    /// write lock for a moment.
+    static constexpr auto waitForOtherInstances = "PRAGMA busy_timeout = 3000";
 
     LocalDatabase(AppDirectories &directories, SecureStorage &secureStorage);
 

@@ -190,7 +190,7 @@ std::optional<std::vector<QByteArray>> selectEncryptedRows(const QString &path, 
     SqliteDatabase db;
     if (!db.open(path, SqliteDatabase::Access::ReadOnly))
         return std::nullopt;
-    (void)db.exec("PRAGMA busy_timeout = 3000"); // as the till's connection waits for another instance
+    (void)db.exec(LocalDatabase::waitForOtherInstances);
     SqliteStatement select = db.prepare("SELECT data FROM cached_products WHERE store_id = ?");
     if (!select.isValid())
         return std::nullopt;
